@@ -1,0 +1,15 @@
+#include "core/game.h"
+
+namespace lingfu {
+
+Game::Game(Platform platform)
+    : platform_(std::move(platform)),
+      io(*this),
+      global(*this),
+      bus(*this),
+      shop(*this),
+      bag(*this),
+      player(*this),
+      fight(*this) {}
+
+}  // namespace lingfu

@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <string>
+
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+
+namespace lingfu {
+
+class Clock;
+class Random;
+class TimeClient;
+
+// What the game is given by the world around it.
+struct Platform {
+  Clock& clock;
+  Random& random;
+  TimeClient& time_client;
+  QString data_dir;  // the per-user data directory; every save lies below it
+  std::string save_passphrase;
+};
+
+// Owns every service for one run. Members are built in this order and each service reaches
+// its siblings through the game only when it needs them.
+class Game {
+ public:
+  explicit Game(Platform platform);
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Clock& clock() const { return platform_.clock; }
+  Random& random() const { return platform_.random; }
+  TimeClient& time_client() const { return platform_.time_client; }
+  const QString& data_dir() const { return platform_.data_dir; }
+  const std::string& save_passphrase() const { return platform_.save_passphrase; }
+
+ private:
+  Platform platform_;
+
+ public:
+  IoTool io;
+  Global global;
+  SignalBus bus;
+  ShopInfo shop;
+  BagInfo bag;
+  PlayerInfo player;
+  FightInfo fight;
+};
+
+}  // namespace lingfu

@@ -1,0 +1,72 @@
+#include "core/state/io_tool.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "core/game.h"
+#include "platform/sealed_store.h"
+
+namespace lingfu {
+
+IoTool::IoTool(Game& game)
+    : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase())) {}
+
+IoTool::~IoTool() = default;
+
+bool IoTool::is_valid_save_path(const QString& save_path) {
+  static const QRegularExpression kPath(QStringLiteral("^[A-Za-z0-9_]{1,64}/[A-Za-z0-9_]{1,64}$"));
+  return kPath.match(save_path).hasMatch();
+}
+
+QString IoTool::file_for(const QString& save_path) const {
+  return game_.data_dir() + QLatin1Char('/') + save_path + QStringLiteral(".sav");
+}
+
+void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
+  if (!game_.global.check_time) return;
+  if (!is_valid_save_path(save_path)) return;
+  store_->write(file_for(save_path), QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
+  if (!is_valid_save_path(save_path)) return std::nullopt;
+  const SealedStore::ReadResult r = store_->read(file_for(save_path));
+  switch (r.status) {
+    case SealedStore::Status::Missing:
+      return std::nullopt;
+    case SealedStore::Status::Damaged:
+      damaged_files_.append(save_path);
+      emit save_file_damaged(save_path, false);
+      return std::nullopt;
+    case SealedStore::Status::Recovered:
+      damaged_files_.append(save_path);
+      emit save_file_damaged(save_path, true);
+      break;
+    case SealedStore::Status::Ok:
+      break;
+  }
+  QJsonParseError err{};
+  const QJsonDocument d = QJsonDocument::fromJson(r.payload, &err);
+  if (err.error != QJsonParseError::NoError || !d.isObject()) return QJsonObject{};
+  return d.object();
+}
+
+void IoTool::remove_event(const QString& save_path) {
+  if (!is_valid_save_path(save_path)) return;
+  const QString file = file_for(save_path);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  store_->remove(file);
+}
+
+void IoTool::make_not_exit_dir(const QString& full_path) {
+  // Only directories inside the data directory are ever made.
+  const QString dir = QFileInfo(full_path).absolutePath();
+  const QString root = QDir(game_.data_dir()).absolutePath();
+  const QString clean = QDir::cleanPath(dir);
+  if (clean != root && !clean.startsWith(root + QLatin1Char('/'))) return;
+  QDir().mkpath(clean);
+}
+
+}  // namespace lingfu

@@ -1,0 +1,111 @@
+#include "core/tools/time_tool.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <cmath>
+
+#include "core/game.h"
+#include "platform/time_client.h"
+
+namespace lingfu {
+
+namespace {
+DateTime next_day(DateTime d) {
+  // Through Unix time, so month and year ends carry over.
+  DateTime n = Clock::unix_to_utc(Clock::utc_to_unix({d.year, d.month, d.day, 0, 0, 0}) + 86400);
+  return n;
+}
+}  // namespace
+
+QJsonObject deadline_to_json(const Deadline& d) {
+  return QJsonObject{{"year", d.year}, {"month", d.month}, {"day", d.day},
+                     {"hour", d.hour}, {"minute", d.minute}, {"second", d.second}};
+}
+
+std::optional<Deadline> deadline_from_json(const QJsonValue& v) {
+  if (!v.isObject()) return std::nullopt;
+  const QJsonObject o = v.toObject();
+  int f[6];
+  const char* keys[6] = {"year", "month", "day", "hour", "minute", "second"};
+  for (int i = 0; i < 6; ++i) {
+    const QJsonValue x = o.value(keys[i]);
+    if (!x.isDouble() || !std::isfinite(x.toDouble()) || std::abs(x.toDouble()) > 1e7) return std::nullopt;
+    f[i] = static_cast<int>(x.toDouble());
+  }
+  return Deadline{f[0], f[1], f[2], f[3], f[4], f[5]};
+}
+
+std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(const Game& game) {
+  if (!game.global.check_time) return std::nullopt;
+  const DateTime now = game.clock().local_now();
+  if (now.hour < 12) return Deadline{now.year, now.month, now.day, 12, 0, 0};
+  return next_day(now);
+}
+
+std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(const Game& game) {
+  if (!game.global.check_time) return std::nullopt;
+  return next_day(game.clock().local_now());
+}
+
+bool Time_tool::check_time_is_overed(const Game& game, const Deadline& deadline) {
+  if (!game.global.check_time) return false;
+  const double deadline_s = static_cast<double>(Clock::utc_to_unix(deadline));
+  const double now_zone = game.clock().now_unix() + static_cast<double>(kZoneOffset);
+  return now_zone - deadline_s > 0;
+}
+
+std::optional<int64_t> parse_time_answer(const QByteArray& body) {
+  if (body.isEmpty()) return std::nullopt;
+  const QJsonDocument doc = QJsonDocument::fromJson(body);
+  if (!doc.isObject()) return std::nullopt;
+  const QJsonValue data = doc.object().value("data");
+  if (!data.isObject()) return std::nullopt;
+  const QJsonValue t = data.toObject().value("t");
+  double ms = 0;
+  if (t.isDouble()) {
+    ms = t.toDouble();
+  } else if (t.isString()) {
+    bool ok = false;
+    const qlonglong whole = t.toString().trimmed().toLongLong(&ok);
+    if (ok) {
+      return whole / 1000;  // truncates toward zero: the fraction of a second is dropped
+    }
+    ms = t.toString().trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  // Beyond what a 64-bit count of milliseconds holds there is no time to speak of.
+  if (!std::isfinite(ms) || std::abs(ms) >= 9.2e18) return std::nullopt;
+  return static_cast<int64_t>(std::trunc(ms)) / 1000;
+}
+
+bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen) {
+  const std::optional<int64_t> net = parse_time_answer(body);
+  if (!net) return false;
+  Global& g = game.global;
+  g.time_on_net = *net;
+  const double gap = game.clock().now_unix() - static_cast<double>(*net);
+  const bool pass = gap > -kTimeWindow && gap < kTimeWindow;
+  if (pass) g.set_last_save_time(*net);
+  if (screen == TimeScreen::Start && !pass) return false;
+  if (g.has_load_game) {
+    g.save_global_info();
+  } else {
+    g.load_game_info();
+  }
+  return pass;
+}
+
+void MainTick::tick() {
+  game_.global.last_save_time = game_.clock().now_unix();
+  ++counter_;
+  if (counter_ % 3 == 0) emit game_.bus.time_changed();
+  if (counter_ >= kRecheckEvery) {
+    game_.global.check_time_fail();
+    game_.time_client().request();
+    counter_ = 0;
+  }
+}
+
+}  // namespace lingfu

@@ -1,0 +1,1 @@
+// The ui library; screens are added beside this file.
