@@ -1,18 +1,94 @@
 #pragma once
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/lingshi.h"
+#include "core/tools/ordered_map.h"
+#include "core/tools/save_name.h"
+#include "core/tools/time_tool.h"
 
 namespace lingfu {
 
 class Game;
+struct FuzhuanRecord;
 
+using CountMap = OrderedMap<int64_t>;
+using PenMap = OrderedMap<std::vector<int64_t>>;
+
+// The inventory: sealed and unsealed stones, unsealing talismans, crafting tools, technique
+// books, unlocked recipes, ad coins and the daily ad state.
 class BagInfo : public QObject {
   Q_OBJECT
  public:
   explicit BagInfo(Game& game);
 
-  void load_bag_info();
+  // Saved fields, in the order the document is written.
+  CountMap lingshi_not_open;
+  LingshiList lingshi_has_open;
+  QStringList has_gongfa_info;
+  QJsonArray has_used_lingshi;  // nothing adds to it; kept as it was read
+  CountMap has_jielingfu;
+  QStringList has_fuzhuan_info;
+  int64_t ad_icon = 5;
+  int64_t open_new_fuzhuan_need_ad_num = 1;
+  CountMap zhiju_l1, zhiju_l2, zhiju_l3, zhiju_l4, zhiju_l5, zhiju_l6, zhiju_l7, zhiju_l8, zhiju_l9;
+  PenMap zhiju_pen;
+  QJsonArray created_fuzhuan;  // nothing adds to it; kept as it was read
+  CountMap fight_fuzhuan_info;
+  int64_t ad_icon_to_lingshi_level = 1;
+  int64_t watch_ad_give_lingshi = 1;
+  Deadline next_load_lingshi_time;
+  bool can_get_ad_coin_by_dongtai = true;
+  int64_t can_watch_ad_times = 30;
+  // Not saved: the tool level the tool panels show.
+  int zhiju_level = 1;
+
+  // Names handed out to techniques and stones this run.
+  SaveNameBook save_names;
+
   void save_bag_info();
+  void load_bag_info();
+  // Breaks one stone down (source above target) or combines ten (otherwise).
+  void change_lingshi_to(int64_t from_level, int64_t to_level);
+  bool buy_something_use_lingshi(int64_t level, int64_t count);
+  bool buy_something_use_ad_coin(int64_t count);
+  // The key of the newly unlocked recipe, or kNotEnoughAdCoin / kAllFuzhuanOpen.
+  QString open_new_fuzhuan();
+  std::vector<const FuzhuanRecord*> get_has_fuzhuan_info() const;
+  void duihuan_lixian_jiangli();
   void check_bag_time();
+
+  // Ad-coin rewards.
+  void add_ad_icon();
+  void ad_ico_duihuan_lingshi(int64_t n);
+  void reset_ad_can_to_lingshi_level();
+
+  // The tool stock of a level 1 to 9; nullptr outside.
+  CountMap* zhiju_for_level(int64_t level);
+  const CountMap* zhiju_for_level(int64_t level) const;
+  // The opened stone with that save name, or nothing.
+  LingshiPtr find_open_lingshi(const QString& save_name) const;
+  QJsonObject to_json() const;
+
+  // "l1" ... "l9".
+  static QString level_key(int64_t level);
+  static CountMap default_lingshi_not_open();
+  static CountMap empty_level_counts();
+  static CountMap empty_zhiju();
+
+  static constexpr const char* kSavePath = "auto_load_gs/bag_info";
+  static constexpr int64_t kDailyAdTimes = 30;
+  static constexpr int64_t kOfflineSecondsPerStone = 180;
+  static inline const QString kNotEnoughAdCoin = QStringLiteral("广告币不足，操作失败");
+  static inline const QString kAllFuzhuanOpen = QStringLiteral("已解锁当前版本所有符篆。\n太棒了！");
+
+ signals:
+  void ad_num_changed();
 
  private:
   Game& game_;

@@ -1,0 +1,161 @@
+#include "core/model/gongfa.h"
+
+#include <QJsonValue>
+#include <cmath>
+
+#include "core/game.h"
+#include "core/tools/elements.h"
+#include "core/tools/save_name.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace lingfu {
+
+namespace {
+
+int64_t whole(const QJsonValue& v, int64_t fallback) {
+  return v.isDouble() ? static_cast<int64_t>(v.toDouble()) : fallback;
+}
+
+void read_text(const QJsonObject& doc, const char* key, QString& field) {
+  const QJsonValue v = doc.value(QLatin1String(key));
+  if (v.isString()) field = v.toString();
+}
+
+}  // namespace
+
+const std::array<GongfaGrade, 4> Gongfa::kGrades{{
+    {"黄", 380, 53, 63, 55, 0.5, 3, 10},
+    {"玄", 450, 64, 74, 67, 0.7, 4, 20},
+    {"地", 495, 75, 85, 79, 1.0, 5, 30},
+    {"天", 500, 86, 96, 90, 1.5, 6, 40},
+}};
+
+const std::array<const char*, 12> Gongfa::kLevelSuffix{
+    {"咒", "书", "术", "法", "决", "经", "功", "录", "典", "变", "印", "道"}};
+
+Gongfa::Gongfa(Game& game) : game_(game) {}
+
+const GongfaGrade& Gongfa::grade_for_draw(int64_t n) {
+  for (const GongfaGrade& g : kGrades)
+    if (n <= g.max_draw) return g;
+  return kGrades.back();
+}
+
+int64_t Gongfa::base_capacity(int64_t level, double capacity_factor) {
+  const double a = std::pow(12.0, static_cast<double>(level) + 0.1) * capacity_factor;
+  const double b = 100.0 * static_cast<double>((level + 3) * (level + 3));
+  return static_cast<int64_t>(a + b);
+}
+
+void Gongfa::create_gongfa_by_level(int64_t level) {
+  gongfa_level = level;
+  gongfa_site = QStringLiteral("shop");
+  create_gongfa_name_and_attr();
+  save_gongfa_info();
+}
+
+void Gongfa::create_gongfa_name_and_attr() {
+  const GongfaGrade& g = grade_for_draw(game_.random().range(0, kGradeDrawMax));
+  xiulian_xishoulv = g.xiulian_xishoulv;
+  huifu_xishoulv = g.huifu_xishoulv;
+  tupo_xishoulv = g.tupo_xishoulv;
+  gongfa_xishou_weizhi_num = g.slot_count;
+  gongfa_tupo_time += g.tupo_bonus;
+
+  const auto& all = elements();
+  const Element& e = all[static_cast<std::size_t>(game_.random().range(0, kElementCount - 1))];
+  gongfa_attr = e.name;
+  fight_info = QStringLiteral("获得%1层%2属性亲和").arg(g.slot_count - 2).arg(e.name);
+
+  // Levels outside 1..12 get no suffix rather than reading past the table.
+  const QString suffix = (gongfa_level >= 1 && gongfa_level <= kMaxLevel)
+                             ? QString::fromUtf8(kLevelSuffix[static_cast<std::size_t>(gongfa_level - 1)])
+                             : QString();
+  gongfa_name = QString::fromUtf8(g.name) + e.name + suffix;
+  base_total_num = base_capacity(gongfa_level, g.capacity_factor);
+}
+
+QJsonObject Gongfa::to_json() const {
+  QJsonObject o;
+  o.insert("gongfa_level", static_cast<double>(gongfa_level));
+  o.insert("gongfa_name", gongfa_name);
+  o.insert("gongfa_name_changed", gongfa_name_changed);
+  o.insert("gongfa_attr", gongfa_attr);
+  o.insert("base_total_num", static_cast<double>(base_total_num));
+  o.insert("added_total_num", static_cast<double>(added_total_num));
+  o.insert("xiulian_xishoulv", static_cast<double>(xiulian_xishoulv));
+  o.insert("huifu_xishoulv", static_cast<double>(huifu_xishoulv));
+  o.insert("tupo_xishoulv", static_cast<double>(tupo_xishoulv));
+  o.insert("gongfa_site", gongfa_site);
+  o.insert("gongfa_xishou_weizhi_num", static_cast<double>(gongfa_xishou_weizhi_num));
+  o.insert("gongfa_tupo_time", static_cast<double>(gongfa_tupo_time));
+  o.insert("gongfa_tupo_time_used", static_cast<double>(gongfa_tupo_time_used));
+  o.insert("gongfa_main_total_num", static_cast<double>(gongfa_main_total_num));
+  o.insert("gongfa_curr_total_num", static_cast<double>(gongfa_curr_total_num));
+  o.insert("gongfa_save_name", gongfa_save_name);
+  o.insert("fight_info", fight_info);
+  return o;
+}
+
+void Gongfa::save_gongfa_info() {
+  if (gongfa_save_name.isEmpty()) {
+    const auto ms = static_cast<int64_t>(game_.clock().now_unix() * 1000.0);
+    const int64_t candidate = ms + gongfa_level + game_.random().range(1, 10000);
+    gongfa_save_name = game_.bag.save_names.claim(game_.io, kSaveDir, candidate);
+  }
+  game_.io.save_event(to_json(), QString::fromLatin1(kSaveDir) + QLatin1Char('/') + gongfa_save_name);
+}
+
+void Gongfa::load_gongfa_info(const QString& save_name) {
+  if (!is_game_save_name(save_name)) return;
+  gongfa_save_name = save_name;
+  const auto doc = game_.io.load_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + save_name);
+  if (!doc) return;
+  gongfa_level = whole(doc->value("gongfa_level"), gongfa_level);
+  read_text(*doc, "gongfa_name", gongfa_name);
+  read_text(*doc, "gongfa_name_changed", gongfa_name_changed);
+  read_text(*doc, "gongfa_attr", gongfa_attr);
+  base_total_num = whole(doc->value("base_total_num"), base_total_num);
+  added_total_num = whole(doc->value("added_total_num"), added_total_num);
+  xiulian_xishoulv = whole(doc->value("xiulian_xishoulv"), xiulian_xishoulv);
+  huifu_xishoulv = whole(doc->value("huifu_xishoulv"), huifu_xishoulv);
+  tupo_xishoulv = whole(doc->value("tupo_xishoulv"), tupo_xishoulv);
+  read_text(*doc, "gongfa_site", gongfa_site);
+  gongfa_xishou_weizhi_num = whole(doc->value("gongfa_xishou_weizhi_num"), gongfa_xishou_weizhi_num);
+  gongfa_tupo_time = whole(doc->value("gongfa_tupo_time"), gongfa_tupo_time);
+  gongfa_tupo_time_used = whole(doc->value("gongfa_tupo_time_used"), gongfa_tupo_time_used);
+  gongfa_main_total_num = whole(doc->value("gongfa_main_total_num"), gongfa_main_total_num);
+  gongfa_curr_total_num = whole(doc->value("gongfa_curr_total_num"), gongfa_curr_total_num);
+  read_text(*doc, "fight_info", fight_info);
+  if (gongfa_main_total_num == 0) gongfa_main_total_num = base_total_num + added_total_num;
+}
+
+void Gongfa::remove_gongfa_file(const QString& save_name) {
+  if (!is_game_save_name(save_name)) return;
+  game_.io.remove_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + save_name);
+}
+
+QString Gongfa::get_gongfa_main_name() const {
+  return gongfa_name_changed.isEmpty() ? gongfa_name : gongfa_name_changed;
+}
+
+bool Gongfa::start_xiulian(LingshiList& in_use) {
+  if (gongfa_curr_total_num >= gongfa_main_total_num) {
+    gongfa_curr_total_num = gongfa_main_total_num;
+    return false;
+  }
+  const int64_t energy = gather_tick_lingqi(in_use);
+  if (gongfa_tupo_time_used < gongfa_tupo_time) {
+    added_total_num += energy * tupo_xishoulv / 100;
+    gongfa_tupo_time_used += 1;
+    gongfa_main_total_num = base_total_num + added_total_num;
+  } else {
+    gongfa_curr_total_num += energy * xiulian_xishoulv / 100;
+    if (gongfa_curr_total_num > gongfa_main_total_num) gongfa_curr_total_num = gongfa_main_total_num;
+  }
+  save_gongfa_info();
+  return true;
+}
+
+}  // namespace lingfu
