@@ -19,16 +19,22 @@ class TimeClient : public QObject {
   void answered(const QByteArray& body);
 };
 
+// One plain GET per request. Every request answers exactly once: with the body the server sent
+// (whatever its HTTP status), or empty when no whole answer came back in time.
 class NetTimeClient final : public TimeClient {
   Q_OBJECT
  public:
-  explicit NetTimeClient(QUrl endpoint, QObject* parent = nullptr);
-  void request() override;
-  // How long a request may take before it counts as failed.
+  // How long a request may take in all before it counts as failed.
   static constexpr int kTimeoutMs = 5000;
+  // A time answer is a few dozen bytes; a body past this is not one.
+  static constexpr qint64 kMaxBody = 64 * 1024;
+
+  explicit NetTimeClient(QUrl endpoint, int timeout_ms = kTimeoutMs, QObject* parent = nullptr);
+  void request() override;
 
  private:
   QUrl endpoint_;
+  int timeout_ms_;
   QNetworkAccessManager* net_;
 };
 

@@ -35,9 +35,13 @@ void Global::load_global_info() {
     if (music.isBool()) music_state = music.toBool();
     const QJsonValue offline = doc->value("lixianshichang");
     if (offline.isDouble()) lixianshichang = offline.toDouble();
-    if (!has_load_game && time_on_net && last_save_time) {
+    // Without a saved time there is no gap to speak of.
+    if (!has_load_game && time_on_net && last.isDouble()) {
       const double gap = static_cast<double>(*time_on_net) - *last_save_time;
       if (gap > 30) lixianshichang += gap - 30;
+      // The gap is credited up to the network time; a save before the next tick must not
+      // leave the old time behind, or the next start would credit the same gap again.
+      last_save_time = static_cast<double>(*time_on_net);
     }
   }
   emit music_state_change();

@@ -18,7 +18,7 @@ DateTime next_day(DateTime d) {
 }  // namespace
 
 QJsonObject deadline_to_json(const Deadline& d) {
-  return QJsonObject{{"year", d.year}, {"month", d.month}, {"day", d.day},
+  return QJsonObject{{"year", d.year}, {"month", d.month},   {"day", d.day},
                      {"hour", d.hour}, {"minute", d.minute}, {"second", d.second}};
 }
 
@@ -61,23 +61,27 @@ std::optional<int64_t> parse_time_answer(const QByteArray& body) {
   const QJsonValue data = doc.object().value("data");
   if (!data.isObject()) return std::nullopt;
   const QJsonValue t = data.toObject().value("t");
-  double ms = 0;
+  int64_t ms = 0;
   if (t.isDouble()) {
-    ms = t.toDouble();
+    const double v = t.toDouble();
+    if (!std::isfinite(v) || v < 0 || v > static_cast<double>(kMaxNetTimeMs)) return std::nullopt;
+    ms = static_cast<int64_t>(v);  // the fraction of a millisecond is dropped
   } else if (t.isString()) {
+    const QString text = t.toString().trimmed();
     bool ok = false;
-    const qlonglong whole = t.toString().trimmed().toLongLong(&ok);
-    if (ok) {
-      return whole / 1000;  // truncates toward zero: the fraction of a second is dropped
+    ms = text.toLongLong(&ok);
+    if (!ok) {
+      // A decimal text may still carry a fraction or an exponent.
+      const double v = text.toDouble(&ok);
+      if (!ok || !std::isfinite(v) || v < 0 || v > static_cast<double>(kMaxNetTimeMs)) return std::nullopt;
+      ms = static_cast<int64_t>(v);
     }
-    ms = t.toString().trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
   } else {
     return std::nullopt;
   }
-  // Beyond what a 64-bit count of milliseconds holds there is no time to speak of.
-  if (!std::isfinite(ms) || std::abs(ms) >= 9.2e18) return std::nullopt;
-  return static_cast<int64_t>(std::trunc(ms)) / 1000;
+  // Before the epoch or past the calendar's end is no current time: a broken service, not a clock.
+  if (ms < 0 || ms > kMaxNetTimeMs) return std::nullopt;
+  return ms / 1000;  // whole seconds; the remainder is dropped, not rounded
 }
 
 bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen) {

@@ -24,8 +24,9 @@ class Time_tool {
 };
 
 // The network time of an answer body in whole seconds, or nothing when the body is not a
-// time answer.
+// time answer. Times before the epoch or after the last second of year 9999 are not answers.
 std::optional<int64_t> parse_time_answer(const QByteArray& body);
+inline constexpr int64_t kMaxNetTimeMs = 253402300799999;  // 9999-12-31 23:59:59.999 UTC
 
 // The device clock agrees with the network when they differ by strictly less than this.
 inline constexpr double kTimeWindow = 15.0;
