@@ -10,13 +10,14 @@
 
 namespace lingfu {
 
-IoTool::IoTool(Game& game)
-    : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase())) {}
+IoTool::IoTool(Game& game) : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase())) {}
 
 IoTool::~IoTool() = default;
 
 bool IoTool::is_valid_save_path(const QString& save_path) {
-  static const QRegularExpression kPath(QStringLiteral("^[A-Za-z0-9_]{1,64}/[A-Za-z0-9_]{1,64}$"));
+  // Anchored on the whole text: a plain "$" would also let a trailing newline through.
+  static const QRegularExpression kPath(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]{1,64}/[A-Za-z0-9_]{1,64}")));
   return kPath.match(save_path).hasMatch();
 }
 
@@ -27,7 +28,15 @@ QString IoTool::file_for(const QString& save_path) const {
 void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
   if (!game_.global.check_time) return;
   if (!is_valid_save_path(save_path)) return;
-  store_->write(file_for(save_path), QJsonDocument(doc).toJson(QJsonDocument::Compact));
+  QStringList moved;
+  store_->write(file_for(save_path), QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
+  // The file on disk no longer opened: it was kept aside and the new document took its place.
+  if (!moved.isEmpty()) report_damaged(save_path, false);
+}
+
+void IoTool::report_damaged(const QString& save_path, bool recovered) {
+  damaged_files_.append(save_path);
+  emit save_file_damaged(save_path, recovered);
 }
 
 std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
@@ -37,12 +46,10 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
     case SealedStore::Status::Missing:
       return std::nullopt;
     case SealedStore::Status::Damaged:
-      damaged_files_.append(save_path);
-      emit save_file_damaged(save_path, false);
+      report_damaged(save_path, false);
       return std::nullopt;
     case SealedStore::Status::Recovered:
-      damaged_files_.append(save_path);
-      emit save_file_damaged(save_path, true);
+      report_damaged(save_path, true);
       break;
     case SealedStore::Status::Ok:
       break;

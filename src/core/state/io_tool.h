@@ -34,10 +34,13 @@ class IoTool : public QObject {
   const QStringList& damaged_files() const { return damaged_files_; }
 
  signals:
-  // A save file could not be opened; `recovered` tells whether its backup was used instead.
+  // A save file could not be opened and was moved aside; `recovered` tells whether its backup
+  // was opened in its place. A save that finds its file damaged reports it with false.
   void save_file_damaged(const QString& save_path, bool recovered);
 
  private:
+  void report_damaged(const QString& save_path, bool recovered);
+
   Game& game_;
   std::unique_ptr<SealedStore> store_;
   QStringList damaged_files_;
