@@ -1,13 +1,215 @@
 #include "core/state/player_info.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "core/game.h"
+#include "core/tools/array_tool.h"
+#include "core/tools/save_name.h"
 
 namespace lingfu {
 
+namespace {
+
+// A whole number from a document when it is one within [lo, hi] (reals are truncated);
+// anything else leaves `field` as it was.
+void read_whole(const QJsonObject& doc, const char* key, int64_t& field, int64_t lo, int64_t hi) {
+  const QJsonValue v = doc.value(QLatin1String(key));
+  if (!v.isDouble()) return;
+  const double d = std::trunc(v.toDouble());
+  if (!std::isfinite(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi)) return;
+  field = static_cast<int64_t>(d);
+}
+
+// A save name from a document, or an empty text when it is null, missing or not one of ours.
+QString read_save_name(const QJsonValue& v) {
+  if (!v.isString()) return {};
+  const QString name = v.toString();
+  return is_game_save_name(name) ? name : QString();
+}
+
+QJsonValue name_or_null(const GongfaPtr& g) {
+  if (!g || g->gongfa_save_name.isEmpty()) return QJsonValue::Null;
+  return g->gongfa_save_name;
+}
+
+constexpr int64_t kMaxWhole = int64_t{1} << 53;  // beyond this a saved real is no longer exact
+constexpr int64_t kMaxExtraSlots = 1000;
+
+}  // namespace
+
 PlayerInfo::PlayerInfo(Game& game) : game_(game) {}
 
-void PlayerInfo::load_player_info() {}
+XiulianGongfaMap PlayerInfo::empty_xiulian_gongfa() {
+  XiulianGongfaMap m;
+  for (qsizetype i = 1; i < all_xiulian_level.size(); ++i) m[all_xiulian_level[i]] = nullptr;
+  return m;
+}
 
-void PlayerInfo::save_player_info() {}
+QString PlayerInfo::realm_name(int64_t index) {
+  if (index < 0 || index >= all_xiulian_level.size()) return {};
+  return all_xiulian_level[static_cast<qsizetype>(index)];
+}
+
+QString PlayerInfo::shown_state() const { return player_pl_state != 0 ? kRestingText : player_curr_state; }
+
+int64_t PlayerInfo::lingshi_slot_num() const {
+  return player_has_lingshi_xishou_num +
+         (player_curr_gongfa ? player_curr_gongfa->gongfa_xishou_weizhi_num : 0);
+}
+
+QJsonObject PlayerInfo::to_json() const {
+  QJsonObject realms;
+  for (const auto& [realm, gongfa] : all_xiulian_gongfa) realms.insert(realm, name_or_null(gongfa));
+  QJsonArray stones;
+  for (const LingshiPtr& s : used_open_lingshi)
+    if (s) stones.append(s->lingshi_save_name);
+  QJsonObject o;
+  o.insert("player_curr_level", static_cast<qint64>(player_curr_level));
+  o.insert("player_curr_gongfa", name_or_null(player_curr_gongfa));
+  o.insert("player_curr_state", player_curr_state);
+  o.insert("player_pl_state", static_cast<qint64>(player_pl_state));
+  o.insert("playe_max_pl_num", static_cast<qint64>(playe_max_pl_num));
+  o.insert("playe_curr_pl_num", static_cast<qint64>(playe_curr_pl_num));
+  o.insert("player_has_lingshi_xishou_num", static_cast<qint64>(player_has_lingshi_xishou_num));
+  o.insert("all_xiulian_gongfa", realms);
+  o.insert("used_open_lingshi", stones);
+  o.insert("player_used_lingqi", static_cast<qint64>(player_used_lingqi));
+  o.insert("auto_use_lingshi", auto_use_lingshi);
+  return o;
+}
+
+void PlayerInfo::save_player_info() { game_.io.save_event(to_json(), QString::fromLatin1(kSavePath)); }
+
+void PlayerInfo::load_player_info() {
+  const auto loaded = game_.io.load_event(QString::fromLatin1(kSavePath));
+  if (!loaded) return;
+  const QJsonObject& doc = *loaded;
+
+  read_whole(doc, "player_curr_level", player_curr_level, 0, kMaxRealm);
+  const QString curr_name = read_save_name(doc.value("player_curr_gongfa"));
+  if (!curr_name.isEmpty()) {
+    auto g = std::make_shared<Gongfa>(game_);
+    g->load_gongfa_info(curr_name);
+    // A technique whose file is gone cannot be cultivated; the realm keeps its index.
+    if (g->gongfa_level != 0) player_curr_gongfa = g;
+  }
+
+  const QJsonValue state = doc.value("player_curr_state");
+  if (state.isString()) player_curr_state = state.toString();
+  read_whole(doc, "player_pl_state", player_pl_state, 0, 1);
+  read_whole(doc, "playe_max_pl_num", playe_max_pl_num, 1, kMaxWhole);
+  // Points outside 0..maximum would never meet the bounds that switch the fatigue state.
+  int64_t points = playe_curr_pl_num;
+  read_whole(doc, "playe_curr_pl_num", points, std::numeric_limits<int64_t>::min(), kMaxWhole);
+  playe_curr_pl_num = std::clamp<int64_t>(points, 0, playe_max_pl_num);
+  read_whole(doc, "player_has_lingshi_xishou_num", player_has_lingshi_xishou_num, 0, kMaxExtraSlots);
+
+  OrderedMap<QString> names;
+  const QJsonObject realms = doc.value("all_xiulian_gongfa").toObject();
+  for (const auto& [realm, gongfa] : all_xiulian_gongfa) names[realm] = read_save_name(realms.value(realm));
+
+  QStringList stone_names;
+  for (const QJsonValue& v : doc.value("used_open_lingshi").toArray()) {
+    const QString n = read_save_name(v);
+    if (!n.isEmpty()) stone_names.append(n);
+  }
+  used_open_lingshi = Array_tool::set_player_on_game_load(game_, stone_names);
+
+  int64_t used = player_used_lingqi;
+  read_whole(doc, "player_used_lingqi", used, std::numeric_limits<int64_t>::min(), kMaxWhole);
+  player_used_lingqi = std::max<int64_t>(used, 0);
+  const QJsonValue autofill = doc.value("auto_use_lingshi");
+  if (autofill.isBool()) auto_use_lingshi = autofill.toBool();
+
+  reset_all_gongfa_in_xiulian(names);
+  emit player_info_changed();
+}
+
+void PlayerInfo::reset_all_gongfa_in_xiulian(const OrderedMap<QString>& names) {
+  QStringList seen;
+  for (auto& [realm, slot] : all_xiulian_gongfa) {
+    slot = nullptr;
+    const QString name = names.value(realm);
+    // One technique fills one realm; a name seen before is not loaded a second time.
+    if (name.isEmpty() || seen.contains(name)) continue;
+    seen.append(name);
+    if (player_curr_gongfa && name == player_curr_gongfa->gongfa_save_name) {
+      slot = player_curr_gongfa;
+      continue;
+    }
+    auto g = std::make_shared<Gongfa>(game_);
+    g->load_gongfa_info(name);
+    if (g->gongfa_level != 0) slot = g;
+  }
+}
+
+void PlayerInfo::xiulian_func() {
+  if (player_pl_state != 0 || !player_curr_gongfa) {
+    save_player_info();
+    return;
+  }
+  if (player_used_lingqi > 0) {
+    const int64_t energy = gather_tick_lingqi(used_open_lingshi);
+    player_used_lingqi -= energy * player_curr_gongfa->huifu_xishoulv / 100;
+    if (player_used_lingqi < 0) player_used_lingqi = 0;
+  } else {
+    player_curr_gongfa->start_xiulian(used_open_lingshi);
+  }
+  save_player_info();
+  emit player_info_changed();
+}
+
+void PlayerInfo::set_load_lingshi() {
+  // The slots come with the technique: without one there is nothing to fill.
+  if (!auto_use_lingshi || !player_curr_gongfa) return;
+  const int64_t missing = lingshi_slot_num() - static_cast<int64_t>(used_open_lingshi.size());
+  if (missing <= 0) return;
+  const LingshiList candidates = Array_tool::get_lingshi_f_t_u(game_);
+  if (candidates.empty()) return;
+  const auto n =
+      static_cast<std::ptrdiff_t>(std::min<int64_t>(missing, static_cast<int64_t>(candidates.size())));
+  if (game_.global.use_lingshi_info == 0)
+    used_open_lingshi.insert(used_open_lingshi.end(), candidates.begin(), candidates.begin() + n);
+  else
+    used_open_lingshi.insert(used_open_lingshi.end(), candidates.end() - n, candidates.end());
+  save_player_info();
+}
+
+int64_t PlayerInfo::get_max_lingqi() const {
+  int64_t total = 0;
+  for (const auto& [realm, gongfa] : all_xiulian_gongfa)
+    if (gongfa) total += gongfa->gongfa_curr_total_num;
+  return total;
+}
+
+bool PlayerInfo::can_select_gongfa(const Gongfa& gongfa) const {
+  if (gongfa.gongfa_level < 1 || gongfa.gongfa_level > kMaxRealm) return false;
+  if (gongfa.gongfa_level != player_curr_level + 1) return false;
+  return !player_curr_gongfa ||
+         player_curr_gongfa->gongfa_curr_total_num >= player_curr_gongfa->gongfa_main_total_num;
+}
+
+bool PlayerInfo::select_xiulian_gongfa(const GongfaPtr& gongfa) {
+  if (!gongfa || !can_select_gongfa(*gongfa)) return false;
+  GongfaPtr& slot = all_xiulian_gongfa.at(static_cast<std::size_t>(gongfa->gongfa_level - 1));
+  if (slot) return false;
+  slot = gongfa;
+  // A record fresh from generation has not computed its capacity yet; loading would have.
+  if (gongfa->gongfa_main_total_num == 0)
+    gongfa->gongfa_main_total_num = gongfa->base_total_num + gongfa->added_total_num;
+  gongfa->gongfa_site = QStringLiteral("xiulian");
+  gongfa->save_gongfa_info();
+  game_.bag.has_gongfa_info.removeAll(gongfa->gongfa_save_name);
+  game_.bag.save_bag_info();
+  player_curr_gongfa = gongfa;
+  player_curr_level += 1;
+  save_player_info();
+  emit player_xiulian_gongfa_changed();
+  return true;
+}
 
 }  // namespace lingfu

@@ -1,0 +1,164 @@
+// What one active cultivation tick costs.
+//
+// With saving open, a tick with eight stones in use rewrites ten files: each stone, the current
+// technique and the player. That is set against ten plain file replacements of the same bytes
+// (write beside, fdatasync, rename over), run in turn within the same loop so that the disk's
+// mood hits both alike; a variant of the baseline also flushes the directory, which is what
+// makes a rename itself survive a power cut. With saving closed only the tick's logic is left.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/tools/xiulian_tick.h"
+#include "support/fakes.h"
+
+namespace {
+
+using lingfu::Gongfa;
+using lingfu::GongfaPtr;
+using lingfu::Lingshi;
+using lingfu::LingshiPtr;
+using lingfu::testing::TestGame;
+
+constexpr int kStones = 8;
+
+QTemporaryDir& scratch() {
+  static QTemporaryDir dir(QDir::tempPath() + "/lingfu-tick-bench-XXXXXX");
+  return dir;
+}
+
+// A placed technique that stays in its breakthrough, eight level-9 stones that never run dry and
+// a rested player, so that every tick is a cultivating one that draws on every stone.
+struct Rig {
+  explicit Rig(const QString& dir, bool saving) : t(dir) {
+    if (saving) t.confirm_clock();
+    lingfu::Game& game = *t.game;
+    auto g = std::make_shared<Gongfa>(game);
+    t.random.push(496);  // 天: the largest record
+    g->create_gongfa_by_level(9);
+    g->gongfa_tupo_time = int64_t{1} << 40;
+    g->gongfa_main_total_num = g->base_total_num;
+    g->gongfa_site = QStringLiteral("bag");
+    game.player.player_curr_level = 8;
+    if (!game.player.select_xiulian_gongfa(g)) std::abort();
+    for (int i = 0; i < kStones; ++i) {
+      auto s = std::make_shared<Lingshi>(game, 9);
+      t.random.push(90);
+      s->open_lingshi();
+      s->lingshi_curr_lingqi = int64_t{1} << 50;
+      game.bag.lingshi_has_open.push_back(s);
+      game.player.used_open_lingshi.push_back(s);
+    }
+    tick = std::make_unique<lingfu::XiulianTick>(game);
+    stones = game.player.used_open_lingshi;
+  }
+  void run() {
+    t.game->player.playe_curr_pl_num = 50;  // never tired
+    tick->tick();
+  }
+  // The save paths one tick writes.
+  std::vector<QString> written() const {
+    std::vector<QString> out;
+    for (const LingshiPtr& s : stones) out.push_back("lingshi/" + s->lingshi_save_name);
+    out.push_back("gongfa/" + t.game->player.player_curr_gongfa->gongfa_save_name);
+    out.push_back(lingfu::PlayerInfo::kSavePath);
+    return out;
+  }
+
+  TestGame t;
+  std::unique_ptr<lingfu::XiulianTick> tick;
+  lingfu::LingshiList stones;
+};
+
+bool posix_replace(const std::string& dir, const std::string& file, const QByteArray& bytes, bool sync_dir) {
+  const std::string tmp = file + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+  ok = ::fdatasync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), file.c_str()) == 0;
+  if (ok && sync_dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dfd >= 0 && ::fsync(dfd) == 0;
+    if (dfd >= 0) ::close(dfd);
+  }
+  return ok;
+}
+
+void tick_vs_posix(benchmark::State& state, bool sync_dir) {
+  const QString base = scratch().path() + (sync_dir ? "/durable" : "/plain");
+  Rig rig(base + "/game", true);
+  rig.run();  // the key for this run's salt is derived here, once
+  // The bytes the tick left on disk, one file each, written plainly beside them.
+  const std::string dir = QFile::encodeName(base + "/posix").toStdString();
+  QDir().mkpath(QString::fromStdString(dir));
+  std::vector<std::pair<std::string, QByteArray>> files;
+  int64_t bytes = 0;
+  for (const QString& p : rig.written()) {
+    QFile f(rig.t.game->io.file_for(p));
+    if (!f.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("the tick wrote no file");
+      return;
+    }
+    files.emplace_back(dir + "/" + QFile::encodeName(QString(p).replace('/', '_')).toStdString(),
+                       f.readAll());
+    bytes += files.back().second.size();
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ticking{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    rig.run();
+    const auto t1 = Clock::now();
+    for (const auto& [file, content] : files) {
+      if (!posix_replace(dir, file, content, sync_dir)) {
+        state.SkipWithError("write failed");
+        return;
+      }
+    }
+    ticking += t1 - t0;
+    plain += Clock::now() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["tick_us"] = std::chrono::duration<double, std::micro>(ticking).count() / n;
+  state.counters["posix_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+  state.counters["ratio"] = static_cast<double>(ticking.count()) / static_cast<double>(plain.count());
+}
+
+void BM_active_tick_vs_posix(benchmark::State& state) { tick_vs_posix(state, false); }
+void BM_active_tick_vs_posix_dir_sync(benchmark::State& state) { tick_vs_posix(state, true); }
+
+void BM_active_tick_saving_closed(benchmark::State& state) {
+  Rig rig(scratch().path() + "/closed", false);
+  for (auto _ : state) rig.run();
+  if (rig.t.game->player.used_open_lingshi.size() != kStones) state.SkipWithError("a stone ran dry");
+}
+
+BENCHMARK(BM_active_tick_vs_posix)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
+BENCHMARK(BM_active_tick_vs_posix_dir_sync)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
+BENCHMARK(BM_active_tick_saving_closed)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
