@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -9,12 +8,15 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/time_client.h"
-#include "status_window.h"
+#include "ui/game_window.h"
+#include "ui/screens/main_screen.h"
+#include "ui/style.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("lingfu");
   QApplication::setApplicationDisplayName(QStringLiteral("灵符"));
+  lingfu::style::load_game_font();
 
   const QString data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(data_dir);
@@ -25,8 +27,9 @@ int main(int argc, char** argv) {
   lingfu::Game game(lingfu::Platform{clock, random, time_client, data_dir,
                                      lingfu::build_config::save_passphrase()});
 
-  StatusWindow window(game);
+  lingfu::GameWindow window(game);
+  // The game opens on the main screen; it sends its own time request and starts its timer.
+  new lingfu::MainScreen(game, window.stage());
   window.show();
-  window.start();
   return app.exec();
 }

@@ -1,0 +1,71 @@
+// Frames of the main screen at the default window size, offscreen, with the sky drifting.
+// Goal: under 4 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "support/fakes.h"
+#include "ui/game_window.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/main_screen.h"
+#include "ui/style.h"
+
+namespace {
+
+using lingfu::GameWindow;
+using lingfu::MainScreen;
+
+struct Scene {
+  Scene() {
+    lingfu::style::load_game_font();
+    window = std::make_unique<GameWindow>(*t.game);
+    main = new MainScreen(*t.game, window->stage());
+    window->show();
+    QApplication::processEvents();
+    frame();  // the first frame draws the sky pictures and the widget cache
+  }
+  void frame() {
+    main->advance_frame(1.0 / 60);
+    window->viewport()->repaint();
+  }
+  lingfu::testing::TestGame t;
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main;
+};
+
+// Only the sky moves: the widgets come from the proxy's cache.
+void BM_MainScreenFrame(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) s.frame();
+  state.counters["ms_per_frame"] =
+      benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MainScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The sky moves and the alert fades: part of the widget cache is drawn again every frame.
+void BM_MainScreenFrameWithAlert(benchmark::State& state) {
+  Scene s;
+  s.t.game->bus.set_alert_info_func(MainScreen::kLingqiShortText);
+  int i = 0;
+  for (auto _ : state) {
+    s.main->alert()->set_fade((i++ % 60) / 60.0);
+    s.frame();
+  }
+  state.counters["ms_per_frame"] =
+      benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MainScreenFrameWithAlert)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

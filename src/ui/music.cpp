@@ -1,0 +1,115 @@
+#include "ui/music.h"
+
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QMediaPlayer>
+#include <QtEndian>
+#include <cmath>
+#include <vector>
+
+namespace lingfu {
+
+namespace {
+constexpr int kRate = 22050;
+constexpr double kBeat = 0.5;  // seconds per note
+
+void put16(QByteArray& b, quint16 v) {
+  v = qToLittleEndian(v);
+  b.append(reinterpret_cast<const char*>(&v), 2);
+}
+void put32(QByteArray& b, quint32 v) {
+  v = qToLittleEndian(v);
+  b.append(reinterpret_cast<const char*>(&v), 4);
+}
+}  // namespace
+
+QByteArray make_music_wav() {
+  // Gong pentatonic on D; 0 is a rest. Two phrases, the second answering the first.
+  static const int melody[] = {1, 2, 3, 5, 6, 5, 3, 0, 2, 3, 5, 3, 2, 1, 2, 0,
+                               5, 6, 8, 6, 5, 3, 5, 0, 3, 2, 1, 2, 3, 2, 1, 0};
+  static const double scale[] = {0, 293.66, 329.63, 369.99, 0, 440.0, 493.88, 0, 587.33};
+  const int notes = int(std::size(melody));
+  const int total = int(notes * kBeat * kRate);
+  std::vector<double> mix(size_t(total) + kRate, 0.0);
+  // Three partials, each a rotating phasor with its own exponential decay: no sin or exp per
+  // sample, so the whole air is made in a few milliseconds.
+  auto pluck = [&](double freq, int start, double gain) {
+    const int len = int(2.2 * kRate);
+    const double decay[3] = {3.2, 5.2, 7.2};  // per second, fundamental and two overtones
+    const double level[3] = {1.0, 0.45, 0.2};
+    for (int k = 0; k < 3; ++k) {
+      const double w = 2 * M_PI * freq * (k + 1) / kRate;
+      const double cr = std::cos(w), sr = std::sin(w);
+      const double fall = std::exp(-decay[k] / kRate);
+      double re = 1, im = 0, amp = gain * level[k];
+      for (int i = 0; i < len && start + i < int(mix.size()); ++i) {
+        const double attack = std::min(1.0, i * (400.0 / kRate));
+        mix[size_t(start + i)] += amp * attack * im;
+        const double nre = re * cr - im * sr;
+        im = re * sr + im * cr;
+        re = nre;
+        amp *= fall;
+      }
+    }
+  };
+  for (int n = 0; n < notes; ++n) {
+    const int s = int(n * kBeat * kRate);
+    if (melody[n]) pluck(scale[melody[n]], s, 0.32);
+    if (n % 8 == 0) pluck(scale[melody[n] ? melody[n] : 1] / 2, s, 0.22);  // a low drone each bar
+  }
+  // Fold the tail of the last notes onto the start, so the loop has no seam.
+  for (size_t i = size_t(total); i < mix.size(); ++i) mix[i - size_t(total)] += mix[i];
+  QByteArray pcm;
+  pcm.reserve(total * 2);
+  for (int i = 0; i < total; ++i) {
+    const double x = mix[size_t(i)];
+    const double v = x / (1 + std::abs(x)) * 0.9;  // soft limit
+    put16(pcm, quint16(qint16(std::lround(v * 32767))));
+  }
+  QByteArray wav;
+  wav.append("RIFF");
+  put32(wav, quint32(36 + pcm.size()));
+  wav.append("WAVEfmt ");
+  put32(wav, 16);
+  put16(wav, 1);  // PCM
+  put16(wav, 1);  // mono
+  put32(wav, kRate);
+  put32(wav, kRate * 2);
+  put16(wav, 2);
+  put16(wav, 16);
+  wav.append("data");
+  put32(wav, quint32(pcm.size()));
+  wav.append(pcm);
+  return wav;
+}
+
+MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {}
+
+MusicPlayer::~MusicPlayer() {
+  if (player_) player_->stop();
+}
+
+void MusicPlayer::set_playing(bool on) {
+  if (on == playing_) return;
+  playing_ = on;
+  if (!on) {
+    if (player_) player_->stop();
+    return;
+  }
+  if (!player_) {
+    buffer_ = new QBuffer(this);
+    static const QByteArray wav = make_music_wav();  // one air per run
+    buffer_->setData(wav);
+    buffer_->open(QIODevice::ReadOnly);
+    output_ = new QAudioOutput(this);
+    output_->setVolume(0.5f);
+    player_ = new QMediaPlayer(this);
+    player_->setAudioOutput(output_);
+    player_->setLoops(QMediaPlayer::Infinite);
+    // Without a sound device the player reports an error; the game plays on silently.
+    player_->setSourceDevice(buffer_, QUrl(QStringLiteral("lingfu-music.wav")));
+  }
+  player_->play();
+}
+
+}  // namespace lingfu

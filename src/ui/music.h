@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+
+class QAudioOutput;
+class QBuffer;
+class QMediaPlayer;
+
+namespace lingfu {
+
+// Background music made here: a slow pentatonic air of plucked strings, synthesised into a
+// WAV in memory on first use. Nothing is read from or written to disk.
+QByteArray make_music_wav();
+
+class MusicPlayer : public QObject {
+  Q_OBJECT
+ public:
+  explicit MusicPlayer(QObject* parent = nullptr);
+  ~MusicPlayer() override;
+  // Plays (looping) or stops. The player is made on the first play.
+  void set_playing(bool on);
+  bool playing() const { return playing_; }
+
+ private:
+  bool playing_ = false;
+  QBuffer* buffer_ = nullptr;
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* output_ = nullptr;
+};
+
+}  // namespace lingfu

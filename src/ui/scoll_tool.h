@@ -1,0 +1,35 @@
+#pragma once
+#include <QObject>
+#include <QPointF>
+
+class QEvent;
+class QWidget;
+
+namespace lingfu {
+
+// Lets the player drag any scrolling list with a finger. Feed it the mouse events of the
+// controls inside a scroll area's content, with that scroll area.
+class Scoll_tool {
+ public:
+  // Ignores targets that are not scroll areas and events that are not mouse presses, moves
+  // or releases.
+  static void set_scoll_pos(const QEvent* event, QObject* target);
+
+  // Feeds every mouse event of `control` (and of nothing else) into set_scoll_pos with `area`.
+  // The filter belongs to the control and ends with it.
+  static void follow(QWidget* control, QWidget* area);
+
+  // The drag in progress, shared by all lists (one finger, one drag).
+  static bool is_pressed() { return pressed_; }
+  static QPointF pressed_pos() { return pressed_pos_; }
+  static void reset() {
+    pressed_ = false;
+    pressed_pos_ = {};
+  }
+
+ private:
+  static inline bool pressed_ = false;
+  static inline QPointF pressed_pos_{};
+};
+
+}  // namespace lingfu

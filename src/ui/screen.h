@@ -1,0 +1,29 @@
+#pragma once
+#include <QWidget>
+
+namespace lingfu {
+
+class Game;
+class Stage;
+
+// Base of every screen and panel: given the Game, connects to services with itself as the
+// context (so its connections end with it), and is built anew each time it is opened and
+// deleted when closed. Sizes and positions are game pixels.
+class Screen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Screen(Game& game, QWidget* parent = nullptr);
+
+  Game& game() const { return game_; }
+  // The stage this screen is on (nullptr before it is placed).
+  Stage* stage() const;
+  // Opens a screen above everything else on the stage.
+  void open_on_top(QWidget* screen);
+  // Closes this screen: hides it at once and deletes it from the event loop.
+  void close_screen();
+
+ protected:
+  Game& game_;
+};
+
+}  // namespace lingfu

@@ -1,0 +1,220 @@
+#include "ui/screens/main_screen.h"
+
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "platform/time_client.h"
+#include "ui/music.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/info_panel.h"
+#include "ui/screens/placeholder_screen.h"
+#include "ui/screens/work_panel.h"
+#include "ui/stage.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+MainScreen::MainScreen(Game& game, Stage* stage)
+    : Screen(game, stage),
+      tick_(game),
+      cultivation_area_(new QWidget(this)),
+      work_panel_(new WorkPanel(this)),
+      alert_(new AlertBox(this)),
+      info_panel_(new InfoPanel(this)),
+      music_(new MusicPlayer(this)) {
+  setObjectName(QStringLiteral("main_screen"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
+
+  if (QGraphicsScene* scene = stage ? stage->scene() : nullptr) {
+    sky_item_ = std::make_unique<SkyItem>(sky_);
+    scene->addItem(sky_item_.get());
+  }
+
+  build_header();
+  cultivation_area_->setGeometry(kCultivationRect);
+  auto* cultivation_layout = new QVBoxLayout(cultivation_area_);
+  cultivation_layout->setContentsMargins(0, 0, 0, 0);
+  // The cultivation panel takes this place.
+  auto* cultivation_placeholder = new PlaceholderScreen(game_, QStringLiteral("修炼"), cultivation_area_);
+  style::set_role(cultivation_placeholder, style::kPanel);
+  cultivation_layout->addWidget(cultivation_placeholder);
+
+  build_nav();
+  build_bottom_bar();
+
+  work_panel_->setGeometry(kWorkPanelRect);
+  connect(work_panel_, &WorkPanel::close_pressed, this, &MainScreen::close_work_panel);
+  alert_->set_rest_rect(kAlertRect);
+  info_panel_->setGeometry(rect());
+
+  connect(&game_.bus, &SignalBus::alert_show_info, this, &MainScreen::show_alert);
+  connect(&game_.bus, &SignalBus::open_info_panel, this, &MainScreen::open_info_panel);
+  connect(&game_.global, &Global::music_state_change, this, &MainScreen::apply_music);
+  connect(info_panel_, &InfoPanel::became_visible, this, &MainScreen::on_info_panel_visible);
+  connect(info_panel_, &InfoPanel::close_pressed, this, &MainScreen::on_info_close_pressed);
+  connect(&game_.time_client(), &TimeClient::answered, this, &MainScreen::on_time_answer);
+  if (stage) {
+    connect(stage, &Stage::frame, this, &MainScreen::advance_frame);
+    stage->add_layer(this);
+    lower();
+  }
+
+  second_timer_.setInterval(kSecondMs);
+  connect(&second_timer_, &QTimer::timeout, this, &MainScreen::on_second);
+  game_.time_client().request();
+  second_timer_.start();
+}
+
+MainScreen::~MainScreen() = default;
+
+void MainScreen::build_header() {
+  auto* title = new QLabel(QStringLiteral("灵符"), this);
+  title->setFont(style::game_font(style::kFontHuge, true));
+  title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;")
+                           .arg(style::kGold.name())
+                           .arg(style::kFontHuge));
+  title->setGeometry(70, 50, 400, 160);
+}
+
+void MainScreen::build_nav() {
+  struct Nav {
+    QPushButton** button;
+    const char* text;
+    void (MainScreen::*action)();
+  };
+  const Nav navs[] = {{&bag_button_, "背包", &MainScreen::open_bag},
+                      {&shop_button_, "商店", &MainScreen::open_shop},
+                      {&zhifu_button_, "制符", &MainScreen::open_zhifu},
+                      {&xiantu_button_, "仙途", &MainScreen::open_xiantu}};
+  constexpr int kSize = 300, kGap = 60, kTop = 2040;
+  int x = kGap;
+  for (const Nav& n : navs) {
+    auto* b = new QPushButton(QString::fromUtf8(n.text), this);
+    style::set_role(b, style::kNavButton);
+    b->setGeometry(x, kTop, kSize, kSize);
+    connect(b, &QPushButton::clicked, this, n.action);
+    *n.button = b;
+    x += kSize + kGap;
+  }
+}
+
+void MainScreen::build_bottom_bar() {
+  bottom_bar_ = new QWidget(this);
+  bottom_bar_->setGeometry(kBottomBarRect);
+  share_button_ = new QPushButton(QStringLiteral("分享"), bottom_bar_);
+  settings_button_ = new QPushButton(QStringLiteral("设置"), bottom_bar_);
+  for (QPushButton* b : {share_button_, settings_button_}) style::set_role(b, style::kBarButton);
+  share_button_->setGeometry(80, 30, 380, 130);
+  settings_button_->setGeometry(kBottomBarRect.width() - 460, 30, 380, 130);
+  connect(share_button_, &QPushButton::clicked, this, &MainScreen::open_share);
+  connect(settings_button_, &QPushButton::clicked, this, &MainScreen::open_settings);
+  apply_music();
+}
+
+void MainScreen::apply_music() { music_->set_playing(game_.global.music_state); }
+
+void MainScreen::on_second() {
+  emit second_passed();
+  tick_.tick();
+}
+
+void MainScreen::advance_frame(double seconds) {
+  sky_.advance(seconds, game_.random());
+  if (sky_item_ && isVisible()) sky_item_->update();
+}
+
+void MainScreen::on_time_answer(const QByteArray& body) { handle_time_answer(game_, body, TimeScreen::Main); }
+
+void MainScreen::open_in_work_panel(QWidget* screen) {
+  work_panel_->set_screen(screen);
+  work_panel_->show();
+  work_panel_->raise();
+  alert_->raise();
+  info_panel_->raise();
+  bottom_bar_->hide();
+}
+
+void MainScreen::close_work_panel() {
+  work_panel_->hide();
+  bottom_bar_->show();
+  work_panel_->clear();
+}
+
+void MainScreen::open_bag() { open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("背包"))); }
+
+void MainScreen::open_shop() { open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("商店"))); }
+
+void MainScreen::show_xiulian_zhilu_panel() {
+  open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("修炼之路")));
+}
+
+int64_t MainScreen::zhifu_available_lingqi(const PlayerInfo& player) {
+  // Summed here from the realm slots, as the crafting road counts it.
+  int64_t total = 0;
+  for (const auto& entry : player.all_xiulian_gongfa) {
+    if (entry.second) total += entry.second->gongfa_curr_total_num;
+  }
+  return total - player.player_used_lingqi;
+}
+
+int64_t MainScreen::xiantu_available_lingqi(const PlayerInfo& player) {
+  return player.get_max_lingqi() - player.player_used_lingqi;
+}
+
+void MainScreen::open_zhifu() {
+  if (zhifu_available_lingqi(game_.player) < kLingqiThreshold) {
+    game_.bus.set_alert_info_func(kLingqiShortText);
+    return;
+  }
+  // The crafting screen opens here: clear the work panel, open it on top, hide this screen.
+  game_.bus.set_alert_info_func(kNotOpenText);
+}
+
+void MainScreen::open_xiantu() {
+  if (xiantu_available_lingqi(game_.player) < kLingqiThreshold) {
+    game_.bus.set_alert_info_func(kLingqiShortText);
+    return;
+  }
+  // The path of immortals opens here, on top, with this screen in view beneath it.
+  game_.bus.set_alert_info_func(kNotOpenText);
+}
+
+void MainScreen::open_share() { game_.bus.set_alert_info_func(kNotOpenText); }
+
+void MainScreen::open_settings() { game_.bus.set_alert_info_func(kNotOpenText); }
+
+void MainScreen::show_alert() { alert_->show_text(game_.bus.show_alert_info); }
+
+void MainScreen::open_info_panel() { info_panel_->open(); }
+
+void MainScreen::on_info_panel_visible() {
+  const SignalBus& bus = game_.bus;
+  if (!bus.show_info_main) return;
+  if (bus.show_type == SignalBus::kShowTypeBook) {
+    // The technique card in detail mode goes into the card area here.
+    auto* card = new PlaceholderScreen(game_, bus.show_info_main->get_gongfa_main_name());
+    info_panel_->card_area()->layout()->addWidget(card);
+    card->show();
+  }
+}
+
+void MainScreen::on_info_close_pressed() {
+  info_panel_->close_panel();
+  game_.bus.reset_open_info();
+}
+
+void MainScreen::showEvent(QShowEvent* e) {
+  Screen::showEvent(e);
+  if (sky_item_) sky_item_->show();
+}
+
+void MainScreen::hideEvent(QHideEvent* e) {
+  if (sky_item_) sky_item_->hide();
+  Screen::hideEvent(e);
+}
+
+}  // namespace lingfu

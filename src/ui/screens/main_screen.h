@@ -1,0 +1,119 @@
+#pragma once
+#include <QTimer>
+#include <memory>
+
+#include "core/tools/time_tool.h"
+#include "ui/screen.h"
+#include "ui/sky.h"
+
+class QLabel;
+class QPushButton;
+
+namespace lingfu {
+
+class AlertBox;
+class InfoPanel;
+class MusicPlayer;
+class PlayerInfo;
+class Stage;
+class WorkPanel;
+
+// The hub: the cultivation panel over a drifting sky, the navigation buttons, the work panel,
+// the bottom bar, the music, the alert and the info panel, the one-second timer and the
+// network-time checks. Built anew each time the player comes back to it.
+class MainScreen : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr int64_t kLingqiThreshold = 1000;
+  static constexpr int kSecondMs = 1000;
+  static inline const QString kLingqiShortText = QStringLiteral("灵气不足，操作失败！\n请先修炼或恢复");
+  static inline const QString kNotOpenText = QStringLiteral("此处尚未开放\n敬请期待");
+
+  // Game-pixel layout.
+  static constexpr QRect kCultivationRect{40, 230, 1420, 1700};
+  static constexpr QRect kWorkPanelRect{30, 120, 1440, 3040};
+  static constexpr QRect kBottomBarRect{0, 3010, 1500, 190};
+  static constexpr QRect kAlertRect{170, 1380, 1160, 300};
+
+  // Places itself at the bottom of the stage, sends its time request and starts its timer.
+  MainScreen(Game& game, Stage* stage);
+  ~MainScreen() override;
+
+  // The one-second timer's handler: the cultivation panel's tick (through `second_passed`),
+  // then the main-screen tick (last save time, time_changed, the periodic re-check).
+  void on_second();
+  // One drawn frame: the sky drifts and, every 3500 frames, changes its picture.
+  void advance_frame(double seconds);
+  // A network-time answer, by the main screen's rules.
+  void on_time_answer(const QByteArray& body);
+
+  // Navigation (what the buttons do).
+  void open_bag();
+  void open_shop();
+  void show_xiulian_zhilu_panel();
+  void open_zhifu();
+  void open_xiantu();
+  void open_share();
+  void open_settings();
+  // Opens a screen in the work panel, discarding the one it held; the bottom bar hides.
+  void open_in_work_panel(QWidget* screen);
+  void close_work_panel();
+
+  // Available energy as each guard counts it: the technique totals less the used energy.
+  static int64_t zhifu_available_lingqi(const PlayerInfo& player);
+  static int64_t xiantu_available_lingqi(const PlayerInfo& player);
+
+  // Where the cultivation panel goes (it connects to `second_passed` for its tick).
+  QWidget* cultivation_area() const { return cultivation_area_; }
+  WorkPanel* work_panel() const { return work_panel_; }
+  QWidget* bottom_bar() const { return bottom_bar_; }
+  AlertBox* alert() const { return alert_; }
+  InfoPanel* info_panel() const { return info_panel_; }
+  MusicPlayer* music() const { return music_; }
+  const SkyDrift& sky() const { return sky_; }
+  const MainTick& main_tick() const { return tick_; }
+  QTimer& second_timer() { return second_timer_; }
+  QPushButton* bag_button() const { return bag_button_; }
+  QPushButton* shop_button() const { return shop_button_; }
+  QPushButton* zhifu_button() const { return zhifu_button_; }
+  QPushButton* xiantu_button() const { return xiantu_button_; }
+  QPushButton* share_button() const { return share_button_; }
+  QPushButton* settings_button() const { return settings_button_; }
+
+ signals:
+  // Once a second, before the main-screen tick.
+  void second_passed();
+
+ protected:
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  void build_header();
+  void build_nav();
+  void build_bottom_bar();
+  void apply_music();
+  void show_alert();
+  void open_info_panel();
+  void on_info_panel_visible();
+  void on_info_close_pressed();
+
+  MainTick tick_;
+  QTimer second_timer_;
+  SkyDrift sky_;
+  std::unique_ptr<SkyItem> sky_item_;
+  QWidget* cultivation_area_;
+  WorkPanel* work_panel_;
+  QWidget* bottom_bar_ = nullptr;
+  AlertBox* alert_;
+  InfoPanel* info_panel_;
+  MusicPlayer* music_;
+  QPushButton* bag_button_ = nullptr;
+  QPushButton* shop_button_ = nullptr;
+  QPushButton* zhifu_button_ = nullptr;
+  QPushButton* xiantu_button_ = nullptr;
+  QPushButton* share_button_ = nullptr;
+  QPushButton* settings_button_ = nullptr;
+};
+
+}  // namespace lingfu

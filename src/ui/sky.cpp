@@ -1,0 +1,208 @@
+#include "ui/sky.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "platform/random.h"
+#include "ui/stage.h"
+
+namespace lingfu {
+
+bool SkyDrift::advance(double seconds, Random& random) {
+  offset += kSpeed * seconds;
+  // Keep the offset small; the drift layer repeats every canvas width anyway.
+  const double w = Stage::kGameSize.width();
+  if (offset >= w) offset = std::fmod(offset, w);
+  if (++frame_counter >= kFramesPerPicture) {
+    frame_counter = 0;
+    picture = static_cast<int>(random.range(1, kPictureCount));
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+constexpr int kW = 1500;
+constexpr int kH = 3200;
+
+struct Palette {
+  QColor top, middle, bottom;   // sky gradient
+  QColor orb, orb_glow;         // moon or sun
+  QPointF orb_at;
+  double orb_r;
+  bool stars;
+  QColor far_peaks, near_peaks;  // ink silhouettes
+  QColor cloud;
+};
+
+Palette palette(int picture) {
+  switch (picture) {
+    case 2:  // dawn over the peaks
+      return {QColor(58, 46, 110), QColor(214, 120, 132), QColor(250, 196, 140),
+              QColor(255, 236, 190), QColor(255, 200, 140, 150), QPointF(1080, 2050), 170, false,
+              QColor(120, 70, 110, 200), QColor(60, 34, 70, 235), QColor(255, 226, 214, 200)};
+    case 3:  // clear day
+      return {QColor(40, 110, 190), QColor(110, 180, 230), QColor(210, 236, 246),
+              QColor(255, 252, 230), QColor(255, 250, 210, 120), QPointF(1150, 520), 130, false,
+              QColor(90, 140, 160, 190), QColor(40, 80, 90, 230), QColor(255, 255, 255, 225)};
+    default:  // moonlit night
+      return {QColor(8, 10, 34), QColor(30, 36, 92), QColor(82, 70, 140),
+              QColor(250, 244, 214), QColor(220, 220, 255, 110), QPointF(330, 560), 150, true,
+              QColor(52, 56, 110, 210), QColor(18, 20, 48, 240), QColor(200, 206, 240, 150)};
+  }
+}
+
+// Small deterministic noise, so every run draws the same sky.
+double hash01(int a, int b) {
+  uint32_t h = static_cast<uint32_t>(a) * 374761393u + static_cast<uint32_t>(b) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<double>(h ^ (h >> 16)) / 4294967295.0;
+}
+
+// A ridge line that repeats every kW: sums of sines whose periods divide the width.
+QPainterPath ridge(double base, double height, int seed) {
+  QPainterPath path;
+  path.moveTo(0, kH);
+  for (int x = 0; x <= kW; x += 10) {
+    double y = 0;
+    for (int k = 1; k <= 5; ++k) {
+      const double amp = height / (k * 0.9) * (0.6 + 0.4 * hash01(seed, k));
+      y += amp * std::sin(kTau * k * (x + 97.0 * seed) / kW + hash01(k, seed) * kTau);
+    }
+    // Sharpen the crests a little: peaks read as mountains, not waves.
+    path.lineTo(x, base - std::abs(y) * 1.2);
+  }
+  path.lineTo(kW, kH);
+  path.closeSubpath();
+  return path;
+}
+
+void cloud(QPainter& p, QPointF c, double w, const QColor& col) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  const double h = w * 0.22;
+  path.addRoundedRect(QRectF(c.x() - w / 2, c.y() - h / 2, w, h), h / 2, h / 2);
+  path.addEllipse(QPointF(c.x() - w * 0.18, c.y() - h * 0.45), w * 0.2, h * 0.75);
+  path.addEllipse(QPointF(c.x() + w * 0.12, c.y() - h * 0.55), w * 0.25, h * 0.95);
+  p.setPen(Qt::NoPen);
+  p.setBrush(col);
+  p.drawPath(path);
+}
+
+QImage blank(double scale) {
+  QImage img(std::max(1, int(std::lround(kW * scale))), std::max(1, int(std::lround(kH * scale))),
+             QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  return img;
+}
+
+}  // namespace
+
+QImage paint_sky_back(int picture, double scale) {
+  const Palette pal = palette(picture);
+  QImage img = blank(scale);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  QLinearGradient g(0, 0, 0, kH);
+  g.setColorAt(0, pal.top);
+  g.setColorAt(0.55, pal.middle);
+  g.setColorAt(1, pal.bottom);
+  p.fillRect(QRectF(0, 0, kW, kH), g);
+  p.setPen(Qt::NoPen);
+  if (pal.stars) {
+    for (int i = 0; i < 160; ++i) {
+      const double x = hash01(i, 1) * kW, y = hash01(i, 2) * kH * 0.6;
+      const double r = 2 + hash01(i, 3) * 5;
+      p.setBrush(QColor(255, 255, 240, 90 + int(hash01(i, 4) * 150)));
+      p.drawEllipse(QPointF(x, y), r, r);
+    }
+  }
+  QRadialGradient glow(pal.orb_at, pal.orb_r * 3.2);
+  glow.setColorAt(0, pal.orb_glow);
+  glow.setColorAt(1, Qt::transparent);
+  p.setBrush(glow);
+  p.drawEllipse(pal.orb_at, pal.orb_r * 3.2, pal.orb_r * 3.2);
+  p.setBrush(pal.orb);
+  p.drawEllipse(pal.orb_at, pal.orb_r, pal.orb_r);
+  // The far range does not drift: it anchors the picture while clouds pass.
+  p.setBrush(pal.far_peaks);
+  p.drawPath(ridge(2500, 260, 3 + picture));
+  return img;
+}
+
+QImage paint_sky_drift(int picture, double scale) {
+  const Palette pal = palette(picture);
+  QImage img = blank(scale);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  // Clouds, each drawn again one width to either side so the tile wraps seamlessly.
+  for (int i = 0; i < 9; ++i) {
+    const double w = 380 + hash01(i, 10 + picture) * 420;
+    const double x = hash01(i, 20 + picture) * kW;
+    const double y = 300 + hash01(i, 30 + picture) * 1900;
+    QColor c = pal.cloud;
+    c.setAlpha(int(c.alpha() * (0.55 + 0.45 * hash01(i, 40))));
+    for (double dx : {-double(kW), 0.0, double(kW)}) cloud(p, QPointF(x + dx, y), w, c);
+  }
+  p.setBrush(pal.near_peaks);
+  p.setPen(Qt::NoPen);
+  p.drawPath(ridge(2860, 200, 11 + picture));
+  // Mist at the foot of the peaks.
+  QLinearGradient mist(0, 2700, 0, kH);
+  QColor m = pal.cloud;
+  m.setAlpha(0);
+  mist.setColorAt(0, m);
+  m.setAlpha(140);
+  mist.setColorAt(1, m);
+  p.fillRect(QRectF(0, 2700, kW, kH - 2700), mist);
+  return img;
+}
+
+SkyItem::SkyItem(const SkyDrift& drift) : drift_(drift) {
+  setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
+  setZValue(-100);
+}
+
+QRectF SkyItem::boundingRect() const { return QRectF(0, 0, kW, kH); }
+
+const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
+  const qint64 key = (qint64(std::lround(scale * 10000)) << 4) | picture;
+  auto it = cache_.find(key);
+  if (it == cache_.end()) {
+    // Old scales go: after a resize only the new size is drawn.
+    for (auto j = cache_.begin(); j != cache_.end();) {
+      j = ((j.key() >> 4) != (key >> 4)) ? cache_.erase(j) : std::next(j);
+    }
+    it = cache_.insert(key, Cached{QPixmap::fromImage(paint_sky_back(picture, scale)),
+                                   QPixmap::fromImage(paint_sky_drift(picture, scale))});
+  }
+  return *it;
+}
+
+void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QTransform t = p->worldTransform();
+  const double scale = t.m11();
+  if (scale <= 0 || t.isRotating()) return;
+  const Cached& c = cached(drift_.picture, scale);
+  const QPointF origin = t.map(QPointF(0, 0));
+  p->save();
+  p->resetTransform();
+  const QRectF dev(origin, QSizeF(c.back.size()));
+  p->setClipRect(dev);
+  p->drawPixmap(origin, c.back);
+  const double w = c.drift.width();
+  const double off = std::fmod(drift_.offset * scale, w);
+  const double x0 = std::round(origin.x() - off);
+  p->drawPixmap(QPointF(x0, origin.y()), c.drift);
+  p->drawPixmap(QPointF(x0 + w, origin.y()), c.drift);
+  p->restore();
+}
+
+}  // namespace lingfu

@@ -1,0 +1,55 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QProgressBar;
+class QWidget;
+
+namespace lingfu {
+
+// The game's look, in one place. Sizes are game pixels (the 1500 x 3200 canvas).
+namespace style {
+
+// Palette: night-sky ink panels, parchment cards, gold trim, jade accents.
+inline const QColor kInk{18, 22, 44};
+inline const QColor kInkSoft{34, 40, 74};
+inline const QColor kGold{232, 190, 104};
+inline const QColor kGoldDeep{168, 120, 52};
+inline const QColor kParchment{246, 234, 204};
+inline const QColor kParchmentDeep{226, 204, 154};
+inline const QColor kJade{64, 168, 140};
+inline const QColor kCinnabar{196, 58, 44};
+inline const QColor kTextLight{250, 244, 228};
+inline const QColor kTextDark{70, 46, 22};
+
+inline constexpr int kFontBody = 48;
+inline constexpr int kFontSmall = 40;
+inline constexpr int kFontTitle = 72;
+inline constexpr int kFontHuge = 120;
+
+// Widgets take their look from a role: set_role(w, kCard) and the stylesheet does the rest.
+inline constexpr const char* kCard = "card";            // parchment card (lists, technique cards)
+inline constexpr const char* kPanel = "panel";          // dark ink panel with gold trim
+inline constexpr const char* kSheet = "sheet";          // the same, opaque: a screen of its own
+inline constexpr const char* kNavButton = "nav";        // the big round buttons of the main screen
+inline constexpr const char* kCloseButton = "close";    // the small red X of panels
+inline constexpr const char* kBarButton = "bar";        // buttons of the bottom bar
+inline constexpr const char* kTitle = "title";          // headings
+inline constexpr const char* kDarkText = "dark";        // text on parchment
+inline constexpr const char* kTab = "tab";              // tab buttons; "checked" is the highlighted tab
+
+void set_role(QWidget* w, const char* role);
+
+// The stylesheet of every screen. Installed on the stage, so every screen inherits it.
+const QString& game_stylesheet();
+
+// Fill colour of one progress bar (element colours, fatigue colours).
+void set_bar_color(QProgressBar* bar, const QColor& color);
+
+// Noto Sans CJK SC as the application font. Returns the family in use.
+QString load_game_font();
+QFont game_font(int pixel_size, bool bold = false);
+
+}  // namespace style
+}  // namespace lingfu

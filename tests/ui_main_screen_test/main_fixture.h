@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "core/game.h"
+#include "support/fakes.h"
+#include "ui/game_window.h"
+#include "ui/screens/main_screen.h"
+#include "ui/style.h"
+
+namespace lingfu::testing {
+
+// A game with fakes, its window shown offscreen and the main screen open in it.
+struct MainFixture : ::testing::Test {
+  MainFixture() {
+    style::load_game_font();
+    window = std::make_unique<GameWindow>(*t.game);
+    main = new MainScreen(*t.game, window->stage());
+    window->show();
+  }
+  Game& game() { return *t.game; }
+  // A placed technique holding `total` energy in the realm slot of its level.
+  GongfaPtr place_gongfa(int level, int64_t total) {
+    auto g = std::make_shared<Gongfa>(game());
+    g->gongfa_level = level;
+    g->gongfa_name = QStringLiteral("青木诀");
+    g->gongfa_attr = QStringLiteral("木");
+    g->gongfa_curr_total_num = total;
+    g->gongfa_main_total_num = total;
+    game().player.all_xiulian_gongfa.at(size_t(level - 1)) = g;
+    game().player.player_curr_level = level;
+    game().player.player_curr_gongfa = g;
+    return g;
+  }
+
+  TestGame t;
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main = nullptr;
+};
+
+}  // namespace lingfu::testing

@@ -1,0 +1,180 @@
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "main_fixture.h"
+#include "ui/music.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/info_panel.h"
+#include "ui/screens/placeholder_screen.h"
+#include "ui/screens/work_panel.h"
+#include "ui/stage.h"
+
+namespace lingfu::testing {
+namespace {
+
+using MainScreenTest = MainFixture;
+
+QStringList files_below(const QString& dir) {
+  QStringList out;
+  QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << it.next();
+  return out;
+}
+
+// Both guarded buttons count techniques less used energy and let exactly 1000 through.
+TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
+  place_gongfa(1, 1500);
+  struct Case {
+    const char* name;
+    QPushButton* button;
+    int64_t used;
+    QString alert;
+  };
+  const Case cases[] = {
+      {"zhifu 999", main->zhifu_button(), 501, MainScreen::kLingqiShortText},
+      {"zhifu 1000", main->zhifu_button(), 500, MainScreen::kNotOpenText},
+      {"xiantu 999", main->xiantu_button(), 501, MainScreen::kLingqiShortText},
+      {"xiantu 1000", main->xiantu_button(), 500, MainScreen::kNotOpenText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game().player.player_used_lingqi = c.used;
+    game().bus.show_alert_info.clear();
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    EXPECT_EQ(game().bus.show_alert_info, c.alert);
+    EXPECT_EQ(main->alert()->text(), c.alert);
+    EXPECT_TRUE(main->alert()->isVisible());
+    EXPECT_TRUE(main->isVisible());
+  }
+}
+
+TEST_F(MainScreenTest, GuardsSkipEmptySlotsAndSumEveryPlacedTechnique) {
+  place_gongfa(1, 400);
+  place_gongfa(3, 700);  // realm 2 stays empty
+  game().player.player_used_lingqi = 100;
+  EXPECT_EQ(MainScreen::zhifu_available_lingqi(game().player), 1000);
+  EXPECT_EQ(MainScreen::xiantu_available_lingqi(game().player), 1000);
+}
+
+TEST_F(MainScreenTest, SecondAlertReplacesTheFirstAndGoesByItself) {
+  game().bus.set_alert_info_func(QStringLiteral("第一条"));
+  game().bus.set_alert_info_func(QStringLiteral("第二条"));
+  int visible = 0;
+  for (AlertBox* a : main->findChildren<AlertBox*>()) visible += a->isVisible();
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(main->alert()->text(), QStringLiteral("第二条"));
+  QTRY_VERIFY_WITH_TIMEOUT(!main->alert()->isVisible(),
+                           AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 1000);
+}
+
+TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest) {
+  InfoPanel* panel = main->info_panel();
+  EXPECT_FALSE(panel->isVisible());
+  game().bus.show_book_info(place_gongfa(1, 10));
+  EXPECT_TRUE(panel->is_open());
+  EXPECT_TRUE(panel->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<PlaceholderScreen*>().isEmpty(),
+                           InfoPanel::kOpenMs + 1000);
+
+  QTest::mouseClick(panel->close_button(), Qt::LeftButton);
+  EXPECT_FALSE(panel->is_open());
+  EXPECT_TRUE(game().bus.show_type.isEmpty());
+  EXPECT_EQ(game().bus.show_info_main, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), InfoPanel::kCloseMs + 1000);
+
+  // Asked to open with nothing to show: it opens empty.
+  emit game().bus.open_info_panel();
+  EXPECT_TRUE(panel->is_open());
+  QTest::qWait(InfoPanel::kOpenMs + 100);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(panel->card_area()->findChildren<PlaceholderScreen*>().isEmpty());
+}
+
+TEST_F(MainScreenTest, WorkPanelHoldsOneScreenAndHidesTheBottomBar) {
+  QTest::mouseClick(main->bag_button(), Qt::LeftButton);
+  QPointer<QWidget> bag = main->work_panel()->screen();
+  ASSERT_TRUE(bag);
+  EXPECT_TRUE(main->work_panel()->isVisible());
+  EXPECT_FALSE(main->bottom_bar()->isVisible());
+
+  QTest::mouseClick(main->shop_button(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(bag.isNull());
+  auto* shop = qobject_cast<PlaceholderScreen*>(main->work_panel()->screen());
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->title(), QStringLiteral("商店"));
+
+  QTest::mouseClick(main->work_panel()->close_button(), Qt::LeftButton);
+  EXPECT_FALSE(main->work_panel()->isVisible());
+  EXPECT_TRUE(main->bottom_bar()->isVisible());
+  EXPECT_EQ(main->work_panel()->screen(), nullptr);
+}
+
+TEST_F(MainScreenTest, TimerHandlerRunsTheMainTickAndTheRecheck) {
+  EXPECT_TRUE(main->second_timer().isActive());
+  EXPECT_EQ(main->second_timer().interval(), 1000);
+  EXPECT_EQ(t.time.requests, 1);  // sent on opening
+  QSignalSpy changed(&game().bus, &SignalBus::time_changed);
+  QSignalSpy seconds(main, &MainScreen::second_passed);
+  t.confirm_clock();
+  for (int i = 1; i <= 30; ++i) {
+    main->on_second();
+    EXPECT_EQ(changed.count(), i / 3) << "after tick " << i;
+    if (i < 30) {
+      EXPECT_TRUE(game().global.check_time);
+    }
+  }
+  EXPECT_EQ(seconds.count(), 30);
+  EXPECT_FALSE(game().global.check_time);  // the re-check closed saving
+  EXPECT_EQ(t.time.requests, 2);
+  EXPECT_DOUBLE_EQ(*game().global.last_save_time, t.clock.now_unix());
+}
+
+TEST_F(MainScreenTest, WithoutNetworkItRunsUnsavedUntilAnAnswerComes) {
+  EXPECT_TRUE(main->music()->playing());
+  for (int i = 0; i < 30; ++i) main->on_second();
+  game().bus.set_alert_info_func(QStringLiteral("测试"));
+  t.time.answer(QByteArray());  // a failed request answers empty
+  EXPECT_FALSE(game().global.has_load_game);
+  EXPECT_TRUE(files_below(t.dir).isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(w->isVisible() && qobject_cast<QMessageBox*>(w));
+  }
+
+  // The answer to a later re-check confirms the clock and loads; the next one saves.
+  t.time.answer_ms(int64_t(t.clock.now_unix() * 1000));
+  EXPECT_TRUE(game().global.has_load_game);
+  EXPECT_TRUE(game().global.check_time);
+  for (int i = 0; i < 30; ++i) main->on_second();
+  EXPECT_EQ(t.time.requests, 3);
+  t.time.answer_ms(int64_t(t.clock.now_unix() * 1000));
+  EXPECT_TRUE(files_below(t.dir).join(' ').contains(QStringLiteral("auto_load_gs/global")));
+}
+
+TEST_F(MainScreenTest, MusicFollowsTheSwitch) {
+  EXPECT_TRUE(main->music()->playing());
+  game().global.change_music_state();
+  EXPECT_FALSE(main->music()->playing());
+  game().global.change_music_state();
+  EXPECT_TRUE(main->music()->playing());
+}
+
+TEST_F(MainScreenTest, SkyDriftsLeftAndRedrawsItsPictureEvery3500Frames) {
+  t.random.push(3);
+  const double start = main->sky().offset;
+  for (int i = 0; i < 3499; ++i) main->advance_frame(1.0 / 3499);
+  EXPECT_NEAR(main->sky().offset - start, SkyDrift::kSpeed, 1e-6);
+  EXPECT_EQ(main->sky().picture, 1);
+  EXPECT_TRUE(t.random.asked.empty());
+  main->advance_frame(0);
+  EXPECT_EQ(main->sky().frame_counter, 0);
+  EXPECT_EQ(main->sky().picture, 3);
+  ASSERT_EQ(t.random.asked.size(), 1u);
+  EXPECT_EQ(t.random.asked[0], std::make_pair(int64_t(1), int64_t(3)));
+}
+
+}  // namespace
+}  // namespace lingfu::testing

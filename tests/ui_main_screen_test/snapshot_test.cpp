@@ -1,0 +1,40 @@
+#include "main_fixture.h"
+#include "support/snapshot.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/info_panel.h"
+#include "ui/stage.h"
+
+namespace lingfu::testing {
+namespace {
+
+using MainScreenSnapshots = MainFixture;
+
+// Pictures of the main screen in its main states, for looking at without a display.
+TEST_F(MainScreenSnapshots, MainStates) {
+  EXPECT_TRUE(snapshot(*window, "main_screen"));
+
+  main->open_zhifu();
+  main->alert()->set_fade(1.0);  // the alert fully in, as it stands between its animations
+  EXPECT_TRUE(snapshot(*window, "main_screen_alert"));
+  main->alert()->hide();
+
+  main->open_bag();
+  EXPECT_TRUE(snapshot(*window, "main_screen_work_panel"));
+  main->close_work_panel();
+
+  game().bus.show_book_info(place_gongfa(1, 10));
+  main->info_panel()->set_openness(1.0);
+  EXPECT_TRUE(snapshot(*window, "main_screen_info_panel"));
+  main->info_panel()->hide();
+
+  // The other two skies, reached by frame count.
+  for (int picture : {2, 3}) {
+    t.random.push(picture);
+    for (int i = 0; i < SkyDrift::kFramesPerPicture; ++i) main->advance_frame(1.0 / 60);
+    ASSERT_EQ(main->sky().picture, picture);
+    EXPECT_TRUE(snapshot(*window, QStringLiteral("main_screen_sky_%1").arg(picture)));
+  }
+}
+
+}  // namespace
+}  // namespace lingfu::testing
