@@ -1,0 +1,72 @@
+#include "ui/screens/bag_screen.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/game.h"
+#include "ui/screens/gongfa_card.h"
+#include "ui/scoll_tool.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+BagGongfaPage::BagGongfaPage(Game& game, QWidget* parent)
+    : Screen(game, parent), scroll_(new QScrollArea(this)), list_(new QWidget), empty_label_(new QLabel) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_layout_ = new QVBoxLayout(list_);
+  list_layout_->setContentsMargins(12, 0, 28, 12);
+  list_layout_->setSpacing(30);
+  empty_label_->setParent(list_);
+  empty_label_->setText(kEmptyText);
+  empty_label_->setAlignment(Qt::AlignCenter);
+  empty_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 52px; padding-top: 400px;").arg(style::kGold.name()));
+  list_layout_->addWidget(empty_label_);
+  list_layout_->addStretch(1);
+  scroll_->setWidget(list_);
+  Scoll_tool::follow(list_, scroll_);
+  outer->addWidget(scroll_);
+}
+
+QVector<GongfaCard*> BagGongfaPage::cards() const {
+  return list_->findChildren<GongfaCard*>(Qt::FindDirectChildrenOnly).toVector();
+}
+
+void BagGongfaPage::rebuild() {
+  for (GongfaCard* c : cards()) {
+    list_layout_->removeWidget(c);
+    c->hide();
+    c->deleteLater();
+    c->setParent(nullptr);
+  }
+  int at = 0;
+  for (const QString& name : game_.bag.has_gongfa_info) {
+    auto g = std::make_shared<Gongfa>(game_);
+    g->load_gongfa_info(name);
+    auto* card = new GongfaCard(game_, list_);
+    card->set_book_in_bag(g);
+    card->follow_scroll(scroll_);
+    list_layout_->insertWidget(at++, card);
+  }
+  empty_label_->setVisible(at == 0);
+}
+
+BagScreen::BagScreen(Game& game, QWidget* parent)
+    : TabbedScreen(game, parent), gongfa_page_(new BagGongfaPage(game)) {
+  setObjectName(QStringLiteral("bag_screen"));
+  add_tab(kLingshiTab, new ComingPage(QStringLiteral("灵石背包")));
+  add_tab(kGongfaTab, gongfa_page_);
+  add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("符篆")));
+  add_tab(kZhijuTab, new ComingPage(QStringLiteral("制具")));
+  open_tabs();
+}
+
+void BagScreen::tab_pressed(const QString& label) {
+  if (label == kGongfaTab) gongfa_page_->rebuild();
+}
+
+}  // namespace lingfu

@@ -1,0 +1,27 @@
+#pragma once
+#include "ui/screens/shop_tabs.h"
+
+namespace lingfu {
+
+class ShopGongfaPage;
+
+// The shop, opened into the main screen's work panel: stones, techniques, unsealing
+// talismans, tools, selling and the system page, one tab each.
+class ShopScreen : public TabbedScreen {
+  Q_OBJECT
+ public:
+  explicit ShopScreen(Game& game, QWidget* parent = nullptr);
+  ShopGongfaPage* gongfa_page() const { return gongfa_page_; }
+
+  static inline const QString kLingshiTab = QStringLiteral("灵石");
+  static inline const QString kGongfaTab = QStringLiteral("功法");
+  static inline const QString kFuzhuanTab = QStringLiteral("符篆");
+  static inline const QString kZhijuTab = QStringLiteral("制具");
+  static inline const QString kSellTab = QStringLiteral("出售");
+  static inline const QString kSystemTab = QStringLiteral("系统");
+
+ private:
+  ShopGongfaPage* gongfa_page_;
+};
+
+}  // namespace lingfu

@@ -1,0 +1,113 @@
+#include "ui/screens/shop_tabs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+ComingPage::ComingPage(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {}
+
+void ComingPage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  const QRectF card(r.center().x() - 480, r.top() + 360, 960, 900);
+  QPainterPath path;
+  path.addRoundedRect(card, 48, 48);
+  QLinearGradient g(card.topLeft(), card.bottomLeft());
+  g.setColorAt(0, style::kInkSoft);
+  g.setColorAt(1, style::kInk);
+  p.fillPath(path, g);
+  p.setPen(QPen(style::kGoldDeep, 6));
+  p.drawPath(path);
+  // A closed gate: two doors with a gold ring each.
+  const QRectF gate(card.center().x() - 200, card.top() + 110, 400, 380);
+  p.setPen(QPen(style::kGoldDeep, 6));
+  p.setBrush(QColor(120, 40, 32));
+  p.drawRoundedRect(gate, 24, 24);
+  p.drawLine(QPointF(gate.center().x(), gate.top()), QPointF(gate.center().x(), gate.bottom()));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(style::kGold, 8));
+  p.drawEllipse(QPointF(gate.center().x() - 50, gate.center().y()), 26, 26);
+  p.drawEllipse(QPointF(gate.center().x() + 50, gate.center().y()), 26, 26);
+  p.setPen(style::kGold);
+  p.setFont(style::game_font(style::kFontTitle, true));
+  p.drawText(QRectF(card.left(), gate.bottom() + 50, card.width(), 110), Qt::AlignCenter, title_);
+  p.setPen(style::kTextLight);
+  p.setFont(style::game_font(style::kFontBody + 8));
+  p.drawText(QRectF(card.left(), gate.bottom() + 170, card.width(), 90), Qt::AlignCenter, kComingText);
+}
+
+TabbedScreen::TabbedScreen(Game& game, QWidget* parent)
+    : Screen(game, parent), bar_(new QWidget(this)), page_area_(new QWidget(this)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(24);
+  bar_->setFixedHeight(kTabBarHeight);
+  auto* bar = new QHBoxLayout(bar_);
+  bar->setContentsMargins(0, 0, 120, 0);  // the work panel's close button sits to the right
+  bar->setSpacing(16);
+  outer->addWidget(bar_);
+  outer->addWidget(page_area_, 1);
+  pages_ = new QGridLayout(page_area_);
+  pages_->setContentsMargins(0, 0, 0, 0);
+}
+
+QPushButton* TabbedScreen::add_tab(const QString& label, QWidget* page) {
+  auto* b = new QPushButton(label, bar_);
+  style::set_role(b, style::kTab);
+  b->setCheckable(true);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  static_cast<QHBoxLayout*>(bar_->layout())->addWidget(b);
+  page->setParent(page_area_);
+  pages_->addWidget(page, 0, 0);
+  tabs_.append({label, b, page});
+  // The press is handled by the screen, whatever the button's own checked state does.
+  connect(b, &QPushButton::clicked, this, [this, label] { press_tab(label); });
+  return b;
+}
+
+QPushButton* TabbedScreen::tab_button(const QString& label) const {
+  for (const Tab& t : tabs_)
+    if (t.label == label) return t.button;
+  return nullptr;
+}
+
+QWidget* TabbedScreen::page(const QString& label) const {
+  for (const Tab& t : tabs_)
+    if (t.label == label) return t.page;
+  return nullptr;
+}
+
+QStringList TabbedScreen::tab_labels() const {
+  QStringList out;
+  for (const Tab& t : tabs_) out.append(t.label);
+  return out;
+}
+
+void TabbedScreen::press_tab(const QString& label) {
+  current_.clear();
+  for (const Tab& t : tabs_) {
+    t.button->setChecked(t.label == label);
+    if (t.label == label) current_ = label;
+  }
+  for (const Tab& t : tabs_) t.page->hide();
+  if (QWidget* p = page(label)) p->show();
+  tab_pressed(label);
+}
+
+void TabbedScreen::open_tabs() {
+  for (const Tab& t : tabs_) t.page->hide();
+  if (!tabs_.isEmpty()) press_tab(tabs_.front().label);
+  // Opening the shop or the bag is when a passed deadline renews the shelf.
+  game_.shop.get_shop_gongfa_detail();
+}
+
+}  // namespace lingfu

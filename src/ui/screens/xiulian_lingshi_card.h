@@ -1,0 +1,47 @@
+#pragma once
+#include "core/model/lingshi.h"
+#include "ui/screen.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace lingfu {
+
+class XiulianGem;
+
+// One stone in the cultivation panel's stone slots: name and grade, a bar of what is left,
+// and a line that swaps between the amount and the supply every three seconds. It takes
+// itself out of its strip once the stone is spent.
+class XiulianLingshiCard : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr QSize kSize{300, 400};
+
+  XiulianLingshiCard(Game& game, QWidget* parent = nullptr);
+
+  // Binds the card to the stone and draws it.
+  void set_lingshi_info(const LingshiPtr& stone);
+  void set_lingshi_info_in_node();
+  // The three-second swap between the amount and the supply line.
+  void on_time_changed();
+
+  const LingshiPtr& lingshi() const { return lingshi_; }
+  QLabel* name_label() const { return name_; }
+  QLabel* amount_label() const { return amount_; }
+  QLabel* supply_label() const { return supply_; }
+  QProgressBar* bar() const { return bar_; }
+
+ signals:
+  // Emitted just before the card leaves its strip.
+  void removed();
+
+ private:
+  LingshiPtr lingshi_;
+  XiulianGem* gem_;
+  QLabel* name_;
+  QProgressBar* bar_;
+  QLabel* amount_;
+  QLabel* supply_;
+};
+
+}  // namespace lingfu

@@ -1,0 +1,198 @@
+#include "ui/screens/xiulian_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "core/tools/color_tool.h"
+#include "ui/scoll_tool.h"
+#include "ui/screens/xiulian_lingshi_card.h"
+#include "ui/screens/xiulian_widgets.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+namespace {
+
+constexpr int kStripHeight = XiulianLingshiCard::kSize.height() + 40;
+
+const QString kAutoOnSheet = QStringLiteral(
+    "QPushButton { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #7fe0c4, stop:1 #2c8a70); "
+    "color: #fffaf0; border: 5px solid #e8be68; border-radius: 36px; padding: 16px 36px; }");
+const QString kAutoOffSheet = QStringLiteral(
+    "QPushButton { background-color: rgba(34,40,74,230); color: #b8b2a4; border: 5px solid #6a665e; "
+    "border-radius: 36px; padding: 16px 36px; }");
+
+}  // namespace
+
+XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
+    : Screen(game, parent),
+      tick_(game),
+      state_label_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
+      realm_label_(xiulian_label({}, this, style::kFontHuge, style::kGold, true)),
+      gongfa_name_(xiulian_label({}, this, style::kFontTitle, style::kParchment, true)),
+      attr_swatch_(new XiulianSwatch(this, 56)),
+      attr_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight)),
+      progress_bar_(new QProgressBar(this)),
+      rate_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight)),
+      amount_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight)),
+      tupo_time_label_(xiulian_label({}, this, style::kFontBody, style::kGold)),
+      pl_bar_(new QProgressBar(this)),
+      ambient_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
+      remain_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
+      supply_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
+      auto_button_(new QPushButton(this)),
+      progress_button_(new QPushButton(QStringLiteral("修炼之路"), this)) {
+  setObjectName(QStringLiteral("xiulian_panel"));
+  style::set_role(this, style::kPanel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(70, 50, 70, 60);
+  layout->setSpacing(26);
+
+  auto* header = new QHBoxLayout;
+  header->addWidget(realm_label_);
+  header->addStretch(1);
+  header->addWidget(state_label_, 0, Qt::AlignBottom);
+  layout->addLayout(header);
+
+  auto* name_row = new QHBoxLayout;
+  name_row->setSpacing(20);
+  name_row->addWidget(gongfa_name_);
+  name_row->addSpacing(20);
+  name_row->addWidget(attr_swatch_);
+  name_row->addWidget(attr_label_);
+  name_row->addStretch(1);
+  layout->addLayout(name_row);
+
+  layout->addWidget(progress_bar_);
+
+  auto* rate_row = new QHBoxLayout;
+  rate_row->addWidget(rate_label_);
+  rate_row->addStretch(1);
+  rate_row->addWidget(amount_label_);
+  rate_row->addStretch(1);
+  rate_row->addWidget(tupo_time_label_);
+  layout->addLayout(rate_row);
+
+  layout->addWidget(pl_bar_);
+  layout->addWidget(build_strip());
+
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(ambient_label_);
+  totals->addStretch(1);
+  totals->addWidget(remain_label_);
+  totals->addStretch(1);
+  totals->addWidget(supply_label_);
+  layout->addLayout(totals);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(auto_button_);
+  buttons->addStretch(1);
+  buttons->addWidget(progress_button_);
+  layout->addLayout(buttons);
+  layout->addStretch(1);
+
+  auto_button_->setObjectName(QStringLiteral("auto_fill"));
+  auto_button_->setMinimumHeight(130);
+  progress_button_->setMinimumSize(360, 130);
+  progress_button_->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontBody + 4));
+  connect(auto_button_, &QPushButton::clicked, &tick_, &XiulianTick::_on_auto_add_lingshi_pressed);
+  connect(progress_button_, &QPushButton::clicked, this, &XiulianPanel::progress_pressed);
+
+  connect(&tick_, &XiulianTick::changed, this, &XiulianPanel::draw);
+  connect(&tick_, &XiulianTick::lingshi_strip_changed, this, &XiulianPanel::set_used_lingshi_in_node);
+  // The tick refreshed once when it was made, before anything listened.
+  set_used_lingshi_in_node();
+  draw();
+}
+
+QWidget* XiulianPanel::build_strip() {
+  auto* frame = new QWidget(this);
+  frame->setObjectName(QStringLiteral("lingshi_strip"));
+  frame->setAttribute(Qt::WA_StyledBackground, true);
+  frame->setStyleSheet(QStringLiteral("#lingshi_strip { background-color: rgba(8,10,24,150); border: 3px solid "
+                                      "rgba(168,120,52,150); border-radius: 32px; }"));
+  frame->setFixedHeight(kStripHeight + 90);
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(24, 14, 24, 14);
+  v->setSpacing(6);
+  v->addWidget(xiulian_label(QStringLiteral("灵石栏位"), frame, style::kFontSmall, style::kGold, true));
+
+  strip_area_ = new QScrollArea(frame);
+  strip_area_->setFixedHeight(kStripHeight);
+  strip_area_->setWidgetResizable(true);
+  strip_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  strip_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip_content_ = new QWidget;
+  strip_layout_ = new QHBoxLayout(strip_content_);
+  strip_layout_->setContentsMargins(0, 0, 0, 0);
+  strip_layout_->setSpacing(24);
+  strip_layout_->addStretch(1);
+  strip_area_->setWidget(strip_content_);
+  v->addWidget(strip_area_);
+
+  // Stays in the strip when the cards are rebuilt; shown while no stone is in use.
+  empty_label_ = xiulian_label(QStringLiteral("灵石栏位空置\n可在背包中解灵灵石后放入"), strip_area_->viewport(),
+                               style::kFontSmall, QColor(190, 182, 164));
+  empty_label_->setAlignment(Qt::AlignCenter);
+  empty_label_->setGeometry(0, 0, 1240, kStripHeight);
+  return frame;
+}
+
+QList<XiulianLingshiCard*> XiulianPanel::lingshi_cards() const {
+  return strip_content_->findChildren<XiulianLingshiCard*>(Qt::FindDirectChildrenOnly);
+}
+
+void XiulianPanel::set_used_lingshi_in_node() {
+  for (XiulianLingshiCard* card : lingshi_cards()) {
+    card->hide();
+    card->setParent(nullptr);
+    card->deleteLater();
+  }
+  int at = 0;
+  for (const LingshiPtr& stone : game_.player.used_open_lingshi) {
+    if (!stone) continue;
+    auto* card = new XiulianLingshiCard(game_, strip_content_);
+    card->set_lingshi_info(stone);
+    Scoll_tool::follow(card, strip_area_);
+    strip_layout_->insertWidget(at++, card);
+  }
+  tick_.get_can_xishou_num_total();
+  draw();
+}
+
+void XiulianPanel::on_second() { tick_.tick(); }
+
+void XiulianPanel::draw() {
+  const XiulianView& v = tick_.view;
+  const PlayerInfo& p = game_.player;
+  state_label_->setText(v.state_label);
+  realm_label_->setText(v.realm_label);
+  gongfa_name_->setText(v.gongfa_name);
+  attr_label_->setText(v.attr_text);
+  const bool has_gongfa = p.player_curr_gongfa && p.player_curr_level > 0;
+  attr_swatch_->setVisible(has_gongfa);
+  if (has_gongfa) attr_swatch_->set_color(color_tool::get_attr_color(p.player_curr_gongfa->gongfa_attr));
+  xiulian_show_bar(progress_bar_, v.progress_max, v.progress_value, v.progress_color, v.progress_text, 100);
+  rate_label_->setText(v.rate_text);
+  amount_label_->setText(v.amount_text);
+  tupo_time_label_->setText(v.tupo_time_text);
+  xiulian_show_bar(pl_bar_, v.pl_max, v.pl_value, v.pl_color, v.pl_text, 80);
+  empty_label_->setVisible(v.stone_empty_shown);
+  ambient_label_->setText(v.ambient_text);
+  remain_label_->setText(v.remain_text);
+  supply_label_->setText(v.supply_text);
+  auto_button_->setText(v.auto_fill_text);
+  auto_button_->setStyleSheet(v.auto_fill_on ? kAutoOnSheet : kAutoOffSheet);
+  // A stone added without a rebuild (by another screen) still gets its card.
+  qsizetype in_use = 0;
+  for (const LingshiPtr& s : p.used_open_lingshi) in_use += s ? 1 : 0;
+  if (lingshi_cards().size() < in_use) set_used_lingshi_in_node();
+}
+
+}  // namespace lingfu

@@ -1,0 +1,119 @@
+#include "ui/screens/yuansu_main_info.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "core/tools/xiulian_zhilu_view.h"
+#include "ui/scoll_tool.h"
+#include "ui/screens/xiulian_widgets.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
+    : Screen(game, parent),
+      frame_(new QWidget(this)),
+      close_button_(new QPushButton(QStringLiteral("✕"), frame_)),
+      list_(new QScrollArea(frame_)),
+      empty_label_(new QLabel(QStringLiteral("暂无元素亲和\n修炼功法后获得"), frame_)) {
+  setObjectName(QStringLiteral("yuansu_main_info"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGeometry(0, 0, 1500, 3200);
+  style::set_role(frame_, style::kPanel);
+  frame_->setGeometry(kFrameRect);
+
+  auto* title = new QLabel(QStringLiteral("元素亲和"), frame_);
+  style::set_role(title, style::kTitle);
+  title->setAlignment(Qt::AlignCenter);
+  title->setGeometry(0, 50, kFrameRect.width(), 100);
+
+  style::set_role(close_button_, style::kCloseButton);
+  close_button_->setGeometry(kFrameRect.width() - 140, 40, 100, 100);
+  connect(close_button_, &QPushButton::clicked, this, &Screen::close_screen);
+
+  list_->setGeometry(50, 190, kFrameRect.width() - 100, kFrameRect.height() - 240);
+  list_->setWidgetResizable(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  empty_label_->setAlignment(Qt::AlignCenter);
+  empty_label_->setGeometry(list_->geometry());
+  set_yuansu_info();
+}
+
+yuansu_main_info::Row yuansu_main_info::add_row(QWidget* content) {
+  Row r;
+  r.row = new QWidget(content);
+  style::set_role(r.row, style::kCard);
+  auto* v = new QVBoxLayout(r.row);
+  v->setContentsMargins(40, 30, 40, 36);
+  v->setSpacing(18);
+  auto* head = new QHBoxLayout;
+  r.swatch = new XiulianSwatch(r.row, 80);
+  r.name = new QLabel(r.row);
+  r.name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(style::kFontTitle));
+  r.level = new QLabel(r.row);
+  r.level->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold; color: %2;")
+                             .arg(style::kFontBody)
+                             .arg(style::kGoldDeep.name()));
+  head->addWidget(r.swatch);
+  head->addSpacing(16);
+  head->addWidget(r.name);
+  head->addStretch(1);
+  head->addWidget(r.level);
+  v->addLayout(head);
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(20);
+    r.not_reached[i] = new XiulianMarker(r.row, false);
+    r.reached[i] = new XiulianMarker(r.row, true);
+    r.effects[i] = new QLabel(r.row);
+    r.effects[i]->setWordWrap(true);
+    r.effects[i]->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall));
+    line->addWidget(r.not_reached[i], 0, Qt::AlignTop);
+    line->addWidget(r.reached[i], 0, Qt::AlignTop);
+    line->addWidget(r.effects[i], 1);
+    v->addLayout(line);
+  }
+  return r;
+}
+
+void yuansu_main_info::set_yuansu_info() {
+  auto* content = new QWidget;
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 20, 0);
+  v->setSpacing(30);
+  rows_.clear();
+  for (const YuansuRowView& view : yuansu_rows(game_.bus.get_player_yuansu_info())) {
+    Row r = add_row(content);
+    r.swatch->set_color(view.color);
+    r.name->setText(view.name);
+    r.level->setText(view.level_text);
+    for (std::size_t i = 0; i < 3; ++i) {
+      r.effects[i]->setText(view.effects[i]);
+      r.not_reached[i]->setVisible(!view.reached[i]);
+      r.reached[i]->setVisible(view.reached[i]);
+      // Effects not reached yet read faded.
+      r.effects[i]->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
+                                      .arg(style::kFontSmall)
+                                      .arg(view.reached[i] ? style::kTextDark.name() : QStringLiteral("#9a8a6e")));
+    }
+    Scoll_tool::follow(r.row, list_);
+    v->addWidget(r.row);
+    r.row->show();
+    rows_.push_back(r);
+  }
+  v->addStretch(1);
+  list_->setWidget(content);
+  empty_label_->setVisible(rows_.empty());
+}
+
+void yuansu_main_info::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+}  // namespace lingfu

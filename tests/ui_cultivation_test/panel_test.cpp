@@ -1,0 +1,209 @@
+#include <QScrollArea>
+#include <QSignalSpy>
+
+#include "core/tools/xiulian_lingshi_view.h"
+#include "ui/screens/xiulian_lingshi_card.h"
+#include "ui/screens/xiulian_panel.h"
+#include "ui_cultivation_fixture.h"
+
+namespace lingfu {
+namespace {
+
+using PanelTest = UiCultivationTest;
+
+struct ShownPanel {
+  explicit ShownPanel(Game& game) : panel(game) {
+    panel.resize(1420, 1700);
+    panel.show();
+  }
+  XiulianPanel panel;
+};
+
+TEST_F(PanelTest, NewPlayerSeesMortalRealmAndNothingAbsorbed) {
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(p.realm_label()->text(), QStringLiteral("凡人"));
+  EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("请在修炼之路中选择功法开始修炼"));
+  EXPECT_EQ(p.progress_bar()->maximum(), 1);
+  EXPECT_EQ(p.progress_bar()->value(), 1);
+  EXPECT_EQ(p.rate_label()->text(), QStringLiteral("吸收率：0%"));
+  EXPECT_EQ(p.amount_label()->text(), QStringLiteral("吸收量：0/s"));
+  EXPECT_TRUE(p.gongfa_name_label()->text().isEmpty());
+  EXPECT_TRUE(p.attr_label()->text().isEmpty());
+  EXPECT_FALSE(p.lingshi_empty_label()->isHidden());
+  EXPECT_EQ(p.ambient_label()->text(), QStringLiteral("环境灵气：5/s"));
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：0"));
+  EXPECT_EQ(p.supply_label()->text(), QStringLiteral("供量：0/s"));
+  EXPECT_EQ(p.auto_button()->text(), QStringLiteral("灵石自动填充：关闭"));
+  EXPECT_EQ(bar_text(p.pl_bar()), QStringLiteral("疲劳值：100/100  -"));
+
+  // Idle: a tick moves nothing but the state label.
+  p.on_second();
+  EXPECT_EQ(p.state_label()->text(), QStringLiteral("未开始修炼"));
+  p.on_second();
+  EXPECT_EQ(p.state_label()->text(), QStringLiteral("未开始修炼."));
+  EXPECT_EQ(player().playe_curr_pl_num, 100);
+  shot(&p, QStringLiteral("xiulian_panel_new_player"));
+}
+
+TEST_F(PanelTest, HuangTechniqueCultivatingWithoutStones) {
+  GongfaPtr g = placed_gongfa(1, kHuang, 3);  // 火
+  past_tupo(*g);
+  changed();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(p.realm_label()->text(), QStringLiteral("练气"));
+  EXPECT_EQ(p.gongfa_name_label()->text(), g->gongfa_name);
+  EXPECT_EQ(p.attr_label()->text(), QStringLiteral("火属性"));
+  EXPECT_EQ(p.rate_label()->text(), QStringLiteral("修炼吸收率：53%"));
+  EXPECT_EQ(p.amount_label()->text(), QStringLiteral("吸收量：2/s"));
+  EXPECT_TRUE(p.tupo_time_label()->text().isEmpty());
+  EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("0/%1").arg(g->gongfa_main_total_num));
+
+  // The panel drives the tick: the state label gains a dot a second and wraps, and every
+  // cultivating tick pours 5 × 53 / 100 into the technique.
+  const QStringList dots{"修炼中", "修炼中.", "修炼中..", "修炼中...", "修炼中"};
+  for (int i = 0; i < dots.size(); ++i) {
+    p.on_second();
+    EXPECT_EQ(p.state_label()->text(), dots[i]) << i;
+  }
+  EXPECT_EQ(g->gongfa_curr_total_num, 2 * dots.size());
+  EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("10/%1").arg(g->gongfa_main_total_num));
+  EXPECT_EQ(p.progress_bar()->value(), 10);
+  shot(&p, QStringLiteral("xiulian_panel_cultivating"));
+}
+
+TEST_F(PanelTest, BreakthroughShowsRateAndTicksLeft) {
+  GongfaPtr g = placed_gongfa(1, kTian, 0);
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(p.rate_label()->text(), QStringLiteral("突破吸收率：90%"));
+  EXPECT_EQ(p.amount_label()->text(), QStringLiteral("吸收量：4/s"));
+  EXPECT_EQ(p.tupo_time_label()->text(), QStringLiteral("剩余时间：140"));
+  p.on_second();
+  EXPECT_EQ(p.tupo_time_label()->text(), QStringLiteral("剩余时间：139"));
+  EXPECT_EQ(g->added_total_num, 4);
+  EXPECT_EQ(p.state_label()->text(), QStringLiteral("突破中"));
+}
+
+TEST_F(PanelTest, RecoveryShowsAvailableOverTotalEnergyInWhite) {
+  GongfaPtr g = climb_to(2);
+  past_tupo(*g);
+  g->gongfa_curr_total_num = 500;
+  player().player_used_lingqi = 300;
+  changed();
+  const int64_t total = player().get_max_lingqi();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(p.rate_label()->text(), QStringLiteral("恢复吸收率：63%"));
+  EXPECT_EQ(p.amount_label()->text(), QStringLiteral("吸收量：3/s"));
+  EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("%1/%2").arg(total - 300).arg(total));
+  EXPECT_EQ(p.progress_bar()->maximum(), total);
+  EXPECT_EQ(p.progress_bar()->value(), total - 300);
+  EXPECT_TRUE(p.progress_bar()->styleSheet().contains(QStringLiteral("#ffffff")));
+
+  p.on_second();  // a recovery step: 5 × 63 / 100
+  EXPECT_EQ(player().player_used_lingqi, 297);
+  EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("%1/%2").arg(total - 297).arg(total));
+  EXPECT_EQ(g->gongfa_curr_total_num, 500);
+  shot(&p, QStringLiteral("xiulian_panel_recovering"));
+}
+
+TEST_F(PanelTest, FatigueTextEndsBySignAndBound) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  past_tupo(*g);
+  changed();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(bar_text(p.pl_bar()), QStringLiteral("疲劳值：100/100  -"));
+  p.on_second();
+  EXPECT_EQ(bar_text(p.pl_bar()), QStringLiteral("疲劳值：99/100  ↓"));
+
+  player().playe_curr_pl_num = 1;
+  p.on_second();  // the tick that reaches 0 still cultivates, then rest begins
+  EXPECT_EQ(bar_text(p.pl_bar()), QStringLiteral("疲劳值：0/100  -"));
+  EXPECT_EQ(player().player_pl_state, 1);
+  p.on_second();
+  EXPECT_EQ(bar_text(p.pl_bar()), QStringLiteral("疲劳值：1/100  ↑"));
+  EXPECT_TRUE(p.state_label()->text().startsWith(QStringLiteral("休息中")));
+  EXPECT_EQ(p.pl_bar()->value(), 1);
+  shot(&p, QStringLiteral("xiulian_panel_resting"));
+}
+
+TEST_F(PanelTest, AutoFillSwitchFillsSlotsAndSaves) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  past_tupo(*g);
+  LingshiPtr a = opened_stone(2, 0);    // 800, supplies 6
+  LingshiPtr b = opened_stone(1, 0);    // 80, supplies 1
+  LingshiPtr c = opened_stone(2, 100);  // 1300, supplies 14
+  LingshiPtr d = opened_stone(3, 0);    // not taken: three slots
+  changed();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  ASSERT_TRUE(p.lingshi_cards().isEmpty());
+
+  QTest::mouseClick(p.auto_button(), Qt::LeftButton);
+  EXPECT_EQ(p.auto_button()->text(), QStringLiteral("灵石自动填充：开启"));
+  // Lowest levels first, in the order of unsealing within a level.
+  EXPECT_EQ(player().used_open_lingshi, (LingshiList{b, a, c}));
+  const QList<XiulianLingshiCard*> cards = p.lingshi_cards();
+  ASSERT_EQ(cards.size(), 3);
+  EXPECT_TRUE(p.lingshi_empty_label()->isHidden());
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：2180"));
+  EXPECT_EQ(p.supply_label()->text(), QStringLiteral("供量：21/s"));
+  EXPECT_EQ(p.amount_label()->text(), QStringLiteral("吸收量：13/s"));  // (21 + 5) × 53 / 100
+
+  auto again = tg.reopen();
+  again->bag.load_bag_info();
+  again->player.load_player_info();
+  EXPECT_TRUE(again->player.auto_use_lingshi);
+  ASSERT_EQ(again->player.used_open_lingshi.size(), 3u);
+  EXPECT_EQ(again->player.used_open_lingshi[0]->lingshi_save_name, b->lingshi_save_name);
+
+  shot(&p, QStringLiteral("xiulian_panel_stones"));
+  QTest::mouseClick(p.auto_button(), Qt::LeftButton);
+  EXPECT_EQ(p.auto_button()->text(), QStringLiteral("灵石自动填充：关闭"));
+  EXPECT_EQ(player().used_open_lingshi.size(), 3u);  // switching off takes nothing back
+}
+
+TEST_F(PanelTest, SpentStoneLeavesTheStripAndCardsSwapTheirLines) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  past_tupo(*g);
+  LingshiPtr a = opened_stone(1, 0);
+  LingshiPtr b = opened_stone(1, 0);
+  a->lingshi_curr_lingqi = 1;  // spent by the next draw
+  player().used_open_lingshi = {a, b};
+  changed();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  ASSERT_EQ(p.lingshi_cards().size(), 2);
+  XiulianLingshiCard* second = p.lingshi_cards()[1];
+  EXPECT_EQ(second->name_label()->text(), QStringLiteral("一级·下品"));
+  EXPECT_EQ(second->amount_label()->text(), QStringLiteral("80/80"));
+  EXPECT_EQ(second->supply_label()->text(), QStringLiteral("供量：1"));
+  EXPECT_FALSE(second->amount_label()->isHidden());
+  EXPECT_TRUE(second->supply_label()->isHidden());
+  emit game().bus.time_changed();
+  EXPECT_TRUE(second->amount_label()->isHidden());
+  EXPECT_FALSE(second->supply_label()->isHidden());
+  emit game().bus.time_changed();
+  EXPECT_FALSE(second->amount_label()->isHidden());
+
+  p.on_second();
+  EXPECT_EQ(p.lingshi_cards(), QList<XiulianLingshiCard*>{second});
+  EXPECT_EQ(second->amount_label()->text(), QStringLiteral("79/80"));
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：79"));
+}
+
+TEST(LingshiNumberFormat, ShortensByUnitAndShowsBoundsPlainly) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {10000, "10000"},     {10001, "1万"},          {20000, "2万"},        {99999, "9.99万"},
+      {100000, "10万"},     {123456, "12.34万"},     {1000000, "1000000"},  {2500000, "2百万"},
+      {10000000, "10000000"}, {99999999, "9千万"},  {100000000, "100000000"}, {9999999999, "99亿"},
+      {13000000000, "1百亿"}, {100000000000, "100000000000"}, {1300000000000, "13千亿"},
+  };
+  for (const auto& [n, text] : cases) EXPECT_EQ(XiulianLingshiView::set_num_lingshi(n), QString::fromUtf8(text)) << n;
+}
+
+}  // namespace
+}  // namespace lingfu
