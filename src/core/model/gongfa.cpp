@@ -104,6 +104,7 @@ void Gongfa::save_gongfa_info() {
     const int64_t candidate = ms + gongfa_level + game_.random().range(1, 10000);
     gongfa_save_name = game_.bag.save_names.claim(game_.io, kSaveDir, candidate);
   }
+  if (!game_.io.saving_open()) return;
   game_.io.save_event(to_json(), QString::fromLatin1(kSaveDir) + QLatin1Char('/') + gongfa_save_name);
 }
 

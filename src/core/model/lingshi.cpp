@@ -79,6 +79,7 @@ void Lingshi::save_lingshi_info() {
     const int64_t candidate = ms + lingshi_level + game_.random().range(99, 10000);
     lingshi_save_name = game_.bag.save_names.claim(game_.io, kSaveDir, candidate);
   }
+  if (!game_.io.saving_open()) return;
   game_.io.save_event(to_json(), QString::fromLatin1(kSaveDir) + QLatin1Char('/') + lingshi_save_name);
 }
 

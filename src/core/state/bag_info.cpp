@@ -183,7 +183,10 @@ QJsonObject BagInfo::to_json() const {
   return doc;
 }
 
-void BagInfo::save_bag_info() { game_.io.save_event(to_json(), kSavePath); }
+void BagInfo::save_bag_info() {
+  if (!game_.io.saving_open()) return;
+  game_.io.save_event(to_json(), kSavePath);
+}
 
 void BagInfo::load_bag_info() {
   const auto loaded = game_.io.load_event(kSavePath);

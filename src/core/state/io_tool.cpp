@@ -25,8 +25,10 @@ QString IoTool::file_for(const QString& save_path) const {
   return game_.data_dir() + QLatin1Char('/') + save_path + QStringLiteral(".sav");
 }
 
+bool IoTool::saving_open() const { return game_.global.check_time; }
+
 void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
-  if (!game_.global.check_time) return;
+  if (!saving_open()) return;
   if (!is_valid_save_path(save_path)) return;
   QStringList moved;
   store_->write(file_for(save_path), QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);

@@ -21,6 +21,9 @@ class IoTool : public QObject {
   ~IoTool() override;
 
   void save_event(const QJsonObject& doc, const QString& save_path);
+  // False while the clock is unconfirmed: every write is dropped, so callers on the tick's path
+  // skip building the document at all.
+  bool saving_open() const;
   // Nothing when there is no file; an empty document when the text is not a JSON object.
   std::optional<QJsonObject> load_event(const QString& save_path);
   void remove_event(const QString& save_path);

@@ -82,7 +82,10 @@ QJsonObject PlayerInfo::to_json() const {
   return o;
 }
 
-void PlayerInfo::save_player_info() { game_.io.save_event(to_json(), QString::fromLatin1(kSavePath)); }
+void PlayerInfo::save_player_info() {
+  if (!game_.io.saving_open()) return;
+  game_.io.save_event(to_json(), QString::fromLatin1(kSavePath));
+}
 
 void PlayerInfo::load_player_info() {
   const auto loaded = game_.io.load_event(QString::fromLatin1(kSavePath));
