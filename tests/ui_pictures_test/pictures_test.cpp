@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "core/game.h"
+#include "core/model/lingshi.h"
+#include "support/fakes.h"
+#include "support/snapshot.h"
+#include "ui/screens/xiulian_lingshi_card.h"
+#include "ui/screens/xiulian_widgets.h"
+#include "ui/style.h"
+
+namespace lingfu {
+namespace {
+
+constexpr int kSide = 150;  // the size a stone card shows its picture at
+
+// Everything QtSvg says while a picture loads: it warns when a reference does not resolve (a
+// gradient named wrong) and then draws without it.
+struct SvgWarnings {
+  SvgWarnings() {
+    sink() = &said;
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+      if (sink()) sink()->append(msg);
+    });
+  }
+  ~SvgWarnings() {
+    qInstallMessageHandler(previous);
+    sink() = nullptr;
+  }
+  static QStringList*& sink() {
+    static QStringList* s = nullptr;
+    return s;
+  }
+  QStringList said;
+  QtMessageHandler previous;
+};
+
+QImage render_svg(const QString& path, const QColor& ground) {
+  QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+  img.fill(ground);
+  QSvgRenderer svg(path);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  svg.render(&p, QRectF(0, 0, kSide, kSide));
+  return img;
+}
+
+QImage render_gem(const QString& pic, int64_t level) {
+  XiulianGem gem(nullptr, kSide);
+  gem.set_stone(pic, level);
+  QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+  img.fill(style::kParchment);
+  gem.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);  // no window ground under it
+  return img;
+}
+
+// The share of pixels that differ from the ground: how much of the square the picture covers.
+double covered(const QImage& img, const QColor& ground) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) != ground;
+  return static_cast<double>(n) / (img.width() * img.height());
+}
+
+TEST(StonePictures, EveryLevelLoadsCleanAndLooksItsOwn) {
+  std::vector<QImage> seen;
+  for (int64_t level = Lingshi::kMinLevel; level <= Lingshi::kMaxLevel; ++level) {
+    SCOPED_TRACE(level);
+    const QString path = Lingshi::pic_for_level(level);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << " is not in the resources";
+    // Kept out: this QtSvg drops filters without a word, and style sheets, text and linked
+    // images depend on what the renderer and its fonts make of them.
+    const QByteArray source = file.readAll();
+    for (const char* skipped : {"<filter", "filter=", "<style", "<text", "<image"})
+      EXPECT_FALSE(source.contains(skipped)) << skipped;
+    {
+      SvgWarnings warnings;
+      QSvgRenderer svg(path);
+      ASSERT_TRUE(svg.isValid());
+      EXPECT_FALSE(svg.viewBoxF().isEmpty());
+      EXPECT_EQ(svg.viewBoxF().width(), svg.viewBoxF().height()) << "drawn into a square slot";
+      EXPECT_TRUE(warnings.said.isEmpty()) << warnings.said.join('\n').toStdString();
+    }
+    const QImage img = render_svg(path, style::kParchment);
+    // A stone, not a speck or a filled square.
+    const double c = covered(img, style::kParchment);
+    EXPECT_GT(c, 0.3);
+    EXPECT_LT(c, 0.97);
+    for (std::size_t other = 0; other < seen.size(); ++other)
+      EXPECT_NE(img, seen[other]) << "level " << level << " looks like level " << other + 1;
+    seen.push_back(img);
+  }
+}
+
+// The stone card's gem shows the level's picture, not its drawn stand-in.
+TEST(StonePictures, GemShowsThePictureNotTheStandIn) {
+  for (int64_t level : {int64_t{1}, int64_t{5}, int64_t{9}}) {
+    SCOPED_TRACE(level);
+    const QImage with_picture = render_gem(Lingshi::pic_for_level(level), level);
+    EXPECT_NE(with_picture, render_gem(QString(), level));
+    EXPECT_EQ(with_picture, render_svg(Lingshi::pic_for_level(level), style::kParchment));
+  }
+}
+
+// The nine pictures on parchment and on ink, and the nine stone cards as the cultivation panel
+// shows them, for looking at.
+TEST(StonePictures, Snapshots) {
+  style::load_game_font();
+  constexpr int kPad = 20;
+  QImage sheet(9 * (kSide + kPad) + kPad, 2 * (kSide + 2 * kPad), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&sheet);
+    p.fillRect(0, 0, sheet.width(), kSide + 2 * kPad, style::kParchment);
+    p.fillRect(0, kSide + 2 * kPad, sheet.width(), kSide + 2 * kPad, style::kInk);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 9; ++i) {
+      QSvgRenderer svg(Lingshi::pic_for_level(i + 1));
+      const int x = kPad + i * (kSide + kPad);
+      svg.render(&p, QRectF(x, kPad, kSide, kSide));
+      svg.render(&p, QRectF(x, kSide + 3 * kPad, kSide, kSide));
+    }
+  }
+  EXPECT_TRUE(testing::snapshot(sheet, QStringLiteral("lingshi_pictures")));
+
+  testing::TestGame tg;
+  tg.confirm_clock();
+  QWidget strip;
+  strip.setStyleSheet(style::game_stylesheet());
+  strip.resize(9 * (XiulianLingshiCard::kSize.width() + kPad) + kPad, XiulianLingshiCard::kSize.height() + 2 * kPad);
+  for (int level = 1; level <= 9; ++level) {
+    tg.random.push(level * 11);  // every grade shows up along the strip
+    tg.random.push(99 + level);  // save-name draw
+    auto stone = std::make_shared<Lingshi>(*tg.game, level);
+    stone->open_lingshi();
+    auto* card = new XiulianLingshiCard(*tg.game, &strip);
+    card->move(kPad + (level - 1) * (XiulianLingshiCard::kSize.width() + kPad), kPad);
+    card->set_lingshi_info(stone);
+  }
+  QWidget* cards = &strip;
+  EXPECT_TRUE(testing::snapshot(cards, QStringLiteral("lingshi_cards")));
+}
+
+}  // namespace
+}  // namespace lingfu
