@@ -1,6 +1,8 @@
 #include "ui/snapshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -9,11 +11,22 @@
 #include "ui/style.h"
 
 namespace lingfu {
+namespace {
+
+// Cards just added to a layout show themselves through a queued call, and layouts re-run on a
+// posted request: let both happen, or the picture shows the screen as it was a moment ago.
+void settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+}  // namespace
 
 QImage render_widget_game_pixels(QWidget* w) {
   // A widget that is not on the stage has not inherited the game's look yet.
   if (!Stage::of(w) && w->styleSheet().isEmpty()) w->setStyleSheet(style::game_stylesheet());
   w->ensurePolished();
+  settle();
   if (!w->testAttribute(Qt::WA_WState_Created) || w->size().isEmpty()) w->adjustSize();
   QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(style::kInk);
@@ -33,6 +46,7 @@ bool save_snapshot(QWidget* w, const QString& dir, const QString& name) {
 }
 
 bool save_snapshot(const GameWindow& window, const QString& dir, const QString& name) {
+  settle();
   return save_snapshot(window.render_game_pixels(), dir, name);
 }
 
