@@ -1,5 +1,5 @@
 // Frames of the main screen at the default window size, offscreen, with the sky drifting.
-// Goal: under 4 ms a frame.
+// Goal: under 4 ms a frame; the Time column is wall time per frame.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,11 +38,8 @@ struct Scene {
 void BM_MainScreenFrame(benchmark::State& state) {
   Scene s;
   for (auto _ : state) s.frame();
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate |
-                                                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MainScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sky moves and the alert fades: part of the widget cache is drawn again every frame.
 void BM_MainScreenFrameWithAlert(benchmark::State& state) {
@@ -53,11 +50,8 @@ void BM_MainScreenFrameWithAlert(benchmark::State& state) {
     s.main->alert()->set_fade((i++ % 60) / 60.0);
     s.frame();
   }
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate |
-                                                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MainScreenFrameWithAlert)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenFrameWithAlert)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
