@@ -140,7 +140,9 @@ TEST_F(PathTest, RealmCardShowsTheTechniqueAndHowItStands) {
     EXPECT_EQ(card.status_label()->text(), QString::fromUtf8(c.status));
     EXPECT_EQ(card.status_bar()->isHidden(), c.bar == nullptr);
     EXPECT_EQ(card.fight_label()->isHidden(), c.bar != nullptr);
-    if (c.bar) EXPECT_EQ(bar_text(card.status_bar()), QString::fromUtf8(c.bar));
+    if (c.bar) {
+      EXPECT_EQ(bar_text(card.status_bar()), QString::fromUtf8(c.bar));
+    }
   }
   EXPECT_EQ(card.fight_label()->text(), QStringLiteral("获得1层雷属性亲和"));
 }
