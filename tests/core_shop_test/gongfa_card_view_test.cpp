@@ -91,9 +91,15 @@ TEST(GongfaCardView, SelectIsHiddenWhileTheCurrentTechniqueFills) {
   player.player_curr_gongfa = curr;
 
   curr->gongfa_curr_total_num = 1999;
-  EXPECT_FALSE(gongfa_card_view(candidate.get(), GongfaCardMode::Select, player).show_select);
+  GongfaCardView v = gongfa_card_view(candidate.get(), GongfaCardMode::Select, player);
+  EXPECT_FALSE(v.show_select);
+  EXPECT_TRUE(v.show_select_wait);  // the player is told why
   curr->gongfa_curr_total_num = 2000;
-  EXPECT_TRUE(gongfa_card_view(candidate.get(), GongfaCardMode::Select, player).show_select);
+  v = gongfa_card_view(candidate.get(), GongfaCardMode::Select, player);
+  EXPECT_TRUE(v.show_select);
+  EXPECT_FALSE(v.show_select_wait);
+  // Nowhere else.
+  EXPECT_FALSE(gongfa_card_view(candidate.get(), GongfaCardMode::Bag, player).show_select_wait);
 }
 
 }  // namespace

@@ -248,11 +248,18 @@ TEST_F(ShopTest, PaidActionsWaitForAConfirmedClock) {
   first_setup();
   const QStringList shelf = shop().books_in_shop;
   game().bag.ad_icon = 10;
+  game().bag.lingshi_not_open["l2"] = 10;
+  Gongfa book(game());
+  book.load_gongfa_info(shelf[0]);
   game().global.check_time_fail();
   EXPECT_FALSE(shop().pay_reset_level("reload"));
   EXPECT_FALSE(shop().pay_add_book_place());
+  // A purchase could not be saved either: the shelf on disk would still offer the book.
+  EXPECT_FALSE(shop().buy_gongfa(book));
   EXPECT_EQ(game().bus.show_alert_info, QStringLiteral("网络连接失败，功能受限"));
   EXPECT_EQ(game().bag.ad_icon, 10);
+  EXPECT_EQ(game().bag.lingshi_not_open["l2"], 10);
+  EXPECT_TRUE(game().bag.has_gongfa_info.isEmpty());
   EXPECT_EQ(shop().books_in_shop, shelf);
   EXPECT_TRUE(file_exists(shelf[0]));
 }

@@ -48,6 +48,7 @@ GongfaCardView gongfa_card_view(const Gongfa* g, GongfaCardMode mode, const Play
       break;
     case GongfaCardMode::Select:
       v.show_select = player_can_take_next_gongfa(player);
+      v.show_select_wait = !v.show_select;
       break;
     case GongfaCardMode::Detail:
       v.show_info_button = false;

@@ -32,10 +32,12 @@ struct GongfaCardView {
   QString fight_info;
   QString price;        // "售价：二级灵石 × 2"
   QString level_label;  // bag: "练气功法"
+  static inline const QString kSelectWaitText = QStringLiteral("当前功法圆满后可选");
 
   bool show_buy = false;
   bool show_info_button = false;
   bool show_select = false;
+  bool show_select_wait = false;  // select mode while the current technique still fills
   bool show_level_label = false;
   bool show_price = false;
   bool show_compact_stars = false;

@@ -170,6 +170,12 @@ bool ShopInfo::buy_gongfa(Gongfa& gongfa) {
   if (gongfa.gongfa_save_name.isEmpty() || !books_in_shop.contains(gongfa.gongfa_save_name)) return false;
   const auto price = gongfa_price(gongfa.gongfa_level, gongfa.gongfa_xishou_weizhi_num);
   if (!price) return false;
+  // Unsaved, the shelf on disk would still offer the book: a later save of the bag keeps it
+  // there while the next renewal deletes its file.
+  if (!game_.global.check_time) {
+    game_.bus.set_alert_info_func(kTimeLimitedText);
+    return false;
+  }
   if (!game_.bag.buy_something_use_lingshi(price->lingshi_level, price->count)) {
     game_.bus.set_alert_info_func(kNoLingshiText);
     return false;

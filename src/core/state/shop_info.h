@@ -61,8 +61,8 @@ class ShopInfo : public QObject {
   void add_shop_zhiju_level_info(const QString& op);
 
   // Buying from a shop card: pays the price, marks the place, moves the technique into the
-  // inventory and tells the player. False (nothing changed) when the stones fall short or the
-  // technique is not for sale on the shelf.
+  // inventory and tells the player. False (nothing changed) when the stones fall short, the
+  // technique is not for sale on the shelf, or the clock is unconfirmed (nothing could be saved).
   bool buy_gongfa(Gongfa& gongfa);
 
   // The shop tab's paid actions: level down ("less"), level up ("add"), renew ("reload") and

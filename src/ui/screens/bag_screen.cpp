@@ -47,6 +47,8 @@ void BagGongfaPage::rebuild() {
   for (const QString& name : game_.bag.has_gongfa_info) {
     auto g = std::make_shared<Gongfa>(game_);
     g->load_gongfa_info(name);
+    // A book whose file is gone loads empty; a sold seal has no place in the bag.
+    if (g->gongfa_level == 0) continue;
     auto* card = new GongfaCard(game_, list_);
     card->set_book_in_bag(g);
     card->follow_scroll(scroll_);

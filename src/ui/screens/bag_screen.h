@@ -16,7 +16,8 @@ class BagGongfaPage : public Screen {
   Q_OBJECT
  public:
   explicit BagGongfaPage(Game& game, QWidget* parent = nullptr);
-  // Removes every card and makes them anew from the bag's list.
+  // Removes every card and makes them anew from the bag's list (a book whose file is gone is
+  // left out).
   void rebuild();
   QVector<GongfaCard*> cards() const;
   QLabel* empty_label() const { return empty_label_; }

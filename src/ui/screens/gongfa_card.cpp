@@ -18,7 +18,7 @@ namespace lingfu {
 namespace {
 
 constexpr int kCardMargin = 36;
-constexpr int kSoldHeight = 520;  // about the height of a shelf card, so the list does not jump
+constexpr int kSoldHeight = 760;  // about the height of a shelf card, so the list does not jump
 
 QString css(const QColor& c) { return c.name(); }
 
@@ -35,6 +35,7 @@ const QString& card_sheet() {
           "QLabel#value { font-size: 50px; font-weight: bold; }\n"
           "QLabel#fight { font-size: 42px; color: %5; }\n"
           "QLabel#price { font-size: 44px; font-weight: bold; color: %6; }\n"
+          "QLabel#wait { font-size: 38px; color: %4; }\n"
           "QWidget#detail_box { background-color: rgba(70,46,22,26); border: 4px solid %3; "
           "border-radius: 28px; }\n"
           "QLabel#detail_title { font-size: 44px; font-weight: bold; color: %6; }\n"
@@ -74,6 +75,31 @@ QPainterPath star_path(const QPointF& c, double r) {
   path.closeSubpath();
   return path;
 }
+
+// A figure that keeps to its chip: capacities of the high levels run to 14 digits, and a long
+// number is drawn smaller rather than cut off.
+class FitLabel : public QLabel {
+ public:
+  explicit FitLabel(QWidget* parent) : QLabel(parent) {}
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = font();
+    const QRect r = contentsRect();
+    const int need = QFontMetrics(f).horizontalAdvance(text());
+    if (need > r.width() && need > 0 && f.pixelSize() > 0)
+      f.setPixelSize(std::max(kMinFontPx, f.pixelSize() * r.width() / need));
+    p.setFont(f);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(r, static_cast<int>(alignment()), text());
+  }
+
+ private:
+  static constexpr int kMinFontPx = 20;
+};
 
 }  // namespace
 
@@ -136,13 +162,16 @@ void SoldSeal::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();
+  constexpr double kNoteHeight = 90;
+  const QRectF field = r.adjusted(0, 0, 0, -kNoteHeight);
   // Faint ruled lines of an emptied shelf place.
   p.setPen(QPen(QColor(168, 120, 52, 60), 4, Qt::DashLine));
-  for (double y = r.top() + 90; y < r.bottom() - 40; y += 90) p.drawLine(QPointF(60, y), QPointF(r.right() - 60, y));
-  // The seal: a square cinnabar stamp, tilted as if pressed by hand.
-  const double side = std::min(r.height() * 0.62, 320.0);
+  for (double y = field.top() + 90; y < field.bottom() - 30; y += 90)
+    p.drawLine(QPointF(60, y), QPointF(r.right() - 60, y));
+  // The seal: a square cinnabar stamp, tilted as if pressed by hand; it keeps clear of the note.
+  const double side = std::min(field.height() * 0.7, 340.0);
   p.save();
-  p.translate(r.center());
+  p.translate(field.center());
   p.rotate(-12);
   const QRectF seal(-side / 2, -side / 2, side, side);
   QColor ink = style::kCinnabar;
@@ -155,18 +184,18 @@ void SoldSeal::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(seal.adjusted(22, 22, -22, -22), 16, 16);
   p.setPen(ink);
   p.setFont(style::game_font(static_cast<int>(side * 0.34), true));
-  p.drawText(seal.adjusted(0, 0, 0, -side * 0.12), Qt::AlignCenter, QStringLiteral("已售"));
-  p.setFont(style::game_font(static_cast<int>(side * 0.11), true));
-  p.drawText(seal.adjusted(0, side * 0.56, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("售罄"));
+  p.drawText(seal, Qt::AlignCenter, kSoldText);
   p.restore();
   p.setPen(QColor(128, 96, 60));
   p.setFont(style::game_font(style::kFontSmall));
-  p.drawText(r.adjusted(0, 0, 0, -24), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("下次刷新时补上新功法"));
+  p.drawText(QRectF(r.left(), r.bottom() - kNoteHeight, r.width(), kNoteHeight), Qt::AlignCenter, kNoteText);
 }
 
 QWidget* GongfaCard::make_figure(const QString& caption, QLabel** value) {
   auto* chip = new QWidget;
   chip->setProperty("chip", true);
+  // Chips share their row equally, so the two rows line up whatever the figures.
+  chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   chip->setAttribute(Qt::WA_StyledBackground, true);
   auto* l = new QVBoxLayout(chip);
   l->setContentsMargins(20, 10, 20, 10);
@@ -174,7 +203,7 @@ QWidget* GongfaCard::make_figure(const QString& caption, QLabel** value) {
   auto* cap = new QLabel(caption, chip);
   cap->setObjectName("caption");
   cap->setAlignment(Qt::AlignCenter);
-  *value = new QLabel(chip);
+  *value = new FitLabel(chip);
   (*value)->setObjectName("value");
   (*value)->setAlignment(Qt::AlignCenter);
   l->addWidget(cap);
@@ -187,9 +216,9 @@ QWidget* GongfaCard::make_rates(QLabel** tupo, QLabel** xiulian, QLabel** huifu,
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(20);
-  l->addWidget(make_figure(QStringLiteral("突破吸收"), tupo));
-  l->addWidget(make_figure(QStringLiteral("修炼吸收"), xiulian));
-  l->addWidget(make_figure(QStringLiteral("恢复吸收"), huifu));
+  l->addWidget(make_figure(QStringLiteral("突破吸收"), tupo), 1);
+  l->addWidget(make_figure(QStringLiteral("修炼吸收"), xiulian), 1);
+  l->addWidget(make_figure(QStringLiteral("恢复吸收"), huifu), 1);
   return row;
 }
 
@@ -214,7 +243,8 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
       footer_(new QWidget(content_)),
       price_label_(new QLabel(footer_)),
       buy_button_(new QPushButton(QStringLiteral("购买"), footer_)),
-      select_button_(new QPushButton(QStringLiteral("选择修炼"), footer_)) {
+      select_button_(new QPushButton(QStringLiteral("选择修炼"), footer_)),
+      select_wait_label_(new QLabel(GongfaCardView::kSelectWaitText, footer_)) {
   style::set_role(this, style::kCard);
   setStyleSheet(card_sheet());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -227,6 +257,7 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
   price_label_->setObjectName("price");
   buy_button_->setObjectName("buy");
   select_button_->setObjectName("select");
+  select_wait_label_->setObjectName("wait");
   detail_box_->setObjectName("detail_box");
   detail_box_->setAttribute(Qt::WA_StyledBackground, true);
   detail_title_->setObjectName("detail_title");
@@ -264,9 +295,9 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
   auto* figs = new QHBoxLayout(figures_);
   figs->setContentsMargins(0, 0, 0, 0);
   figs->setSpacing(20);
-  figs->addWidget(make_figure(QStringLiteral("基础灵气"), &base_value_));
-  figs->addWidget(make_figure(QStringLiteral("突破时间"), &time_value_));
-  figs->addWidget(make_figure(QStringLiteral("灵石栏位"), &slot_value_));
+  figs->addWidget(make_figure(QStringLiteral("基础灵气"), &base_value_), 1);
+  figs->addWidget(make_figure(QStringLiteral("突破时间"), &time_value_), 1);
+  figs->addWidget(make_figure(QStringLiteral("灵石栏位"), &slot_value_), 1);
   body->addWidget(figures_);
   rates_ = make_rates(&tupo_value_, &xiulian_value_, &huifu_value_, content_);
   body->addWidget(rates_);
@@ -287,6 +318,7 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
   foot->setContentsMargins(0, 6, 0, 0);
   foot->setSpacing(24);
   foot->addWidget(price_label_, 1);
+  foot->addWidget(select_wait_label_);
   foot->addWidget(select_button_);
   foot->addWidget(buy_button_);
   body->addWidget(footer_);
@@ -302,6 +334,7 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
     if (mode_ == GongfaCardMode::Select && gongfa_) {
       view_ = gongfa_card_view(gongfa_.get(), mode_, game_.player);
       select_button_->setVisible(view_.show_select);
+      select_wait_label_->setVisible(view_.show_select_wait);
     }
   });
   show_book(nullptr, GongfaCardMode::Shop);
@@ -355,6 +388,7 @@ void GongfaCard::apply_view() {
   price_label_->setVisible(v.show_price);
   buy_button_->setVisible(v.show_buy);
   select_button_->setVisible(v.show_select);
+  select_wait_label_->setVisible(v.show_select_wait);
   // Inside the detail box the rates and the battle text take turns; elsewhere both show.
   detail_box_->setVisible(v.show_detail_box);
   rates_->setVisible(!v.show_detail_box);

@@ -49,6 +49,8 @@ class SoldSeal : public QWidget {
   Q_OBJECT
  public:
   explicit SoldSeal(QWidget* parent);
+  static inline const QString kSoldText = QStringLiteral("已售");
+  static inline const QString kNoteText = QStringLiteral("下次刷新时补上新功法");
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -93,6 +95,8 @@ class GongfaCard : public Screen {
   QPushButton* buy_button() const { return buy_button_; }
   QPushButton* info_button() const { return info_button_; }
   QPushButton* select_button() const { return select_button_; }
+  // In select mode, in place of the select control while the current technique fills.
+  QLabel* select_wait_label() const { return select_wait_label_; }
 
   // The info window's three-second swap between the rate grid and the battle text.
   void flip_detail();
@@ -145,6 +149,7 @@ class GongfaCard : public Screen {
   QLabel* price_label_;
   QPushButton* buy_button_;
   QPushButton* select_button_;
+  QLabel* select_wait_label_;
 };
 
 }  // namespace lingfu

@@ -78,6 +78,7 @@ void ShopLevelGauge::paintEvent(QPaintEvent*) {
     } else {
       p.fillPath(diamond, style::kInk);
       p.setPen(QPen(QColor(168, 120, 52, 150), 4));
+      p.setBrush(Qt::NoBrush);  // the outline only: the dot's brush must not fill the next mark
       p.drawPath(diamond);
       // The "no" dot.
       p.setPen(Qt::NoPen);
@@ -150,6 +151,13 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
   Scoll_tool::follow(list, scroll_);
   outer->addWidget(scroll_, 1);
 
+  // Nothing to act on until the shelf is drawn.
+  for (QPushButton* b : {level_down_, level_up_, reload_}) b->setEnabled(false);
+  // Coins earned elsewhere (an ad, the system page) show at once.
+  connect(&game_.bag, &BagInfo::ad_num_changed, this, [this] {
+    if (detail_) ad_label_->setText(game_.shop.ad_icon_text());
+  });
+
   connect(level_down_, &QPushButton::clicked, this, &ShopGongfaPage::press_level_down);
   connect(level_up_, &QPushButton::clicked, this, &ShopGongfaPage::press_level_up);
   connect(reload_, &QPushButton::clicked, this, &ShopGongfaPage::press_reload);
@@ -158,8 +166,17 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
 
 void ShopGongfaPage::showEvent(QShowEvent* e) {
   Screen::showEvent(e);
+  if (detail_) {
+    ad_label_->setText(game_.shop.ad_icon_text());
+    return;
+  }
   // Refused while the clock is unconfirmed: then it asks again the next time it shows.
-  if (!detail_) take(game_.shop.get_shop_gongfa_detail());
+  if (auto d = game_.shop.get_shop_gongfa_detail()) {
+    draw(*d);
+  } else {
+    level_label_->setText(ShopInfo::kTimeLimitedText);
+    ad_label_->setText(kRetryText);
+  }
 }
 
 void ShopGongfaPage::take(const std::optional<ShopGongfaDetail>& detail) {
@@ -184,6 +201,7 @@ void ShopGongfaPage::draw(const ShopGongfaDetail& d) {
   next_load_label_->setText(ShopInfo::next_load_text(d.next_load_gongfa_time));
   level_down_->setEnabled(shop.can_level_down());
   level_up_->setEnabled(shop.can_level_up());
+  reload_->setEnabled(true);
 }
 
 void ShopGongfaPage::press_level_down() { take(game_.shop.pay_reset_level(QStringLiteral("less"))); }

@@ -37,6 +37,8 @@ class ShopGongfaPage : public Screen {
   explicit ShopGongfaPage(Game& game, QWidget* parent = nullptr);
 
   static constexpr int kPlaces = 9;
+  // Under the refusal while the clock is unconfirmed: the page asks again when shown again.
+  static inline const QString kRetryText = QStringLiteral("请连接网络后再打开此页");
 
   // Shows a shelf detail.
   void draw(const ShopGongfaDetail& detail);
