@@ -86,7 +86,11 @@ QByteArray make_music_wav() {
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {}
 
 MusicPlayer::~MusicPlayer() {
-  if (player_) player_->stop();
+  if (!player_) return;
+  player_->stop();
+  // Tears the decoder down while the player is whole: left to the player's own destructor,
+  // the backend's pad-removed callback runs on the half-destroyed player.
+  player_->setSourceDevice(nullptr);
 }
 
 void MusicPlayer::set_playing(bool on) {

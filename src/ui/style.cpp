@@ -39,7 +39,7 @@ const QString& game_stylesheet() {
     s += QStringLiteral(
              "*[role=\"sheet\"] { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
              "stop:1 %2); border: 6px solid %3; border-radius: 48px; }\n")
-             .arg(rgba(kInkSoft, 250), rgba(kInk, 250), css(kGoldDeep));
+             .arg(rgba(kInkSoft, 255), rgba(kInk, 255), css(kGoldDeep));
     // Cards: parchment.
     s += QStringLiteral(
              "*[role=\"card\"] { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "

@@ -1,4 +1,5 @@
 #include <QDirIterator>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -6,9 +7,14 @@
 #include "main_fixture.h"
 #include "ui/music.h"
 #include "ui/screens/alert_box.h"
+#include "ui/screens/bag_screen.h"
+#include "ui/screens/gongfa_card.h"
 #include "ui/screens/info_panel.h"
-#include "ui/screens/placeholder_screen.h"
+#include "ui/screens/shop_screen.h"
 #include "ui/screens/work_panel.h"
+#include "ui/screens/xiulian_main.h"
+#include "ui/screens/xiulian_panel.h"
+#include "ui/screens/yuansu_main_info.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {
@@ -75,8 +81,18 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   game().bus.show_book_info(place_gongfa(1, 10));
   EXPECT_TRUE(panel->is_open());
   EXPECT_TRUE(panel->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<PlaceholderScreen*>().isEmpty(),
-                           InfoPanel::kOpenMs + 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(), InfoPanel::kOpenMs + 1000);
+  const QList<GongfaCard*> cards = panel->card_area()->findChildren<GongfaCard*>();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0]->mode(), GongfaCardMode::Detail);
+  EXPECT_EQ(cards[0]->gongfa(), game().bus.show_info_main);
+  EXPECT_TRUE(cards[0]->isVisible());
+  EXPECT_TRUE(cards[0]->detail_box()->isVisible());
+  EXPECT_FALSE(cards[0]->buy_button()->isVisible());
+  // The panel's card follows the three-second rhythm of the main screen's timer.
+  EXPECT_FALSE(cards[0]->shows_battle_text());
+  for (int i = 0; i < 3; ++i) main->on_second();
+  EXPECT_TRUE(cards[0]->shows_battle_text());
 
   QTest::mouseClick(panel->close_button(), Qt::LeftButton);
   EXPECT_FALSE(panel->is_open());
@@ -89,27 +105,61 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   EXPECT_TRUE(panel->is_open());
   QTest::qWait(InfoPanel::kOpenMs + 100);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(panel->card_area()->findChildren<PlaceholderScreen*>().isEmpty());
+  EXPECT_TRUE(panel->card_area()->findChildren<GongfaCard*>().isEmpty());
 }
 
 TEST_F(MainScreenTest, WorkPanelHoldsOneScreenAndHidesTheBottomBar) {
   QTest::mouseClick(main->bag_button(), Qt::LeftButton);
   QPointer<QWidget> bag = main->work_panel()->screen();
-  ASSERT_TRUE(bag);
+  ASSERT_TRUE(qobject_cast<BagScreen*>(bag));
   EXPECT_TRUE(main->work_panel()->isVisible());
   EXPECT_FALSE(main->bottom_bar()->isVisible());
 
   QTest::mouseClick(main->shop_button(), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(bag.isNull());
-  auto* shop = qobject_cast<PlaceholderScreen*>(main->work_panel()->screen());
+  auto* shop = qobject_cast<ShopScreen*>(main->work_panel()->screen());
   ASSERT_NE(shop, nullptr);
-  EXPECT_EQ(shop->title(), QStringLiteral("商店"));
+  EXPECT_TRUE(shop->isVisible());
 
   QTest::mouseClick(main->work_panel()->close_button(), Qt::LeftButton);
   EXPECT_FALSE(main->work_panel()->isVisible());
   EXPECT_TRUE(main->bottom_bar()->isVisible());
   EXPECT_EQ(main->work_panel()->screen(), nullptr);
+}
+
+// The cultivation panel fills the cultivation area, ticks on the main screen's second and
+// opens the path of cultivation, whose affinity button opens the window above everything.
+TEST_F(MainScreenTest, CultivationPanelTicksOnTheSecondAndOpensThePath) {
+  XiulianPanel* panel = main->xiulian_panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parentWidget(), main->cultivation_area());
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->size(), main->cultivation_area()->size());
+  main->second_timer().stop();
+  main->on_second();
+  EXPECT_EQ(panel->state_label()->text(), QStringLiteral("未开始修炼"));
+  main->on_second();
+  EXPECT_EQ(panel->state_label()->text(), QStringLiteral("未开始修炼."));
+
+  QTest::mouseClick(panel->progress_button(), Qt::LeftButton);
+  auto* path = qobject_cast<xiulian_main*>(main->work_panel()->screen());
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->isVisible());
+  EXPECT_FALSE(main->bottom_bar()->isVisible());
+
+  QTest::mouseClick(path->yuansu_button(), Qt::LeftButton);
+  const QList<yuansu_main_info*> windows = window->stage()->findChildren<yuansu_main_info*>();
+  ASSERT_EQ(windows.size(), 1);
+  yuansu_main_info* affinity = windows[0];
+  EXPECT_EQ(affinity->parentWidget(), window->stage());
+  EXPECT_TRUE(affinity->isVisible());
+  EXPECT_EQ(window->stage()->children().last(), affinity);  // the top layer
+  QPointer<yuansu_main_info> gone(affinity);
+  QTest::mouseClick(affinity->close_button(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_TRUE(path->isVisible());
 }
 
 TEST_F(MainScreenTest, TimerHandlerRunsTheMainTickAndTheRecheck) {

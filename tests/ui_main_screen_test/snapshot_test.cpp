@@ -1,6 +1,7 @@
 #include "main_fixture.h"
 #include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
+#include "ui/screens/gongfa_card.h"
 #include "ui/screens/info_panel.h"
 #include "ui/stage.h"
 
@@ -11,6 +12,7 @@ using MainScreenSnapshots = MainFixture;
 
 // Pictures of the main screen in its main states, for looking at without a display.
 TEST_F(MainScreenSnapshots, MainStates) {
+  QCoreApplication::processEvents();  // the layouts catch up, as before any real paint
   EXPECT_TRUE(snapshot(*window, "main_screen"));
 
   main->open_zhifu();
@@ -19,11 +21,13 @@ TEST_F(MainScreenSnapshots, MainStates) {
   main->alert()->hide();
 
   main->open_bag();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(snapshot(*window, "main_screen_work_panel"));
   main->close_work_panel();
 
   game().bus.show_book_info(place_gongfa(1, 10));
-  main->info_panel()->set_openness(1.0);
+  QTRY_VERIFY_WITH_TIMEOUT(!main->info_panel()->card_area()->findChildren<GongfaCard*>().isEmpty(),
+                           InfoPanel::kOpenMs + 2000);
   EXPECT_TRUE(snapshot(*window, "main_screen_info_panel"));
   main->info_panel()->hide();
 

@@ -9,9 +9,14 @@
 #include "platform/time_client.h"
 #include "ui/music.h"
 #include "ui/screens/alert_box.h"
+#include "ui/screens/bag_screen.h"
+#include "ui/screens/gongfa_card.h"
 #include "ui/screens/info_panel.h"
-#include "ui/screens/placeholder_screen.h"
+#include "ui/screens/shop_screen.h"
 #include "ui/screens/work_panel.h"
+#include "ui/screens/xiulian_main.h"
+#include "ui/screens/xiulian_panel.h"
+#include "ui/screens/yuansu_main_info.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -38,10 +43,11 @@ MainScreen::MainScreen(Game& game, Stage* stage)
   cultivation_area_->setGeometry(kCultivationRect);
   auto* cultivation_layout = new QVBoxLayout(cultivation_area_);
   cultivation_layout->setContentsMargins(0, 0, 0, 0);
-  // The cultivation panel takes this place.
-  auto* cultivation_placeholder = new PlaceholderScreen(game_, QStringLiteral("修炼"), cultivation_area_);
-  style::set_role(cultivation_placeholder, style::kPanel);
-  cultivation_layout->addWidget(cultivation_placeholder);
+  // The panel lives as long as this screen and cultivates on its second.
+  xiulian_panel_ = new XiulianPanel(game_, cultivation_area_);
+  cultivation_layout->addWidget(xiulian_panel_);
+  connect(this, &MainScreen::second_passed, xiulian_panel_, &XiulianPanel::on_second);
+  connect(xiulian_panel_, &XiulianPanel::progress_pressed, this, &MainScreen::show_xiulian_zhilu_panel);
 
   build_nav();
   build_bottom_bar();
@@ -53,6 +59,7 @@ MainScreen::MainScreen(Game& game, Stage* stage)
 
   connect(&game_.bus, &SignalBus::alert_show_info, this, &MainScreen::show_alert);
   connect(&game_.bus, &SignalBus::open_info_panel, this, &MainScreen::open_info_panel);
+  connect(&game_.bus, &SignalBus::show_yuansu_main_info, this, &MainScreen::open_yuansu_main_info);
   connect(&game_.global, &Global::music_state_change, this, &MainScreen::apply_music);
   connect(info_panel_, &InfoPanel::became_visible, this, &MainScreen::on_info_panel_visible);
   connect(info_panel_, &InfoPanel::close_pressed, this, &MainScreen::on_info_close_pressed);
@@ -90,15 +97,15 @@ void MainScreen::build_nav() {
                       {&shop_button_, "商店", &MainScreen::open_shop},
                       {&zhifu_button_, "制符", &MainScreen::open_zhifu},
                       {&xiantu_button_, "仙途", &MainScreen::open_xiantu}};
-  constexpr int kSize = 300, kGap = 60, kTop = 2040;
+  constexpr int kGap = (Stage::kGameSize.width() - 4 * kNavSize) / 5;
   int x = kGap;
   for (const Nav& n : navs) {
     auto* b = new QPushButton(QString::fromUtf8(n.text), this);
     style::set_role(b, style::kNavButton);
-    b->setGeometry(x, kTop, kSize, kSize);
+    b->setGeometry(x, kNavTop, kNavSize, kNavSize);
     connect(b, &QPushButton::clicked, this, n.action);
     *n.button = b;
-    x += kSize + kGap;
+    x += kNavSize + kGap;
   }
 }
 
@@ -131,6 +138,8 @@ void MainScreen::on_time_answer(const QByteArray& body) { handle_time_answer(gam
 
 void MainScreen::open_in_work_panel(QWidget* screen) {
   work_panel_->set_screen(screen);
+  // Covered by the sheet: hidden, so it costs no painting. It keeps ticking.
+  cultivation_area_->hide();
   work_panel_->show();
   work_panel_->raise();
   alert_->raise();
@@ -140,16 +149,20 @@ void MainScreen::open_in_work_panel(QWidget* screen) {
 
 void MainScreen::close_work_panel() {
   work_panel_->hide();
+  cultivation_area_->show();
   bottom_bar_->show();
   work_panel_->clear();
 }
 
-void MainScreen::open_bag() { open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("背包"))); }
+void MainScreen::open_bag() { open_in_work_panel(new BagScreen(game_)); }
 
-void MainScreen::open_shop() { open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("商店"))); }
+void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(game_)); }
 
-void MainScreen::show_xiulian_zhilu_panel() {
-  open_in_work_panel(new PlaceholderScreen(game_, QStringLiteral("修炼之路")));
+void MainScreen::show_xiulian_zhilu_panel() { open_in_work_panel(new xiulian_main(game_)); }
+
+void MainScreen::open_yuansu_main_info() {
+  // Above everything, the work panel and the info panel included; it closes itself.
+  open_on_top(new yuansu_main_info(game_));
 }
 
 int64_t MainScreen::zhifu_available_lingqi(const PlayerInfo& player) {
@@ -195,9 +208,9 @@ void MainScreen::on_info_panel_visible() {
   const SignalBus& bus = game_.bus;
   if (!bus.show_info_main) return;
   if (bus.show_type == SignalBus::kShowTypeBook) {
-    // The technique card in detail mode goes into the card area here.
-    auto* card = new PlaceholderScreen(game_, bus.show_info_main->get_gongfa_main_name());
-    info_panel_->card_area()->layout()->addWidget(card);
+    auto* card = new GongfaCard(game_, info_panel_->card_area());
+    card->show_info_in_alert_panel(bus.show_info_main);
+    static_cast<QVBoxLayout*>(info_panel_->card_area()->layout())->addWidget(card, 0, Qt::AlignVCenter);
     card->show();
   }
 }

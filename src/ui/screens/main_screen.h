@@ -17,6 +17,7 @@ class MusicPlayer;
 class PlayerInfo;
 class Stage;
 class WorkPanel;
+class XiulianPanel;
 
 // The hub: the cultivation panel over a drifting sky, the navigation buttons, the work panel,
 // the bottom bar, the music, the alert and the info panel, the one-second timer and the
@@ -31,7 +32,11 @@ class MainScreen : public Screen {
 
   // Game-pixel layout.
   static constexpr QRect kCultivationRect{40, 230, 1420, 1700};
-  static constexpr QRect kWorkPanelRect{30, 120, 1440, 3040};
+  // The work panel covers the cultivation panel and leaves the title and the navigation row in
+  // view, so the player can go from the bag to the shop without closing it.
+  static constexpr QRect kWorkPanelRect{30, 230, 1440, 2420};
+  static constexpr int kNavTop = 2690;
+  static constexpr int kNavSize = 300;
   static constexpr QRect kBottomBarRect{0, 3010, 1500, 190};
   static constexpr QRect kAlertRect{170, 1380, 1160, 300};
 
@@ -63,8 +68,9 @@ class MainScreen : public Screen {
   static int64_t zhifu_available_lingqi(const PlayerInfo& player);
   static int64_t xiantu_available_lingqi(const PlayerInfo& player);
 
-  // Where the cultivation panel goes (it connects to `second_passed` for its tick).
+  // The area that holds the cultivation panel, and the panel (ticked by `second_passed`).
   QWidget* cultivation_area() const { return cultivation_area_; }
+  XiulianPanel* xiulian_panel() const { return xiulian_panel_; }
   WorkPanel* work_panel() const { return work_panel_; }
   QWidget* bottom_bar() const { return bottom_bar_; }
   AlertBox* alert() const { return alert_; }
@@ -95,6 +101,7 @@ class MainScreen : public Screen {
   void apply_music();
   void show_alert();
   void open_info_panel();
+  void open_yuansu_main_info();
   void on_info_panel_visible();
   void on_info_close_pressed();
 
@@ -103,6 +110,7 @@ class MainScreen : public Screen {
   SkyDrift sky_;
   std::unique_ptr<SkyItem> sky_item_;
   QWidget* cultivation_area_;
+  XiulianPanel* xiulian_panel_ = nullptr;
   WorkPanel* work_panel_;
   QWidget* bottom_bar_ = nullptr;
   AlertBox* alert_;
