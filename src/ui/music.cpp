@@ -83,7 +83,8 @@ QByteArray make_music_wav() {
   return wav;
 }
 
-MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {}
+MusicPlayer::MusicPlayer(QObject* parent)
+    : QObject(parent), silent_(qEnvironmentVariableIsSet("LINGFU_SILENT")) {}
 
 MusicPlayer::~MusicPlayer() {
   if (!player_) return;
@@ -96,6 +97,7 @@ MusicPlayer::~MusicPlayer() {
 void MusicPlayer::set_playing(bool on) {
   if (on == playing_) return;
   playing_ = on;
+  if (silent_) return;
   if (!on) {
     if (player_) player_->stop();
     return;

@@ -15,6 +15,8 @@ QByteArray make_music_wav();
 class MusicPlayer : public QObject {
   Q_OBJECT
  public:
+  // With LINGFU_SILENT set (the tests set it) the switch is followed but no sound device is
+  // opened: a media pipeline per screen would cost every screen test a second at teardown.
   explicit MusicPlayer(QObject* parent = nullptr);
   ~MusicPlayer() override;
   // Plays (looping) or stops. The player is made on the first play.
@@ -23,6 +25,7 @@ class MusicPlayer : public QObject {
 
  private:
   bool playing_ = false;
+  bool silent_ = false;
   QBuffer* buffer_ = nullptr;
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;

@@ -1,8 +1,10 @@
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "main_fixture.h"
 #include "ui/music.h"
@@ -210,6 +212,24 @@ TEST_F(MainScreenTest, MusicFollowsTheSwitch) {
   EXPECT_FALSE(main->music()->playing());
   game().global.change_music_state();
   EXPECT_TRUE(main->music()->playing());
+}
+
+// The real player, once: it opens, loops, stops and is torn down without a sound device.
+TEST(MusicPlayerTest, PlaysAndStopsWithARealPipeline) {
+  const QByteArray wav = make_music_wav();
+  ASSERT_GT(wav.size(), 44);
+  EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
+  EXPECT_EQ(wav.mid(8, 4), QByteArray("WAVE"));
+  qunsetenv("LINGFU_SILENT");
+  auto player = std::make_unique<MusicPlayer>();
+  qputenv("LINGFU_SILENT", "1");
+  player->set_playing(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(player->playing());
+  player->set_playing(false);
+  EXPECT_FALSE(player->playing());
+  player->set_playing(true);
+  player.reset();
 }
 
 TEST_F(MainScreenTest, SkyDriftsLeftAndRedrawsItsPictureEvery3500Frames) {
