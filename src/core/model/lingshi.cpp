@@ -106,6 +106,8 @@ void Lingshi::remove_lingshi_data() {
 
 int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
   int64_t given = 0;
+  // The lists may hold the last references to this stone; keep it alive until the signal is out.
+  LingshiPtr keep;
   if (lingshi_curr_lingqi > lingshi_give_lingqi) {
     given = lingshi_give_lingqi;
     lingshi_curr_lingqi -= given;
@@ -113,8 +115,6 @@ int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
   } else {
     given = std::max<int64_t>(lingshi_curr_lingqi, 0);
     lingshi_curr_lingqi = 0;
-    // The lists may hold the last references to this stone; keep it alive to the end.
-    LingshiPtr keep;
     auto drop_from = [this, &keep](LingshiList& list) {
       auto it =
           std::find_if(list.begin(), list.end(), [this](const LingshiPtr& p) { return p.get() == this; });
