@@ -8,8 +8,6 @@
 // backup link and the check are our extra work and count against us. The baseline without the
 // directory flush is measured too, for reference.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,10 +26,12 @@
 #include <vector>
 
 #include "core/game.h"
+#include "posix_replace.h"
 #include "support/fakes.h"
 
 namespace {
 
+using lingfu::bench::posix_replace;
 using lingfu::testing::TestGame;
 
 // A document the size of the larger service documents, around 1 KB as compact JSON.
@@ -79,23 +79,6 @@ void BM_save_event(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["doc_bytes"] = static_cast<double>(size);
   if (t.game->io.load_event(path) != doc) state.SkipWithError("the saved document does not read back");
-}
-
-// Write beside, fdatasync, rename over, and fsync the directory when `sync_dir` is set.
-bool posix_replace(const std::string& dir, const std::string& file, const QByteArray& bytes, bool sync_dir) {
-  const std::string tmp = file + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-  ok = ::fdatasync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), file.c_str()) == 0;
-  if (ok && sync_dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = dfd >= 0 && ::fsync(dfd) == 0;
-    if (dfd >= 0) ::close(dfd);
-  }
-  return ok;
 }
 
 void posix_bench(benchmark::State& state, bool sync_dir) {

@@ -6,8 +6,6 @@
 // mood hits both alike; a variant of the baseline also flushes the directory, which is what
 // makes a rename itself survive a power cut. With saving closed only the tick's logic is left.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +19,7 @@
 
 #include "core/game.h"
 #include "core/tools/xiulian_tick.h"
+#include "posix_replace.h"
 #include "support/fakes.h"
 
 namespace {
@@ -29,6 +28,7 @@ using lingfu::Gongfa;
 using lingfu::GongfaPtr;
 using lingfu::Lingshi;
 using lingfu::LingshiPtr;
+using lingfu::bench::posix_replace;
 using lingfu::testing::TestGame;
 
 constexpr int kStones = 8;
@@ -80,22 +80,6 @@ struct Rig {
   std::unique_ptr<lingfu::XiulianTick> tick;
   lingfu::LingshiList stones;
 };
-
-bool posix_replace(const std::string& dir, const std::string& file, const QByteArray& bytes, bool sync_dir) {
-  const std::string tmp = file + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-  ok = ::fdatasync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), file.c_str()) == 0;
-  if (ok && sync_dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = dfd >= 0 && ::fsync(dfd) == 0;
-    if (dfd >= 0) ::close(dfd);
-  }
-  return ok;
-}
 
 void tick_vs_posix(benchmark::State& state, bool sync_dir) {
   const QString base = scratch().path() + (sync_dir ? "/durable" : "/plain");
