@@ -5,61 +5,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/game.h"
-#include "core/model/gongfa.h"
-#include "core/model/lingshi.h"
 #include "core/tools/xiulian_tick.h"
-#include "support/fakes.h"
+#include "support/cultivation.h"
 
 namespace lingfu {
 
-// Grade draws of a technique: the lowest value that gives each grade.
-inline constexpr int64_t kHuang = 0;   // 3 slots, 110 breakthrough ticks
-inline constexpr int64_t kXuan = 381;  // 4 slots
-inline constexpr int64_t kDi = 451;    // 5 slots
-inline constexpr int64_t kTian = 496;  // 6 slots, 140 breakthrough ticks
-
-class CultivationTest : public ::testing::Test {
+class CultivationTest : public CultivationFixture {
  protected:
-  Game& game() { return *tg.game; }
-  PlayerInfo& player() { return tg.game->player; }
+  CultivationTest() : CultivationFixture(false) {}
 
-  // A bought technique of a level and grade, in the bag. `element` indexes 金 ... 灭.
-  GongfaPtr bought_gongfa(int64_t level, int64_t grade_draw, int64_t element = 0) {
-    tg.random.push(grade_draw);
-    tg.random.push(element);
-    tg.random.push(1);  // save-name draw
-    auto g = std::make_shared<Gongfa>(game());
-    g->create_gongfa_by_level(level);
-    g->gongfa_site = QStringLiteral("bag");
-    game().bag.has_gongfa_info.append(g->gongfa_save_name);
-    return g;
-  }
-  // A bought technique placed for the next realm.
-  GongfaPtr placed_gongfa(int64_t level, int64_t grade_draw, int64_t element = 0) {
-    GongfaPtr g = bought_gongfa(level, grade_draw, element);
-    EXPECT_TRUE(player().select_xiulian_gongfa(g));
-    return g;
-  }
-  // An unsealed stone in the bag; `r` picks tier and content (0: tier 1, p 80).
-  LingshiPtr opened_stone(int64_t level, int64_t r = 0) {
-    tg.random.push(r);
-    tg.random.push(99);  // save-name draw
-    auto s = std::make_shared<Lingshi>(game(), level);
-    s->open_lingshi();
-    game().bag.lingshi_has_open.push_back(s);
-    return s;
-  }
-  // Makes the technique full, past its breakthrough.
-  static void fill(Gongfa& g) {
-    g.gongfa_tupo_time_used = g.gongfa_tupo_time;
-    g.gongfa_main_total_num = g.base_total_num + g.added_total_num;
-    g.gongfa_curr_total_num = g.gongfa_main_total_num;
-  }
   std::optional<QJsonObject> saved(const QString& path) { return game().io.load_event(path); }
   static QString stone_path(const LingshiPtr& s) { return QStringLiteral("lingshi/") + s->lingshi_save_name; }
-
-  testing::TestGame tg;
 };
 
 }  // namespace lingfu
