@@ -1,5 +1,7 @@
+#include <QLayout>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <optional>
 
 #include "core/tools/xiulian_lingshi_view.h"
 #include "ui/screens/xiulian_lingshi_card.h"
@@ -61,11 +63,19 @@ TEST_F(PanelTest, HuangTechniqueCultivatingWithoutStones) {
   EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("0/%1").arg(g->gongfa_main_total_num));
 
   // The panel drives the tick: the state label gains a dot a second and wraps, and every
-  // cultivating tick pours 5 × 53 / 100 into the technique.
+  // cultivating tick pours 5 × 53 / 100 into the technique. The words stay where they are
+  // while the dots grow, and the last dot is never cut off.
   const QStringList dots{"修炼中", "修炼中.", "修炼中..", "修炼中...", "修炼中"};
+  std::optional<int> text_left;
   for (int i = 0; i < dots.size(); ++i) {
     p.on_second();
-    EXPECT_EQ(p.state_label()->text(), dots[i]) << i;
+    p.layout()->activate();
+    QLabel* label = p.state_label();
+    EXPECT_EQ(label->text(), dots[i]) << i;
+    const int left = label->mapTo(&p, label->contentsRect().topLeft()).x();
+    if (!text_left) text_left = left;
+    EXPECT_EQ(left, *text_left) << i;
+    EXPECT_GE(label->width(), label->sizeHint().width()) << i;
   }
   EXPECT_EQ(g->gongfa_curr_total_num, 2 * dots.size());
   EXPECT_EQ(bar_text(p.progress_bar()), QStringLiteral("10/%1").arg(g->gongfa_main_total_num));

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -126,6 +127,52 @@ TEST_F(CardTest, DetailSwapsRatesAndBattleTextOnTheBusBeat) {
   c->set_book_info(make_book());
   emit game().bus.time_changed();
   EXPECT_FALSE(c->shows_battle_text());
+}
+
+// Where a star row puts ink, in the card's coordinates: [first, last] painted column.
+std::pair<int, int> star_ink(StarRow* row, GongfaCard* card) {
+  QImage img(row->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  row->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+  int first = img.width(), last = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 0) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  const int left = row->mapTo(card, QPoint(0, 0)).x();
+  return {left + first, left + last};
+}
+
+// Only the shown stars take room: in the detail box they sit centred as a group, and in the
+// bag's tag row the realm label follows the last star.
+TEST_F(CardTest, StarsTakeOnlyTheRoomTheyNeed) {
+  const struct {
+    int64_t grade;
+    int stars;
+  } cases[] = {{kHuang, 1}, {kXuan, 2}, {kDi, 3}, {kTian, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stars);
+    GongfaCard* detail = add_card();
+    detail->show_info_in_alert_panel(make_book(12, c.grade));
+    GongfaCard* bag = add_card();
+    bag->set_book_in_bag(make_book(12, c.grade));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(detail->detail_stars()->shown(), c.stars);
+
+    const auto [first, last] = star_ink(detail->detail_stars(), detail);
+    ASSERT_LT(first, last);
+    const QRect box = detail->detail_box()->geometry().translated(detail->content()->pos());
+    EXPECT_NEAR((first + last) / 2.0, box.center().x(), 3.0);
+
+    const auto [bag_first, bag_last] = star_ink(bag->compact_stars(), bag);
+    const int level_left = bag->level_label()->mapTo(bag, QPoint(0, 0)).x();
+    EXPECT_GT(level_left, bag_last);
+    EXPECT_LT(level_left - bag_last, 40);  // the row's spacing and a star's edge, no empty place
+    delete detail;
+    delete bag;
+  }
 }
 
 TEST_F(CardTest, InfoButtonOpensTheInfoWindowForItsBook) {

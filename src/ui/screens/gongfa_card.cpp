@@ -133,17 +133,22 @@ StarRow::StarRow(int star_size, QWidget* parent) : QWidget(parent), star_size_(s
   setFixedSize(sizeHint());
 }
 
-QSize StarRow::sizeHint() const { return {star_size_ * 4 + star_size_ / 4 * 3, star_size_}; }
+// Only the shown stars take room, so a row centred by its layout centres the stars themselves.
+QSize StarRow::sizeHint() const {
+  const int gaps = std::max(shown_ - 1, 0);
+  return {star_size_ * shown_ + star_size_ / 4 * gaps, star_size_};
+}
 
 void StarRow::set_shown(int n) {
   shown_ = std::clamp(n, 0, 4);
+  setFixedSize(sizeHint());
   update();
 }
 
 void StarRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const double step = star_size_ + star_size_ / 4;
+  const int step = star_size_ + star_size_ / 4;
   for (int i = 0; i < shown_; ++i) {
     const QPointF c(star_size_ / 2.0 + i * step, star_size_ / 2.0);
     const QPainterPath path = star_path(c, star_size_ / 2.0 - 3);

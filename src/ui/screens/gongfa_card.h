@@ -27,7 +27,7 @@ class ElementGem : public QWidget {
   QColor color_;
 };
 
-// Four star places of which the first `shown` hold a star; the rest stay empty.
+// Up to four stars in a row; the row is as wide as the stars it shows.
 class StarRow : public QWidget {
   Q_OBJECT
  public:

@@ -1,5 +1,6 @@
 #include "ui/screens/info_panel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -17,12 +18,18 @@ InfoPanel::InfoPanel(QWidget* parent)
       anim_(new QPropertyAnimation(this, "openness", this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   style::set_role(frame_, style::kSheet);
-  frame_->resize(kCardRect.size());
-  card_area_->setGeometry(60, 140, kCardRect.width() - 120, kCardRect.height() - 200);
+  auto* sheet_layout = new QVBoxLayout(frame_);
+  sheet_layout->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kBottomMargin);
+  sheet_layout->addWidget(card_area_);
+  card_area_->setFixedWidth(kSheetWidth - 2 * kSideMargin);
+  card_area_->setMinimumHeight(kEmptyCardHeight);
   auto* layout = new QVBoxLayout(card_area_);
   layout->setContentsMargins(0, 0, 0, 0);
   style::set_role(close_button_, style::kCloseButton);
-  close_button_->setGeometry(kCardRect.width() - 140, 30, 100, 100);
+  close_button_->setGeometry(kSheetWidth - 140, 30, 100, 100);
+  // A card put in or changing its size asks the sheet's layout again.
+  frame_->installEventFilter(this);
+  fit_sheet();
   connect(close_button_, &QPushButton::clicked, this, &InfoPanel::close_pressed);
   connect(anim_, &QAbstractAnimation::finished, this, [this] {
     if (open_) {
@@ -45,6 +52,8 @@ void InfoPanel::clear_card_area() {
 void InfoPanel::open() {
   open_ = true;
   clear_card_area();
+  card_area_->setMinimumHeight(kEmptyCardHeight);
+  fit_sheet();
   anim_->stop();
   anim_->setDuration(kOpenMs);
   anim_->setStartValue(openness_);
@@ -66,12 +75,26 @@ void InfoPanel::close_panel() {
   anim_->start();
 }
 
+void InfoPanel::fit_sheet() {
+  const int h = frame_->layout()->sizeHint().height();
+  // Keep what the card has had since the opening.
+  card_area_->setMinimumHeight(h - kTopMargin - kBottomMargin);
+  if (frame_->size() != QSize(kSheetWidth, h)) frame_->resize(kSheetWidth, h);
+  set_openness(openness_);
+}
+
+bool InfoPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == frame_ && event->type() == QEvent::LayoutRequest) fit_sheet();
+  return QWidget::eventFilter(watched, event);
+}
+
 void InfoPanel::set_openness(qreal v) {
   openness_ = v;
-  // Slides up from below the stage.
+  // Slides up from below the stage to the middle of the panel.
   const int below = height() > 0 ? height() : 3200;
-  const int y = kCardRect.top() + int((1.0 - v) * (below - kCardRect.top()));
-  frame_->move(kCardRect.left(), y);
+  const int top = (below - frame_->height()) / 2;
+  const int y = top + int((1.0 - v) * (below - top));
+  frame_->move((width() - frame_->width()) / 2, y);
   update();
 }
 

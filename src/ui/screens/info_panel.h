@@ -6,15 +6,23 @@ class QPushButton;
 
 namespace lingfu {
 
-// The main screen's info panel: a card that slides up over a dimmed screen and shows one
-// technique in detail. It covers the whole stage while it shows.
+// The main screen's info panel: a sheet that slides up over a dimmed screen and shows one
+// technique in detail. It covers the whole stage while it shows; the sheet itself fits the
+// card it holds and sits in the middle of the panel.
 class InfoPanel : public QWidget {
   Q_OBJECT
   Q_PROPERTY(qreal openness READ openness WRITE set_openness)
  public:
   static constexpr int kOpenMs = 260;
   static constexpr int kCloseMs = 200;
-  static constexpr QRect kCardRect{110, 700, 1280, 1700};  // game pixels, when fully open
+  // Game pixels.
+  static constexpr int kSheetWidth = 1280;
+  static constexpr int kSideMargin = 60;
+  static constexpr int kTopMargin = 140;  // the close button's row
+  static constexpr int kBottomMargin = 60;
+  // Room kept for the card while the sheet opens empty: a technique card in detail (either
+  // page), so the sheet does not jump when its card arrives.
+  static constexpr int kEmptyCardHeight = 850;
 
   explicit InfoPanel(QWidget* parent);
 
@@ -29,6 +37,8 @@ class InfoPanel : public QWidget {
   QWidget* card_area() const { return card_area_; }
   void clear_card_area();
   QPushButton* close_button() const { return close_button_; }
+  // The sheet that holds the card area and the close button.
+  QWidget* sheet() const { return frame_; }
 
   qreal openness() const { return openness_; }
   void set_openness(qreal v);
@@ -40,8 +50,13 @@ class InfoPanel : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Sizes the sheet to its card; while open it only grows, so a card that changes height as
+  // it flips its pages does not shake the sheet.
+  void fit_sheet();
+
   bool open_ = false;
   qreal openness_ = 0;
   QWidget* frame_;

@@ -19,6 +19,7 @@ namespace lingfu {
 namespace {
 
 constexpr int kStripHeight = XiulianLingshiCard::kSize.height() + 40;
+constexpr int kStateSlack = 4;  // game pixels, so rounding never clips the last dot
 
 const QString kAutoOnSheet = QStringLiteral(
     "QPushButton { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #7fe0c4, stop:1 #2c8a70); "
@@ -48,6 +49,7 @@ XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
       auto_button_(new QPushButton(this)),
       progress_button_(new QPushButton(QStringLiteral("修炼之路"), this)) {
   setObjectName(QStringLiteral("xiulian_panel"));
+  state_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   style::set_role(this, style::kPanel);
 
   auto* layout = new QVBoxLayout(this);
@@ -168,10 +170,23 @@ void XiulianPanel::set_used_lingshi_in_node() {
 
 void XiulianPanel::on_second() { tick_.tick(); }
 
+void XiulianPanel::fit_state_label() {
+  // The dots grow by one a second: the label keeps the room of all three and its text starts
+  // at its left, so the words stay put while only the dots change.
+  QString widest = state_label_->text();
+  while (widest.endsWith(QLatin1Char('.'))) widest.chop(1);
+  widest += QStringLiteral("...");
+  state_label_->ensurePolished();
+  const QMargins m = state_label_->contentsMargins();
+  const int text_w = state_label_->fontMetrics().horizontalAdvance(widest);
+  state_label_->setFixedWidth(text_w + m.left() + m.right() + 2 * state_label_->margin() + kStateSlack);
+}
+
 void XiulianPanel::draw() {
   const XiulianView& v = tick_.view;
   const PlayerInfo& p = game_.player;
   state_label_->setText(v.state_label);
+  fit_state_label();
   realm_label_->setText(v.realm_label);
   gongfa_name_->setText(v.gongfa_name);
   attr_label_->setText(v.attr_text);

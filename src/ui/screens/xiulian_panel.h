@@ -53,6 +53,7 @@ class XiulianPanel : public Screen {
 
  private:
   void draw();
+  void fit_state_label();
   QWidget* build_strip();
 
   XiulianTick tick_;
