@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
-#include "core/model/gongfa_card_view.h"
+#include "core/view/gongfa_card_view.h"
 #include "support/fakes.h"
 
 namespace lingfu {

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <optional>
 
-#include "core/tools/xiulian_lingshi_view.h"
+#include "core/view/xiulian_lingshi_view.h"
 #include "ui/screens/xiulian_lingshi_card.h"
 #include "ui/screens/xiulian_panel.h"
 #include "ui_cultivation_fixture.h"

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "core/model/gongfa.h"
-#include "core/model/gongfa_card_view.h"
+#include "core/view/gongfa_card_view.h"
 #include "ui/screen.h"
 
 class QLabel;

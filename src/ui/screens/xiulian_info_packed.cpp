@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/game.h"
-#include "core/tools/xiulian_zhilu_view.h"
+#include "core/view/xiulian_zhilu_view.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/xiulian_widgets.h"
 #include "ui/style.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/game.h"
-#include "core/tools/xiulian_lingshi_view.h"
+#include "core/view/xiulian_lingshi_view.h"
 #include "ui/screens/xiulian_widgets.h"
 #include "ui/style.h"
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/game.h"
-#include "core/tools/xiulian_zhilu_view.h"
+#include "core/view/xiulian_zhilu_view.h"
 #include "ui/scoll_tool.h"
 #include "ui/screens/xiulian_widgets.h"
 #include "ui/style.h"

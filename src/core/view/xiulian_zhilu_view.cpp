@@ -1,7 +1,7 @@
-#include "core/tools/xiulian_zhilu_view.h"
+#include "core/view/xiulian_zhilu_view.h"
 
 #include "core/game.h"
-#include "core/model/gongfa_card_view.h"
+#include "core/view/gongfa_card_view.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/xiulian_tick.h"
 

@@ -1,4 +1,4 @@
-#include "core/tools/xiulian_lingshi_view.h"
+#include "core/view/xiulian_lingshi_view.h"
 
 #include "core/model/lingshi.h"
 #include "core/tools/elements.h"

@@ -1,4 +1,4 @@
-#include "core/model/gongfa_card_view.h"
+#include "core/view/gongfa_card_view.h"
 
 #include <algorithm>
 
