@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "ui/element_gem.h"
 #include "ui/screens/xiulian_widgets.h"
 #include "ui/screens/yuansu_main_info.h"
 #include "ui_cultivation_fixture.h"

@@ -103,31 +103,6 @@ class FitLabel : public QLabel {
 
 }  // namespace
 
-ElementGem::ElementGem(QWidget* parent) : QWidget(parent) { setFixedSize(120, 120); }
-
-void ElementGem::set_color(const QColor& c) {
-  color_ = c;
-  update();
-}
-
-void ElementGem::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(8, 8, -8, -8);
-  QRadialGradient g(r.center() - QPointF(r.width() * 0.18, r.height() * 0.2), r.width() * 0.7);
-  g.setColorAt(0, color_.lighter(160));
-  g.setColorAt(0.55, color_);
-  g.setColorAt(1, color_.darker(170));
-  p.setBrush(g);
-  p.setPen(QPen(style::kGoldDeep, 6));
-  p.drawEllipse(r);
-  // A glint, so the swatch reads as a gem.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 150));
-  p.drawEllipse(QRectF(r.left() + r.width() * 0.24, r.top() + r.height() * 0.18, r.width() * 0.22,
-                       r.height() * 0.14));
-}
-
 StarRow::StarRow(int star_size, QWidget* parent) : QWidget(parent), star_size_(star_size) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFixedSize(sizeHint());

@@ -4,28 +4,13 @@
 
 #include "core/model/gongfa.h"
 #include "core/view/gongfa_card_view.h"
+#include "ui/element_gem.h"
 #include "ui/screen.h"
 
 class QLabel;
 class QPushButton;
 
 namespace lingfu {
-
-// A gem in an element's colour.
-class ElementGem : public QWidget {
-  Q_OBJECT
- public:
-  explicit ElementGem(QWidget* parent);
-  void set_color(const QColor& c);
-  const QColor& color() const { return color_; }
-  QSize sizeHint() const override { return {120, 120}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor color_;
-};
 
 // Up to four stars in a row; the row is as wide as the stars it shows.
 class StarRow : public QWidget {

@@ -10,6 +10,7 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/xiulian_widgets.h"
+#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -17,7 +18,7 @@ namespace lingfu {
 xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
     : Screen(game, parent),
       realm_label_(xiulian_label({}, this, style::kFontTitle + 8, style::kGold, true)),
-      swatch_(new XiulianSwatch(this, 60)),
+      swatch_(new ElementGem(this, 60)),
       attr_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight, true)),
       progress_bar_(new QProgressBar(this)),
       tupo_suode_(xiulian_label({}, this, style::kFontSmall, style::kParchment)),

@@ -10,7 +10,7 @@ class QProgressBar;
 namespace lingfu {
 
 class GongfaCard;
-class XiulianSwatch;
+class ElementGem;
 
 // A realm card of the path of cultivation: one placed technique, its figures and how its
 // cultivation stands. The current technique's card redraws itself on a timer of its own, so it
@@ -28,7 +28,7 @@ class xiulian_info_packed : public Screen {
   const GongfaPtr& gongfa() const { return gongfa_; }
   QTimer& timer() { return timer_; }
   QLabel* realm_label() const { return realm_label_; }
-  XiulianSwatch* swatch() const { return swatch_; }
+  ElementGem* swatch() const { return swatch_; }
   QLabel* attr_label() const { return attr_label_; }
   QProgressBar* progress_bar() const { return progress_bar_; }
   QLabel* tupo_suode_label() const { return tupo_suode_; }
@@ -46,7 +46,7 @@ class xiulian_info_packed : public Screen {
   GongfaPtr gongfa_;
   QTimer timer_;
   QLabel* realm_label_;
-  XiulianSwatch* swatch_;
+  ElementGem* swatch_;
   QLabel* attr_label_;
   QProgressBar* progress_bar_;
   QLabel* tupo_suode_;

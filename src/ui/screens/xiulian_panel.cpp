@@ -12,6 +12,7 @@
 #include "ui/scoll_tool.h"
 #include "ui/screens/xiulian_lingshi_card.h"
 #include "ui/screens/xiulian_widgets.h"
+#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -36,7 +37,7 @@ XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
       state_label_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
       realm_label_(xiulian_label({}, this, style::kFontHuge, style::kGold, true)),
       gongfa_name_(xiulian_label({}, this, style::kFontTitle, style::kParchment, true)),
-      attr_swatch_(new XiulianSwatch(this, 56)),
+      attr_swatch_(new ElementGem(this, 56)),
       attr_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight)),
       progress_bar_(new QProgressBar(this)),
       rate_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight)),

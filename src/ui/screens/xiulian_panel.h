@@ -13,7 +13,7 @@ class QHBoxLayout;
 namespace lingfu {
 
 class XiulianLingshiCard;
-class XiulianSwatch;
+class ElementGem;
 
 // The main screen's cultivation panel: realm, current technique and its progress, what is
 // being absorbed, fatigue, the stones in the stone slots with their totals and the auto-fill
@@ -60,7 +60,7 @@ class XiulianPanel : public Screen {
   QLabel* state_label_;
   QLabel* realm_label_;
   QLabel* gongfa_name_;
-  XiulianSwatch* attr_swatch_;
+  ElementGem* attr_swatch_;
   QLabel* attr_label_;
   QProgressBar* progress_bar_;
   QLabel* rate_label_;

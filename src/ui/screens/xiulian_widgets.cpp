@@ -53,26 +53,6 @@ QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, cons
   return l;
 }
 
-XiulianSwatch::XiulianSwatch(QWidget* parent, int size) : QWidget(parent) { setFixedSize(size, size); }
-
-void XiulianSwatch::set_color(const QColor& c) {
-  color_ = c;
-  update();
-}
-
-void XiulianSwatch::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal rim = width() / 12.0;
-  QRectF r = QRectF(rect()).adjusted(rim, rim, -rim, -rim);
-  QRadialGradient g(r.center() - QPointF(r.width() / 6, r.height() / 6), r.width() * 0.7);
-  g.setColorAt(0, color_.lighter(140));
-  g.setColorAt(1, color_);
-  p.setBrush(g);
-  p.setPen(QPen(style::kGold, rim));
-  p.drawEllipse(r);
-}
-
 XiulianGem::XiulianGem(QWidget* parent, int size) : QWidget(parent) { setFixedSize(size, size); }
 
 void XiulianGem::set_stone(const QString& pic, int64_t level) {

@@ -23,21 +23,6 @@ void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const Q
 QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, const QColor& color,
                       bool bold = false);
 
-// A round swatch of an element's colour with a gold rim.
-class XiulianSwatch : public QWidget {
-  Q_OBJECT
- public:
-  explicit XiulianSwatch(QWidget* parent, int size = 64);
-  void set_color(const QColor& c);
-  QColor color() const { return color_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor color_;
-};
-
 // A spirit stone's picture: the level's picture when it loads, else a cut gem drawn in the
 // level's hue.
 class XiulianGem : public QWidget {

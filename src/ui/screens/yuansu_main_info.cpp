@@ -11,6 +11,7 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/scoll_tool.h"
 #include "ui/screens/xiulian_widgets.h"
+#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -52,7 +53,7 @@ yuansu_main_info::Row yuansu_main_info::add_row(QWidget* content) {
   v->setContentsMargins(40, 30, 40, 36);
   v->setSpacing(18);
   auto* head = new QHBoxLayout;
-  r.swatch = new XiulianSwatch(r.row, 80);
+  r.swatch = new ElementGem(r.row, 80);
   r.name = new QLabel(r.row);
   r.name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(style::kFontTitle));
   r.level = new QLabel(r.row);

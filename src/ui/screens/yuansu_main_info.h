@@ -11,7 +11,7 @@ class QScrollArea;
 namespace lingfu {
 
 class XiulianMarker;
-class XiulianSwatch;
+class ElementGem;
 
 // The element affinity window: per element, the affinity the placed techniques give and which
 // of its three battle effects that reaches. Opened above every screen; built once, not
@@ -23,7 +23,7 @@ class yuansu_main_info : public Screen {
 
   struct Row {
     QWidget* row = nullptr;
-    XiulianSwatch* swatch = nullptr;
+    ElementGem* swatch = nullptr;
     QLabel* name = nullptr;
     QLabel* level = nullptr;
     std::array<QLabel*, 3> effects{};
