@@ -143,16 +143,27 @@ TEST(GlobalLoad, DocumentWithoutSaveTimeAccruesNothingOnTheMainScreen) {
 TEST(GlobalSave, PassingCheckSavesOnlyOnceTheGameIsLoaded) {
   TestGame tg;
   Global& g = tg.game->global;
+  BagInfo& bag = tg.game->bag;
+  // A daily reset that is due: only a passing check after the load may run it.
+  const Deadline past{2000, 1, 1, 0, 0, 0};
+  bag.next_load_lingshi_time = past;
+  bag.can_watch_ad_times = 0;
   g.set_last_save_time(kNet);
   EXPECT_TRUE(g.check_time);
   EXPECT_EQ(g.last_save_time, static_cast<double>(kNet));
   EXPECT_FALSE(stored_global(tg).has_value()) << "no save before the load";
+  EXPECT_EQ(bag.can_watch_ad_times, 0) << "no daily check before the load";
+  EXPECT_EQ(bag.next_load_lingshi_time, past);
 
   g.load_game_info();
   EXPECT_FALSE(stored_global(tg).has_value());
 
   for (int64_t t : {kNet + 30, kNet + 60}) {
+    bag.next_load_lingshi_time = past;
+    bag.can_watch_ad_times = 0;
     g.set_last_save_time(t);
+    EXPECT_EQ(bag.can_watch_ad_times, BagInfo::kDailyAdTimes) << "the daily check ran";
+    EXPECT_NE(bag.next_load_lingshi_time, past);
     const auto doc = stored_global(tg);
     ASSERT_TRUE(doc.has_value());
     EXPECT_DOUBLE_EQ(doc->value("last_save_time").toDouble(), double(t));

@@ -205,6 +205,37 @@ TEST_F(PanelTest, SpentStoneLeavesTheStripAndCardsSwapTheirLines) {
   EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：79"));
 }
 
+// With auto-fill on, every cultivating tick refreshes and asks for the strip again; the cards
+// must keep the line they flipped to, and a stone taken later still gets its card.
+TEST_F(PanelTest, AutoFillRefreshKeepsTheCardsAndTheirFlip) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  past_tupo(*g);
+  opened_stone(1, 0);
+  opened_stone(1, 0);
+  player().auto_use_lingshi = true;
+  changed();
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  const QList<XiulianLingshiCard*> cards = p.lingshi_cards();
+  ASSERT_EQ(cards.size(), 2);
+  emit game().bus.time_changed();
+  ASSERT_FALSE(cards[0]->supply_label()->isHidden());
+
+  p.on_second();  // a cultivating step: player_info_changed and the refresh
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(p.lingshi_cards(), cards);
+  EXPECT_FALSE(cards[0]->supply_label()->isHidden());
+  EXPECT_TRUE(cards[0]->amount_label()->isHidden());
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：158"));
+
+  LingshiPtr third = opened_stone(2, 0);
+  p.on_second();
+  const QList<XiulianLingshiCard*> now = p.lingshi_cards();
+  ASSERT_EQ(now.size(), 3);
+  EXPECT_EQ(now[2]->lingshi(), third);
+  EXPECT_EQ(p.supply_label()->text(), QStringLiteral("供量：8/s"));
+}
+
 TEST(LingshiNumberFormat, ShortensByUnitAndShowsBoundsPlainly) {
   const std::pair<int64_t, const char*> cases[] = {
       {10000, "10000"},     {10001, "1万"},          {20000, "2万"},        {99999, "9.99万"},

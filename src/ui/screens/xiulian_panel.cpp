@@ -152,6 +152,21 @@ QList<XiulianLingshiCard*> XiulianPanel::lingshi_cards() const {
 }
 
 void XiulianPanel::set_used_lingshi_in_node() {
+  // With auto-fill on every refresh asks for a rebuild. Cards that already show exactly the
+  // stones in use stay, or each second would undo their three-second flip to the supply line.
+  LingshiList shown;
+  for (int i = 0; i < strip_layout_->count(); ++i) {
+    if (auto* card = qobject_cast<XiulianLingshiCard*>(strip_layout_->itemAt(i)->widget())) shown.push_back(card->lingshi());
+  }
+  LingshiList in_use;
+  for (const LingshiPtr& stone : game_.player.used_open_lingshi) {
+    if (stone) in_use.push_back(stone);
+  }
+  if (shown == in_use) {
+    tick_.get_can_xishou_num_total();
+    draw();
+    return;
+  }
   for (XiulianLingshiCard* card : lingshi_cards()) {
     card->hide();
     card->setParent(nullptr);
