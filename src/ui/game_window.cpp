@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -45,14 +46,22 @@ QImage GameWindow::render_game_pixels() const {
   return img;
 }
 
+void GameWindow::fit() {
+  // fitInView keeps a margin of a few pixels; the canvas should meet the window's edges.
+  const QRectF r = scene_->sceneRect();
+  const qreal s = std::min(viewport()->width() / r.width(), viewport()->height() / r.height());
+  setTransform(QTransform::fromScale(s, s));
+  centerOn(r.center());
+}
+
 void GameWindow::resizeEvent(QResizeEvent* e) {
   QGraphicsView::resizeEvent(e);
-  fitInView(scene_->sceneRect(), Qt::KeepAspectRatio);
+  fit();
 }
 
 void GameWindow::showEvent(QShowEvent* e) {
   QGraphicsView::showEvent(e);
-  fitInView(scene_->sceneRect(), Qt::KeepAspectRatio);
+  fit();
   stage_->start_frames();
 }
 

@@ -32,6 +32,8 @@ class GameWindow : public QGraphicsView {
   void hideEvent(QHideEvent* e) override;
 
  private:
+  // Scales the canvas to the window, aspect kept, centred.
+  void fit();
   Game& game_;
   QGraphicsScene* scene_;
   Stage* stage_;

@@ -1,3 +1,5 @@
+#include <QImage>
+
 #include "main_fixture.h"
 #include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
@@ -14,6 +16,15 @@ using MainScreenSnapshots = MainFixture;
 TEST_F(MainScreenSnapshots, MainStates) {
   QCoreApplication::processEvents();  // the layouts catch up, as before any real paint
   EXPECT_TRUE(snapshot(*window, "main_screen"));
+  // What the player sees: the window at its default size and at twice that, drawn through
+  // the view's own scaling, so text sharpness shows as it is on a screen.
+  for (const QSize size : {window->size(), window->size() * 2}) {
+    window->resize(size);
+    QCoreApplication::processEvents();
+    const QImage seen = window->grab().toImage();
+    EXPECT_EQ(seen.size(), size);
+    EXPECT_TRUE(save_snapshot(seen, snapshot_dir(), QStringLiteral("main_screen_window_%1").arg(size.width())));
+  }
 
   main->open_zhifu();
   main->alert()->set_fade(1.0);  // the alert fully in, as it stands between its animations
