@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   lingfu::SystemClock clock;
   lingfu::EngineRandom random;
   lingfu::NetTimeClient time_client(QUrl(QString::fromStdString(lingfu::build_config::time_endpoint())));
-  lingfu::Game game(lingfu::Platform{clock, random, time_client, data_dir,
-                                     lingfu::build_config::save_passphrase()});
+  lingfu::Game game(
+      lingfu::Platform{clock, random, time_client, data_dir, lingfu::build_config::save_passphrase()});
 
   lingfu::GameWindow window(game);
   // The game opens on the main screen; it sends its own time request and starts its timer.

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   }
   TimeServer server;
   if (!server.listen(static_cast<quint16>(port))) {
-    std::fprintf(stderr, "lingfu-timed: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(server.error()));
+    std::fprintf(stderr, "lingfu-timed: cannot listen on 127.0.0.1:%u: %s\n", port,
+                 qPrintable(server.error()));
     return 1;
   }
   // The first line tells scripts and tests where it listens.

@@ -29,8 +29,8 @@ void ElementGem::paintEvent(QPaintEvent*) {
   // A glint, so the swatch reads as a gem.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 150));
-  p.drawEllipse(QRectF(r.left() + r.width() * 0.24, r.top() + r.height() * 0.18, r.width() * 0.22,
-                       r.height() * 0.14));
+  p.drawEllipse(
+      QRectF(r.left() + r.width() * 0.24, r.top() + r.height() * 0.18, r.width() * 0.22, r.height() * 0.14));
 }
 
 }  // namespace lingfu

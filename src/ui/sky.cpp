@@ -31,8 +31,8 @@ constexpr int kW = 1500;
 constexpr int kH = 3200;
 
 struct Palette {
-  QColor top, middle, bottom;   // sky gradient
-  QColor orb, orb_glow;         // moon or sun
+  QColor top, middle, bottom;  // sky gradient
+  QColor orb, orb_glow;        // moon or sun
   QPointF orb_at;
   double orb_r;
   bool stars;
@@ -43,17 +43,41 @@ struct Palette {
 Palette palette(int picture) {
   switch (picture) {
     case 2:  // dawn over the peaks
-      return {QColor(58, 46, 110), QColor(214, 120, 132), QColor(250, 196, 140),
-              QColor(255, 236, 190), QColor(255, 200, 140, 150), QPointF(1080, 2050), 170, false,
-              QColor(120, 70, 110, 200), QColor(60, 34, 70, 235), QColor(255, 226, 214, 200)};
+      return {QColor(58, 46, 110),
+              QColor(214, 120, 132),
+              QColor(250, 196, 140),
+              QColor(255, 236, 190),
+              QColor(255, 200, 140, 150),
+              QPointF(1080, 2050),
+              170,
+              false,
+              QColor(120, 70, 110, 200),
+              QColor(60, 34, 70, 235),
+              QColor(255, 226, 214, 200)};
     case 3:  // clear day
-      return {QColor(40, 110, 190), QColor(110, 180, 230), QColor(210, 236, 246),
-              QColor(255, 252, 230), QColor(255, 250, 210, 120), QPointF(1150, 520), 130, false,
-              QColor(90, 140, 160, 190), QColor(40, 80, 90, 230), QColor(255, 255, 255, 225)};
+      return {QColor(40, 110, 190),
+              QColor(110, 180, 230),
+              QColor(210, 236, 246),
+              QColor(255, 252, 230),
+              QColor(255, 250, 210, 120),
+              QPointF(1150, 520),
+              130,
+              false,
+              QColor(90, 140, 160, 190),
+              QColor(40, 80, 90, 230),
+              QColor(255, 255, 255, 225)};
     default:  // moonlit night
-      return {QColor(8, 10, 34), QColor(30, 36, 92), QColor(82, 70, 140),
-              QColor(250, 244, 214), QColor(220, 220, 255, 110), QPointF(330, 560), 150, true,
-              QColor(52, 56, 110, 210), QColor(18, 20, 48, 240), QColor(200, 206, 240, 150)};
+      return {QColor(8, 10, 34),
+              QColor(30, 36, 92),
+              QColor(82, 70, 140),
+              QColor(250, 244, 214),
+              QColor(220, 220, 255, 110),
+              QPointF(330, 560),
+              150,
+              true,
+              QColor(52, 56, 110, 210),
+              QColor(18, 20, 48, 240),
+              QColor(200, 206, 240, 150)};
   }
 }
 

@@ -114,7 +114,8 @@ QString load_game_font() {
       for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                                "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
                                "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc"}) {
-        if (QFile::exists(QString::fromLatin1(path))) QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+        if (QFile::exists(QString::fromLatin1(path)))
+          QFontDatabase::addApplicationFont(QString::fromLatin1(path));
       }
     }
     return QString::fromLatin1(kFamily);

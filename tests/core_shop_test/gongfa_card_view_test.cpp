@@ -1,7 +1,8 @@
+#include "core/view/gongfa_card_view.h"
+
 #include <gtest/gtest.h>
 
 #include "core/game.h"
-#include "core/view/gongfa_card_view.h"
 #include "support/fakes.h"
 
 namespace lingfu {

@@ -1,10 +1,11 @@
+#include "core/state/shop_info.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QSignalSpy>
 
 #include "core/game.h"
-#include "core/state/shop_info.h"
 #include "support/fakes.h"
 
 namespace lingfu {
@@ -138,11 +139,11 @@ TEST_F(ShopTest, PriceByLevelAndGrade) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 3, 2, 2, "二级灵石"},      // 黄 of level 1
-      {1, 6, 2, 5, "二级灵石"},      // 天 of level 1
-      {8, 4, 9, 3, "九级灵石"},      // the last level paid in ones
-      {9, 3, 9, 20, "九级灵石"},     // from here on in tens, hundreds, ...
-      {11, 5, 9, 4000, "九级灵石"},  //
+      {1, 3, 2, 2, "二级灵石"},       // 黄 of level 1
+      {1, 6, 2, 5, "二级灵石"},       // 天 of level 1
+      {8, 4, 9, 3, "九级灵石"},       // the last level paid in ones
+      {9, 3, 9, 20, "九级灵石"},      // from here on in tens, hundreds, ...
+      {11, 5, 9, 4000, "九级灵石"},   //
       {12, 6, 9, 50000, "九级灵石"},  // 天 of level 12
   };
   for (const Case& c : cases) {

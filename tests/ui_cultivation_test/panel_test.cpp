@@ -238,12 +238,24 @@ TEST_F(PanelTest, AutoFillRefreshKeepsTheCardsAndTheirFlip) {
 
 TEST(LingshiNumberFormat, ShortensByUnitAndShowsBoundsPlainly) {
   const std::pair<int64_t, const char*> cases[] = {
-      {10000, "10000"},     {10001, "1万"},          {20000, "2万"},        {99999, "9.99万"},
-      {100000, "10万"},     {123456, "12.34万"},     {1000000, "1000000"},  {2500000, "2百万"},
-      {10000000, "10000000"}, {99999999, "9千万"},  {100000000, "100000000"}, {9999999999, "99亿"},
-      {13000000000, "1百亿"}, {100000000000, "100000000000"}, {1300000000000, "13千亿"},
+      {10000, "10000"},
+      {10001, "1万"},
+      {20000, "2万"},
+      {99999, "9.99万"},
+      {100000, "10万"},
+      {123456, "12.34万"},
+      {1000000, "1000000"},
+      {2500000, "2百万"},
+      {10000000, "10000000"},
+      {99999999, "9千万"},
+      {100000000, "100000000"},
+      {9999999999, "99亿"},
+      {13000000000, "1百亿"},
+      {100000000000, "100000000000"},
+      {1300000000000, "13千亿"},
   };
-  for (const auto& [n, text] : cases) EXPECT_EQ(XiulianLingshiView::set_num_lingshi(n), QString::fromUtf8(text)) << n;
+  for (const auto& [n, text] : cases)
+    EXPECT_EQ(XiulianLingshiView::set_num_lingshi(n), QString::fromUtf8(text)) << n;
 }
 
 }  // namespace

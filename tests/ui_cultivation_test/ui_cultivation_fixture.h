@@ -34,9 +34,13 @@ class UiCultivationTest : public CultivationFixture {
   void changed() { emit player().player_info_changed(); }
 };
 
-inline void shot(QWidget* w, const QString& name) { EXPECT_TRUE(testing::snapshot(w, name)) << name.toStdString(); }
+inline void shot(QWidget* w, const QString& name) {
+  EXPECT_TRUE(testing::snapshot(w, name)) << name.toStdString();
+}
 
-inline QString bar_text(const QProgressBar* bar) { return bar->format().replace(QStringLiteral("%%"), QStringLiteral("%")); }
+inline QString bar_text(const QProgressBar* bar) {
+  return bar->format().replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
 
 // The widget of a type under `root` whose text is `text`, or nullptr.
 template <typename W>

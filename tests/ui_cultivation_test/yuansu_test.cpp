@@ -64,9 +64,11 @@ TEST_F(YuansuTest, RowsFollowTheRealmOrderWithTheElementNamedInEveryEffect) {
   EXPECT_EQ(w.rows()[1].name->text(), QStringLiteral("火"));
   EXPECT_EQ(w.rows()[2].name->text(), QStringLiteral("雷"));
   EXPECT_EQ(w.rows()[1].swatch->color(), QColor(178, 34, 34));
-  EXPECT_EQ(w.rows()[0].effects[0]->text(), QStringLiteral("水元素球造成伤害时，会为没有水元素侵袭的敌人赋予一层水元素侵袭。"));
+  EXPECT_EQ(w.rows()[0].effects[0]->text(),
+            QStringLiteral("水元素球造成伤害时，会为没有水元素侵袭的敌人赋予一层水元素侵袭。"));
   EXPECT_EQ(w.rows()[0].effects[1]->text(), QStringLiteral("获得一层水元素抵抗。"));
-  EXPECT_EQ(w.rows()[0].effects[2]->text(), QStringLiteral("水元素球造成伤害时，会为当前敌人增加一层水元素侵袭。"));
+  EXPECT_EQ(w.rows()[0].effects[2]->text(),
+            QStringLiteral("水元素球造成伤害时，会为当前敌人增加一层水元素侵袭。"));
   shot(&w, QStringLiteral("yuansu_main_info"));
 }
 

@@ -83,7 +83,8 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   game().bus.show_book_info(place_gongfa(1, 10));
   EXPECT_TRUE(panel->is_open());
   EXPECT_TRUE(panel->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(), InfoPanel::kOpenMs + 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(),
+                           InfoPanel::kOpenMs + 1000);
   const QList<GongfaCard*> cards = panel->card_area()->findChildren<GongfaCard*>();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0]->mode(), GongfaCardMode::Detail);

@@ -1,3 +1,5 @@
+#include "ui/scoll_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,8 +8,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include "ui/scoll_tool.h"
 
 namespace lingfu {
 namespace {

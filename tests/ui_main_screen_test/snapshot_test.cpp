@@ -1,7 +1,8 @@
+#include "support/snapshot.h"
+
 #include <QImage>
 
 #include "main_fixture.h"
-#include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/info_panel.h"
@@ -23,7 +24,8 @@ TEST_F(MainScreenSnapshots, MainStates) {
     QCoreApplication::processEvents();
     const QImage seen = window->grab().toImage();
     EXPECT_EQ(seen.size(), size);
-    EXPECT_TRUE(save_snapshot(seen, snapshot_dir(), QStringLiteral("main_screen_window_%1").arg(size.width())));
+    EXPECT_TRUE(
+        save_snapshot(seen, snapshot_dir(), QStringLiteral("main_screen_window_%1").arg(size.width())));
   }
 
   main->open_zhifu();

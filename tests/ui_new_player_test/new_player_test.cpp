@@ -82,7 +82,8 @@ TEST_F(NewPlayerTest, BuysChoosesCultivatesAndFindsItAllAfterARestart) {
   // Its details, in the info panel over everything.
   click(card->info_button());
   InfoPanel* info = main->info_panel();
-  QTRY_VERIFY_WITH_TIMEOUT(!info->card_area()->findChildren<GongfaCard*>().isEmpty(), InfoPanel::kOpenMs + 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(!info->card_area()->findChildren<GongfaCard*>().isEmpty(),
+                           InfoPanel::kOpenMs + 2000);
   GongfaCard* detail = info->card_area()->findChildren<GongfaCard*>().front();
   EXPECT_EQ(detail->mode(), GongfaCardMode::Detail);
   EXPECT_EQ(detail->name_label()->text(), name);
@@ -258,7 +259,8 @@ TEST_F(NewPlayerTest, WithoutTimeAnswersItPlaysUnsavedUntilAnAnswerComes) {
   GongfaCard* card = shop->gongfa_page()->cards()[0];
   click(card->buy_button());
   const QStringList after_buy = saved_files();
-  EXPECT_TRUE(after_buy.contains(QStringLiteral("auto_load_gs/bag_info.sav"))) << after_buy.join(' ').toStdString();
+  EXPECT_TRUE(after_buy.contains(QStringLiteral("auto_load_gs/bag_info.sav")))
+      << after_buy.join(' ').toStdString();
   EXPECT_TRUE(after_buy.contains(QStringLiteral("auto_load_gs/shop_info.sav")));
   close_work_panel();
   // The next re-check's answer writes the global state too.

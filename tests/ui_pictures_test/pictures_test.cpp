@@ -134,7 +134,8 @@ TEST(StonePictures, Snapshots) {
   tg.confirm_clock();
   QWidget strip;
   strip.setStyleSheet(style::game_stylesheet());
-  strip.resize(9 * (XiulianLingshiCard::kSize.width() + kPad) + kPad, XiulianLingshiCard::kSize.height() + 2 * kPad);
+  strip.resize(9 * (XiulianLingshiCard::kSize.width() + kPad) + kPad,
+               XiulianLingshiCard::kSize.height() + 2 * kPad);
   for (int level = 1; level <= 9; ++level) {
     tg.random.push(level * 11);  // every grade shows up along the strip
     tg.random.push(99 + level);  // save-name draw

@@ -50,8 +50,9 @@ TEST_F(CardTest, ShowsTheBookItHolds) {
   // Every figure as a whole number, the long capacity included.
   const QString base = QString::number(g->base_total_num);
   ASSERT_EQ(base.size(), 14);
-  for (const QString& text : {base, QStringLiteral("140s"), QStringLiteral("6"), QStringLiteral("90%"),
-                              QStringLiteral("86%"), QStringLiteral("96%"), QStringLiteral("获得4层水属性亲和")})
+  for (const QString& text :
+       {base, QStringLiteral("140s"), QStringLiteral("6"), QStringLiteral("90%"), QStringLiteral("86%"),
+        QStringLiteral("96%"), QStringLiteral("获得4层水属性亲和")})
     EXPECT_NE(find_label(c->content(), text), nullptr) << text.toStdString();
 
   // The changed name, when a book has one, is the one shown.

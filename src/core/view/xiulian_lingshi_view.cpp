@@ -13,7 +13,8 @@ QString XiulianLingshiView::set_num_lingshi(int64_t n) {
   constexpr int64_t kBaiYi = 10000000000;
   constexpr int64_t kQianYi = 100000000000;
   if (n <= kWan) return QString::number(n);
-  if (n < kBaiWan) return QString::number(static_cast<double>(n / 100) / 100.0, 'g', 6) + QStringLiteral("万");
+  if (n < kBaiWan)
+    return QString::number(static_cast<double>(n / 100) / 100.0, 'g', 6) + QStringLiteral("万");
   if (n > kBaiWan && n < kQianWan) return QString::number(n / kBaiWan) + QStringLiteral("百万");
   if (n > kQianWan && n < kYi) return QString::number(n / kQianWan) + QStringLiteral("千万");
   if (n > kYi && n < kBaiYi) return QString::number(n / kYi) + QStringLiteral("亿");
@@ -26,7 +27,8 @@ XiulianLingshiView xiulian_lingshi_view(const Lingshi& s) {
   XiulianLingshiView v;
   if (s.lingshi_level == 0) return v;
   v.empty = false;
-  v.name = numeral(static_cast<int>(s.lingshi_level)) + QStringLiteral("级·") + Lingshi::tier_name(s.lingshi_tier);
+  v.name =
+      numeral(static_cast<int>(s.lingshi_level)) + QStringLiteral("级·") + Lingshi::tier_name(s.lingshi_tier);
   v.bar_max = s.lingshi_total_lingqi;
   v.bar_value = s.lingshi_curr_lingqi;
   v.amount_text = XiulianLingshiView::set_num_lingshi(s.lingshi_curr_lingqi) + QStringLiteral("/") +

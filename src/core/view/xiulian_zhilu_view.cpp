@@ -1,9 +1,9 @@
 #include "core/view/xiulian_zhilu_view.h"
 
 #include "core/game.h"
-#include "core/view/gongfa_card_view.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/xiulian_tick.h"
+#include "core/view/gongfa_card_view.h"
 
 namespace lingfu {
 
@@ -44,7 +44,8 @@ XiulianInfoView xiulian_info_view(const PlayerInfo& player, const Gongfa& g) {
     v.status_max = g.gongfa_tupo_time;
     v.status_value = g.gongfa_tupo_time_used;
     v.status_color = XiulianInfoView::kTupoColor;
-    v.status_bar_text = QStringLiteral("突破时间：%1/%2").arg(g.gongfa_tupo_time_used).arg(g.gongfa_tupo_time);
+    v.status_bar_text =
+        QStringLiteral("突破时间：%1/%2").arg(g.gongfa_tupo_time_used).arg(g.gongfa_tupo_time);
   } else {
     v.status_text = QStringLiteral("当前状态：修炼中");
     v.status_bar_shown = false;

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/game.h"
-#include "ui/screens/gongfa_card.h"
 #include "ui/scoll_tool.h"
+#include "ui/screens/gongfa_card.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -24,7 +24,8 @@ BagGongfaPage::BagGongfaPage(Game& game, QWidget* parent)
   empty_label_->setParent(list_);
   empty_label_->setText(kEmptyText);
   empty_label_->setAlignment(Qt::AlignCenter);
-  empty_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 52px; padding-top: 400px;").arg(style::kGold.name()));
+  empty_label_->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 52px; padding-top: 400px;").arg(style::kGold.name()));
   list_layout_->addWidget(empty_label_);
   list_layout_->addStretch(1);
   scroll_->setWidget(list_);

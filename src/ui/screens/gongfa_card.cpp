@@ -44,9 +44,8 @@ const QString& card_sheet() {
           "QPushButton#buy, QPushButton#select { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, "
           "stop:0 #7fe0c4, stop:1 %7); color: %8; border-color: %6; }\n"
           "QPushButton#buy:pressed, QPushButton#select:pressed { background-color: #2c7a66; }\n")
-          .arg(css(style::kParchment), css(style::kGoldDeep), css(style::kGoldDeep),
-               css(QColor(128, 96, 60)), css(style::kCinnabar), css(style::kGoldDeep), css(style::kJade),
-               css(style::kTextLight));
+          .arg(css(style::kParchment), css(style::kGoldDeep), css(style::kGoldDeep), css(QColor(128, 96, 60)),
+               css(style::kCinnabar), css(style::kGoldDeep), css(style::kJade), css(style::kTextLight));
   return sheet;
 }
 

@@ -49,10 +49,10 @@ class GongfaCard : public Screen {
  public:
   explicit GongfaCard(Game& game, QWidget* parent = nullptr);
 
-  void set_book_info(const GongfaPtr& gongfa);          // the shop shelf: with its buy button
-  void set_book_in_bag(const GongfaPtr& gongfa);        // the bag: with the realm it serves
-  void set_book_in_xiulian(const GongfaPtr& gongfa);    // inside a realm card
-  void set_book_wait_select(const GongfaPtr& gongfa);   // a candidate for the next realm
+  void set_book_info(const GongfaPtr& gongfa);             // the shop shelf: with its buy button
+  void set_book_in_bag(const GongfaPtr& gongfa);           // the bag: with the realm it serves
+  void set_book_in_xiulian(const GongfaPtr& gongfa);       // inside a realm card
+  void set_book_wait_select(const GongfaPtr& gongfa);      // a candidate for the next realm
   void show_info_in_alert_panel(const GongfaPtr& gongfa);  // the info window
 
   // Dragging on the card scrolls `area` (a scroll area holding the card).

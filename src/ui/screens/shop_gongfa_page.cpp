@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/game.h"
-#include "ui/screens/gongfa_card.h"
 #include "ui/scoll_tool.h"
+#include "ui/screens/gongfa_card.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -8,9 +8,9 @@
 
 #include "core/game.h"
 #include "core/view/xiulian_zhilu_view.h"
+#include "ui/element_gem.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/xiulian_widgets.h"
-#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -33,9 +33,10 @@ xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
       card_(new GongfaCard(game, this)) {
   setObjectName(QStringLiteral("xiulian_info_packed"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("#xiulian_info_packed { background-color: rgba(40,48,88,235); border: 5px solid "
-                               "%1; border-radius: 40px; }")
-                    .arg(style::kGoldDeep.name()));
+  setStyleSheet(
+      QStringLiteral("#xiulian_info_packed { background-color: rgba(40,48,88,235); border: 5px solid "
+                     "%1; border-radius: 40px; }")
+          .arg(style::kGoldDeep.name()));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* v = new QVBoxLayout(this);

@@ -34,9 +34,10 @@ XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
   supply_->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall - 4));
   bar_->setTextVisible(false);
   bar_->setFixedHeight(36);
-  bar_->setStyleSheet(QStringLiteral("QProgressBar { min-height: 28px; border-width: 3px; border-radius: 14px; }"
-                                     "QProgressBar::chunk { background-color: %1; border-radius: 10px; }")
-                          .arg(style::kJade.name()));
+  bar_->setStyleSheet(
+      QStringLiteral("QProgressBar { min-height: 28px; border-width: 3px; border-radius: 14px; }"
+                     "QProgressBar::chunk { background-color: %1; border-radius: 10px; }")
+          .arg(style::kJade.name()));
   layout->addWidget(name_);
   layout->addWidget(bar_);
   layout->addWidget(amount_);

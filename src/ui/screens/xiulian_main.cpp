@@ -39,16 +39,19 @@ xiulian_main::xiulian_main(Game& game, QWidget* parent)
   v->addWidget(list_, 1);
 
   connect(yuansu_button_, &QPushButton::clicked, this, [this] { emit game_.bus.show_yuansu_main_info(); });
-  connect(&game_.player, &PlayerInfo::player_xiulian_gongfa_changed, this, &xiulian_main::set_xiulianzhilu_info);
+  connect(&game_.player, &PlayerInfo::player_xiulian_gongfa_changed, this,
+          &xiulian_main::set_xiulianzhilu_info);
   set_xiulianzhilu_info();
 }
 
 QList<xiulian_info_packed*> xiulian_main::realm_cards() const {
-  return road_ ? road_->findChildren<xiulian_info_packed*>(Qt::FindDirectChildrenOnly) : QList<xiulian_info_packed*>{};
+  return road_ ? road_->findChildren<xiulian_info_packed*>(Qt::FindDirectChildrenOnly)
+               : QList<xiulian_info_packed*>{};
 }
 
 QList<GongfaCard*> xiulian_main::candidate_cards() const {
-  return select_list_ ? select_list_->findChildren<GongfaCard*>(Qt::FindDirectChildrenOnly) : QList<GongfaCard*>{};
+  return select_list_ ? select_list_->findChildren<GongfaCard*>(Qt::FindDirectChildrenOnly)
+                      : QList<GongfaCard*>{};
 }
 
 void xiulian_main::set_xiulianzhilu_info() {
@@ -81,8 +84,9 @@ void xiulian_main::set_xiulianzhilu_info() {
   auto* section = new QWidget(content_);
   section->setObjectName(QStringLiteral("select_section"));
   section->setAttribute(Qt::WA_StyledBackground, true);
-  section->setStyleSheet(QStringLiteral("#select_section { background-color: rgba(8,10,24,140); border: 3px dashed "
-                                        "rgba(232,190,104,160); border-radius: 40px; }"));
+  section->setStyleSheet(
+      QStringLiteral("#select_section { background-color: rgba(8,10,24,140); border: 3px dashed "
+                     "rgba(232,190,104,160); border-radius: 40px; }"));
   auto* s = new QVBoxLayout(section);
   s->setContentsMargins(36, 30, 36, 40);
   s->setSpacing(30);

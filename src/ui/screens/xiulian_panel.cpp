@@ -9,10 +9,10 @@
 
 #include "core/game.h"
 #include "core/tools/color_tool.h"
+#include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
 #include "ui/screens/xiulian_lingshi_card.h"
 #include "ui/screens/xiulian_widgets.h"
-#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -118,8 +118,9 @@ QWidget* XiulianPanel::build_strip() {
   auto* frame = new QWidget(this);
   frame->setObjectName(QStringLiteral("lingshi_strip"));
   frame->setAttribute(Qt::WA_StyledBackground, true);
-  frame->setStyleSheet(QStringLiteral("#lingshi_strip { background-color: rgba(8,10,24,150); border: 3px solid "
-                                      "rgba(168,120,52,150); border-radius: 32px; }"));
+  frame->setStyleSheet(
+      QStringLiteral("#lingshi_strip { background-color: rgba(8,10,24,150); border: 3px solid "
+                     "rgba(168,120,52,150); border-radius: 32px; }"));
   frame->setFixedHeight(kStripHeight + 90);
   auto* v = new QVBoxLayout(frame);
   v->setContentsMargins(24, 14, 24, 14);
@@ -140,8 +141,8 @@ QWidget* XiulianPanel::build_strip() {
   v->addWidget(strip_area_);
 
   // Stays in the strip when the cards are rebuilt; shown while no stone is in use.
-  empty_label_ = xiulian_label(QStringLiteral("灵石栏位空置\n可在背包中解灵灵石后放入"), strip_area_->viewport(),
-                               style::kFontSmall, QColor(190, 182, 164));
+  empty_label_ = xiulian_label(QStringLiteral("灵石栏位空置\n可在背包中解灵灵石后放入"),
+                               strip_area_->viewport(), style::kFontSmall, QColor(190, 182, 164));
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setGeometry(0, 0, 1240, kStripHeight);
   return frame;
@@ -156,7 +157,8 @@ void XiulianPanel::set_used_lingshi_in_node() {
   // stones in use stay, or each second would undo their three-second flip to the supply line.
   LingshiList shown;
   for (int i = 0; i < strip_layout_->count(); ++i) {
-    if (auto* card = qobject_cast<XiulianLingshiCard*>(strip_layout_->itemAt(i)->widget())) shown.push_back(card->lingshi());
+    if (auto* card = qobject_cast<XiulianLingshiCard*>(strip_layout_->itemAt(i)->widget()))
+      shown.push_back(card->lingshi());
   }
   LingshiList in_use;
   for (const LingshiPtr& stone : game_.player.used_open_lingshi) {

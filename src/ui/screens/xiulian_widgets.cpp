@@ -27,21 +27,22 @@ void xiulian_set_bar_text(QProgressBar* bar, const QString& text) {
   bar->setFormat(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
 }
 
-void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill, const QString& text,
-                      int height) {
+void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill,
+                      const QString& text, int height) {
   xiulian_set_bar(bar, maximum, value);
   xiulian_set_bar_text(bar, text);
   const bool filled_under_text = bar->maximum() > 0 && bar->value() * 2 >= bar->maximum();
   const bool light_fill = fill.lightnessF() > 0.62;
   const QColor text_color = filled_under_text && light_fill ? style::kTextDark : style::kTextLight;
-  const QString sheet = QStringLiteral(
-                            "QProgressBar { min-height: %1px; max-height: %1px; border-radius: %2px; color: %3; "
-                            "font-weight: bold; }"
-                            "QProgressBar::chunk { background-color: %4; border-radius: %5px; }")
-                            .arg(height - 8)
-                            .arg(height / 2 - 4)
-                            .arg(text_color.name(), fill.name())
-                            .arg(height / 2 - 8);
+  const QString sheet =
+      QStringLiteral(
+          "QProgressBar { min-height: %1px; max-height: %1px; border-radius: %2px; color: %3; "
+          "font-weight: bold; }"
+          "QProgressBar::chunk { background-color: %4; border-radius: %5px; }")
+          .arg(height - 8)
+          .arg(height / 2 - 4)
+          .arg(text_color.name(), fill.name())
+          .arg(height / 2 - 8);
   if (bar->styleSheet() != sheet) bar->setStyleSheet(sheet);
 }
 
@@ -72,7 +73,8 @@ void XiulianGem::paintEvent(QPaintEvent*) {
     }
   }
   // From pale jade at level 1 to deep violet at level 9.
-  const float hue = static_cast<float>(0.42 + 0.05 * static_cast<double>(std::clamp<int64_t>(level_, 1, 9) - 1));
+  const float hue =
+      static_cast<float>(0.42 + 0.05 * static_cast<double>(std::clamp<int64_t>(level_, 1, 9) - 1));
   const QColor base = QColor::fromHsvF(std::fmod(hue, 1.0f), 0.65f, 0.95f);
   const QRectF r = QRectF(rect()).adjusted(width() * 0.1, height() * 0.06, -width() * 0.1, -height() * 0.06);
   const QPointF top(r.center().x(), r.top()), bottom(r.center().x(), r.bottom());
@@ -103,10 +105,12 @@ void XiulianGem::paintEvent(QPaintEvent*) {
   p.drawLine(rt, bottom);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 150));
-  p.drawEllipse(QPointF(r.left() + r.width() * 0.32, r.top() + r.height() * 0.24), width() * 0.06, height() * 0.04);
+  p.drawEllipse(QPointF(r.left() + r.width() * 0.32, r.top() + r.height() * 0.24), width() * 0.06,
+                height() * 0.04);
 }
 
-XiulianMarker::XiulianMarker(QWidget* parent, bool reached_look) : QWidget(parent), reached_look_(reached_look) {
+XiulianMarker::XiulianMarker(QWidget* parent, bool reached_look)
+    : QWidget(parent), reached_look_(reached_look) {
   setFixedSize(64, 64);
 }
 

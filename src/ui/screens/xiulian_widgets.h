@@ -17,8 +17,8 @@ void xiulian_set_bar(QProgressBar* bar, int64_t maximum, int64_t value);
 // The text drawn on a bar, shown as it stands (no % placeholders).
 void xiulian_set_bar_text(QProgressBar* bar, const QString& text);
 // Range, value, fill and text at once. The text turns dark when a light fill lies under it.
-void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill, const QString& text,
-                      int height = 80);
+void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill,
+                      const QString& text, int height = 80);
 
 QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, const QColor& color,
                       bool bold = false);

@@ -9,9 +9,9 @@
 
 #include "core/game.h"
 #include "core/view/xiulian_zhilu_view.h"
+#include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
 #include "ui/screens/xiulian_widgets.h"
-#include "ui/element_gem.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -98,9 +98,10 @@ void yuansu_main_info::set_yuansu_info() {
       r.not_reached[i]->setVisible(!view.reached[i]);
       r.reached[i]->setVisible(view.reached[i]);
       // Effects not reached yet read faded.
-      r.effects[i]->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
-                                      .arg(style::kFontSmall)
-                                      .arg(view.reached[i] ? style::kTextDark.name() : QStringLiteral("#9a8a6e")));
+      r.effects[i]->setStyleSheet(
+          QStringLiteral("font-size: %1px; color: %2;")
+              .arg(style::kFontSmall)
+              .arg(view.reached[i] ? style::kTextDark.name() : QStringLiteral("#9a8a6e")));
     }
     Scoll_tool::follow(r.row, list_);
     v->addWidget(r.row);
