@@ -54,10 +54,16 @@ QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, cons
   return l;
 }
 
-XiulianGem::XiulianGem(QWidget* parent, int size) : QWidget(parent) { setFixedSize(size, size); }
+XiulianGem::XiulianGem(QWidget* parent, int size) : QWidget(parent), svg_(new QSvgRenderer(this)) {
+  setFixedSize(size, size);
+}
 
 void XiulianGem::set_stone(const QString& pic, int64_t level) {
-  pic_ = pic;
+  if (pic == pic_ && level == level_) return;
+  if (pic != pic_) {
+    pic_ = pic;
+    if (pic_.isEmpty() || !svg_->load(pic_)) svg_->load(QByteArray());
+  }
   level_ = level;
   update();
 }
@@ -65,12 +71,9 @@ void XiulianGem::set_stone(const QString& pic, int64_t level) {
 void XiulianGem::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (!pic_.isEmpty()) {
-    QSvgRenderer svg(pic_);
-    if (svg.isValid()) {
-      svg.render(&p, QRectF(rect()));
-      return;
-    }
+  if (svg_->isValid()) {
+    svg_->render(&p, QRectF(rect()));
+    return;
   }
   // From pale jade at level 1 to deep violet at level 9.
   const float hue =

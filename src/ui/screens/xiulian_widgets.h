@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QProgressBar;
+class QSvgRenderer;
 
 // Small pieces shared by the cultivation screens.
 
@@ -29,6 +30,7 @@ class XiulianGem : public QWidget {
   Q_OBJECT
  public:
   explicit XiulianGem(QWidget* parent, int size = 120);
+  // The card sets its stone on every refresh; the picture is read only when it changes.
   void set_stone(const QString& pic, int64_t level);
 
  protected:
@@ -37,6 +39,7 @@ class XiulianGem : public QWidget {
  private:
   QString pic_;
   int64_t level_ = 1;
+  QSvgRenderer* svg_;
 };
 
 // A marker beside an affinity effect: a jade seal with a tick once reached, a dim ring before.
