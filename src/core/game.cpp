@@ -10,6 +10,7 @@ Game::Game(Platform platform)
       shop(*this),
       bag(*this),
       player(*this),
-      fight(*this) {}
+      fight(*this),
+      fuzhuan_store(io, platform_.data_dir) {}
 
 }  // namespace lingfu

@@ -2,6 +2,7 @@
 #include <QString>
 #include <string>
 
+#include "core/data/fuzhuan_store.h"
 #include "core/state/bag_info.h"
 #include "core/state/fight_info.h"
 #include "core/state/global.h"
@@ -50,6 +51,8 @@ class Game {
   BagInfo bag;
   PlayerInfo player;
   FightInfo fight;
+  // The talismans made by hand; read from its file on first use.
+  FuzhuanStore fuzhuan_store;
 };
 
 }  // namespace lingfu

@@ -84,8 +84,8 @@ class Fuzhuan_data {
   static int64_t share_percent(int64_t num, int64_t total);
 
   // --- The made-talisman store (the talismans the player formed by hand, their grades,
-  // pictures and counts) is the other half of this class. Unlike the table above it has state
-  // and a save document, so it is built separately and reaches the save store through the Game.
+  // pictures and counts) is the other half: unlike the table above it has state and a save
+  // document, so it is FuzhuanStore (core/data/fuzhuan_store.h), owned by the Game.
 };
 
 }  // namespace lingfu

@@ -2,10 +2,12 @@
 
 #include <QJsonValue>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "core/data/fuzhuan_data.h"
+#include "core/data/zhiju_data.h"
 #include "core/game.h"
 #include "core/tools/elements.h"
 #include "platform/clock.h"
@@ -276,6 +278,39 @@ bool BagInfo::buy_something_use_ad_coin(int64_t count) {
   ad_icon -= count;
   save_bag_info();
   return true;
+}
+
+bool BagInfo::buy_zhiju(const ZhijuRecord& offer) {
+  CountMap* stock = zhiju_for_level(offer.cost_level);
+  const Element* ye = offer.is_ye() ? element_by_name(offer.ye_name) : nullptr;
+  // Only what the tool table offers is sold: a known kind, level and ink.
+  if (!stock || !(offer.is_pen() || offer.is_paper() || ye)) return false;
+  if (!buy_something_use_lingshi(offer.cost_level, offer.cost_num)) return false;
+  if (offer.is_pen()) {
+    zhiju_pen[level_key(offer.cost_level)].push_back(zhiju_data::kPenDurability);
+  } else if (offer.is_paper()) {
+    (*stock)["paper"] += zhiju_data::kPaperSheets;
+  } else {
+    (*stock)[ye->key] += zhiju_data::kYeUnits;
+  }
+  save_bag_info();
+  return true;
+}
+
+std::optional<int64_t> BagInfo::spend_pen(int level, int64_t durability, int64_t points) {
+  std::vector<int64_t>* pens = zhiju_pen.find(level_key(level));
+  if (!pens) return std::nullopt;
+  const auto it = std::find(pens->begin(), pens->end(), durability);
+  if (it == pens->end()) return std::nullopt;
+  pens->erase(it);
+  const int64_t left = std::max<int64_t>(durability - std::max<int64_t>(points, 0), 0);
+  pens->push_back(left);
+  save_bag_info();
+  return left;
+}
+
+void BagInfo::change_zhiju_level(int delta) {
+  zhiju_level = zhiju_data::clamp_level(static_cast<int64_t>(zhiju_level) + delta);
 }
 
 QString BagInfo::open_new_fuzhuan() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/model/lingshi.h"
@@ -16,6 +17,7 @@ namespace lingfu {
 
 class Game;
 struct FuzhuanRecord;
+struct ZhijuRecord;
 
 using CountMap = OrderedMap<int64_t>;
 using PenMap = OrderedMap<std::vector<int64_t>>;
@@ -62,6 +64,16 @@ class BagInfo : public QObject {
   std::vector<const FuzhuanRecord*> get_has_fuzhuan_info() const;
   void duihuan_lixian_jiangli();
   void check_bag_time();
+
+  // Buys one tool offer: pays its stones, adds the goods to the stock of its level and saves.
+  // False (nothing changed) when the stones fall short.
+  bool buy_zhiju(const ZhijuRecord& offer);
+  // A pen of the level has drawn `points`: the first pen of that durability leaves its place
+  // and goes to the end of the list, worn by that much. The new durability; nothing (and no
+  // change) when the level holds no such pen.
+  std::optional<int64_t> spend_pen(int level, int64_t durability, int64_t points);
+  // The tool level of the bag's and the crafting screen's panels, held within 1 to 9.
+  void change_zhiju_level(int delta);
 
   // Ad-coin rewards.
   void add_ad_icon();

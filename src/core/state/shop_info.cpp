@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/data/zhiju_data.h"
 #include "core/game.h"
 #include "core/tools/elements.h"
 
@@ -45,6 +46,8 @@ void ShopInfo::load_shop_info() {
     if (v.isString()) books_in_shop.append(v.toString());
   next_load_gongfa_time = deadline_from_json(doc->value("next_load_gongfa_time"));
   read_whole_into(*doc, "zhiju_shop_level", zhiju_shop_level);
+  // The tool shop shows one of nine levels; a file holding another starts at the nearest.
+  zhiju_shop_level = zhiju_data::clamp_level(zhiju_shop_level);
 }
 
 QString ShopInfo::level_name(int64_t level) { return PlayerInfo::realm_name(level) + QStringLiteral("期"); }
@@ -151,6 +154,7 @@ void ShopInfo::add_shop_zhiju_level_info(const QString& op) {
   } else if (op == QLatin1String("less")) {
     zhiju_shop_level -= 1;
   }
+  zhiju_shop_level = zhiju_data::clamp_level(zhiju_shop_level);
   save_shop_info();
 }
 
