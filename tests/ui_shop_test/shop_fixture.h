@@ -17,6 +17,7 @@
 #include "ui/screens/main_screen.h"
 #include "ui/screens/shop_gongfa_page.h"
 #include "ui/screens/shop_screen.h"
+#include "ui/screens/zhiju_panel.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -53,10 +53,11 @@ TEST_F(TabsTest, ShopTabsShowTheTechniquePageAndComingPages) {
   press_every_tab(s, {{"灵石", "灵石兑换"},
                       {"功法", nullptr},
                       {"符篆", "解灵符"},
-                      {"制具", "制具商店"},
+                      {"制具", nullptr},
                       {"出售", "出售符篆"},
                       {"系统", "系统商店"}});
   EXPECT_EQ(s->page(ShopScreen::kGongfaTab), s->gongfa_page());
+  EXPECT_EQ(s->page(ShopScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
   EXPECT_TRUE(s->gongfa_page()->has_detail());
   // A label without a tab shows nothing.
   s->press_tab(QStringLiteral("无此页"));
@@ -70,8 +71,9 @@ TEST_F(TabsTest, ShopTabsShowTheTechniquePageAndComingPages) {
 
 TEST_F(TabsTest, BagTabsShowTheTechniquePageAndComingPages) {
   BagScreen* s = open_bag();
-  press_every_tab(s, {{"灵石", "灵石背包"}, {"功法", nullptr}, {"符篆", "符篆"}, {"制具", "制具"}});
+  press_every_tab(s, {{"灵石", "灵石背包"}, {"功法", nullptr}, {"符篆", "符篆"}, {"制具", nullptr}});
   EXPECT_EQ(s->page(BagScreen::kGongfaTab), s->gongfa_page());
+  EXPECT_EQ(s->page(BagScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
 }
 
 // Opening either screen is when a passed deadline renews the shelf, and on a first start when

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "ui/scoll_tool.h"
 #include "ui/screens/gongfa_card.h"
+#include "ui/screens/zhiju_panel.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -59,12 +60,14 @@ void BagGongfaPage::rebuild() {
 }
 
 BagScreen::BagScreen(Game& game, QWidget* parent)
-    : TabbedScreen(game, parent), gongfa_page_(new BagGongfaPage(game)) {
+    : TabbedScreen(game, parent),
+      gongfa_page_(new BagGongfaPage(game)),
+      zhiju_panel_(new bag_zhiju_panel(game)) {
   setObjectName(QStringLiteral("bag_screen"));
   add_tab(kLingshiTab, new ComingPage(QStringLiteral("灵石背包")));
   add_tab(kGongfaTab, gongfa_page_);
   add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("符篆")));
-  add_tab(kZhijuTab, new ComingPage(QStringLiteral("制具")));
+  add_tab(kZhijuTab, zhiju_panel_);
   open_tabs();
 }
 

@@ -10,6 +10,7 @@ class QVBoxLayout;
 namespace lingfu {
 
 class GongfaCard;
+class bag_zhiju_panel;
 
 // The bag's technique page: one card per technique book in the bag, in bag order.
 class BagGongfaPage : public Screen {
@@ -38,6 +39,7 @@ class BagScreen : public TabbedScreen {
  public:
   explicit BagScreen(Game& game, QWidget* parent = nullptr);
   BagGongfaPage* gongfa_page() const { return gongfa_page_; }
+  bag_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -49,6 +51,7 @@ class BagScreen : public TabbedScreen {
 
  private:
   BagGongfaPage* gongfa_page_;
+  bag_zhiju_panel* zhiju_panel_;
 };
 
 }  // namespace lingfu

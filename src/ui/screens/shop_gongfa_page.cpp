@@ -35,17 +35,19 @@ const QString& page_sheet() {
 
 }  // namespace
 
-ShopLevelGauge::ShopLevelGauge(QWidget* parent) : QWidget(parent) { setMinimumHeight(110); }
+ShopLevelGauge::ShopLevelGauge(QWidget* parent, int marks) : QWidget(parent), marks_(std::max(marks, 1)) {
+  setMinimumHeight(110);
+}
 
 void ShopLevelGauge::set_level(int64_t level) {
-  lit_ = static_cast<int>(std::clamp<int64_t>(level, 0, Gongfa::kMaxLevel));
+  lit_ = static_cast<int>(std::clamp<int64_t>(level, 0, marks_));
   update();
 }
 
 void ShopLevelGauge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const int n = static_cast<int>(Gongfa::kMaxLevel);
+  const int n = marks_;
   const double step = width() / static_cast<double>(n);
   const double r = std::min(step * 0.36, height() * 0.36);
   const double cy = height() / 2.0;

@@ -13,11 +13,13 @@ namespace lingfu {
 
 class GongfaCard;
 
-// Twelve marks, one per shelf level; the first `level` of them are lit.
+// A row of marks, one per level (twelve on the technique shelf, nine in the tool panels); the
+// first `level` of them are lit.
 class ShopLevelGauge : public QWidget {
   Q_OBJECT
  public:
-  explicit ShopLevelGauge(QWidget* parent);
+  explicit ShopLevelGauge(QWidget* parent, int marks = static_cast<int>(Gongfa::kMaxLevel));
+  int marks() const { return marks_; }
   void set_level(int64_t level);
   // How many marks show the lit picture.
   int lit() const { return lit_; }
@@ -27,6 +29,7 @@ class ShopLevelGauge : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  int marks_;
   int lit_ = 0;
 };
 

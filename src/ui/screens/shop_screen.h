@@ -4,6 +4,7 @@
 namespace lingfu {
 
 class ShopGongfaPage;
+class shop_zhiju_panel;
 
 // The shop, opened into the main screen's work panel: stones, techniques, unsealing
 // talismans, tools, selling and the system page, one tab each.
@@ -12,6 +13,7 @@ class ShopScreen : public TabbedScreen {
  public:
   explicit ShopScreen(Game& game, QWidget* parent = nullptr);
   ShopGongfaPage* gongfa_page() const { return gongfa_page_; }
+  shop_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -22,6 +24,7 @@ class ShopScreen : public TabbedScreen {
 
  private:
   ShopGongfaPage* gongfa_page_;
+  shop_zhiju_panel* zhiju_panel_;
 };
 
 }  // namespace lingfu
