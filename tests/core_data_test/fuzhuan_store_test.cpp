@@ -203,7 +203,7 @@ TEST_F(FuzhuanStoreTest, BadDocumentKeepsWhatItCanAndOpensNoForeignPicture) {
   EXPECT_EQ(empty.fuzhuan_has_num, 0);
   EXPECT_EQ(empty.fuzhuan_level, QStringLiteral("下品"));
   const MadeFuzhuan& huge = *(*jq)[1];
-  EXPECT_EQ(huge.fuzhuan_has_num, FuzhuanStore::kMaxHasNum);
+  EXPECT_EQ(huge.fuzhuan_has_num, 0);  // no count a player could hold
   EXPECT_EQ(huge.fuzhuan_level_num, 4);
   ASSERT_EQ(huge.fuzhuan_all_line_info.size(), 1u);
   EXPECT_EQ(huge.fuzhuan_all_line_info[0].line_points.size(), 3u);
@@ -214,7 +214,7 @@ TEST_F(FuzhuanStoreTest, BadDocumentKeepsWhatItCanAndOpensNoForeignPicture) {
   EXPECT_EQ((*jq)[3]->fuzhuan_has_num, 2);
   EXPECT_EQ((*jq)[3]->fuzhuan_level_num, 3);
   EXPECT_EQ(s.get_fuzhuan_num_by_name(QStringLiteral("木气符")), std::nullopt);
-  EXPECT_EQ(s.get_fuzhuan_total_has_num_by_name(kJq), FuzhuanStore::kMaxHasNum);
+  EXPECT_EQ(s.get_fuzhuan_total_has_num_by_name(kJq), 2);
 
   // Only our own picture opens.
   EXPECT_TRUE(s.load_picture(huge).isNull());

@@ -15,26 +15,30 @@ namespace lingfu {
 namespace {
 
 // --- Readers of the store document, kept together: every value may be missing, of another
-// type or out of range, and falls back to a default then.
+// type or out of range, and falls back to a default then. (The same rules as the shared
+// document readers: only the whole part of a number counts, values outside [lo, hi] are refused.)
+
+std::optional<int64_t> whole(const QJsonValue& v, int64_t lo, int64_t hi) {
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  // Compared as reals first: a huge real does not fit an integer.
+  if (!std::isfinite(d) || d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0)
+    return std::nullopt;
+  return std::clamp(static_cast<int64_t>(d), lo, hi);
+}
+
+std::optional<double> real(const QJsonValue& v) {
+  if (!v.isDouble() || !std::isfinite(v.toDouble())) return std::nullopt;
+  return v.toDouble();
+}
 
 QString read_text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
   const QJsonValue v = o.value(QLatin1String(key));
   return v.isString() ? v.toString() : fallback;
 }
 
-// Saved numbers may come back as reals; the whole part counts, held within [lo, hi] before it
-// becomes an integer (a huge real does not fit one).
-int64_t read_bounded(const QJsonObject& o, const char* key, int64_t lo, int64_t hi, int64_t fallback) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  if (!v.isDouble() || !std::isfinite(v.toDouble())) return fallback;
-  const double d = std::clamp(v.toDouble(), static_cast<double>(lo), static_cast<double>(hi));
-  return static_cast<int64_t>(d);
-}
-
-double read_real(const QJsonObject& o, const char* key, double lo, double hi, double fallback) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  if (!v.isDouble() || !std::isfinite(v.toDouble())) return fallback;
-  return std::clamp(v.toDouble(), lo, hi);
+int64_t read_whole(const QJsonObject& o, const char* key, int64_t lo, int64_t hi, int64_t fallback) {
+  return whole(o.value(QLatin1String(key)), lo, hi).value_or(fallback);
 }
 
 // "a,b,..." of finite reals; nothing when the text holds another number of them.
@@ -57,7 +61,8 @@ constexpr double kMaxCoordinate = 1e9;
 FuzhuanLine read_line(const QJsonObject& o) {
   FuzhuanLine line;
   line.line_name = read_text(o, "line_name");
-  line.line_width = read_real(o, "line_width", 0, kMaxLineWidth, 0);
+  const double width = real(o.value(QLatin1String("line_width"))).value_or(0);
+  line.line_width = (width >= 0 && width <= kMaxLineWidth) ? width : 0;
   if (const auto c = read_reals(read_text(o, "line_color"), 4)) {
     const auto unit = [](double d) { return std::clamp(d, 0.0, 1.0); };
     line.line_color = QColor::fromRgbF(static_cast<float>(unit((*c)[0])), static_cast<float>(unit((*c)[1])),
@@ -94,13 +99,13 @@ MadeFuzhuan read_record(const QJsonObject& o, const QString& list_name) {
   r.fuzhuan_name = list_name;
   r.save_name = read_text(o, "save_name");
   const QString grade = read_text(o, "fuzhuan_level");
-  r.fuzhuan_level_num = read_bounded(o, "fuzhuan_level_num", 1, 4, num_for_grade(grade));
+  r.fuzhuan_level_num = read_whole(o, "fuzhuan_level_num", 1, 4, num_for_grade(grade));
   r.fuzhuan_level = is_grade_word(grade) ? grade : grade_for_num(r.fuzhuan_level_num);
   r.fuzhuan_img_save_path = read_text(o, "fuzhuan_img_save_path");
   for (const QJsonValue& l : o.value(QLatin1String("fuzhuan_all_line_info")).toArray())
     if (l.isObject()) r.fuzhuan_all_line_info.push_back(read_line(l.toObject()));
   // A record without a readable count keeps its place but holds nothing.
-  r.fuzhuan_has_num = read_bounded(o, "fuzhuan_has_num", 0, FuzhuanStore::kMaxHasNum, 0);
+  r.fuzhuan_has_num = read_whole(o, "fuzhuan_has_num", 0, FuzhuanStore::kMaxHasNum, 0);
   return r;
 }
 
