@@ -8,8 +8,9 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/time_client.h"
+#include "sandbox/sandbox.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
+#include "ui/screens/start_screen.h"
 #include "ui/style.h"
 
 int main(int argc, char** argv) {
@@ -24,12 +25,19 @@ int main(int argc, char** argv) {
   lingfu::SystemClock clock;
   lingfu::EngineRandom random;
   lingfu::NetTimeClient time_client(QUrl(QString::fromStdString(lingfu::build_config::time_endpoint())));
-  lingfu::Game game(
-      lingfu::Platform{clock, random, time_client, data_dir, lingfu::build_config::save_passphrase()});
+  // The store and the second ad provider are played by the sandboxes (see the README for the
+  // answers they can be set to give).
+  const lingfu::sandbox::Settings sandbox_settings = lingfu::sandbox::Settings::from_environment();
+  lingfu::sandbox::StoreSandbox store(data_dir, sandbox_settings);
+  lingfu::sandbox::AdSandbox second_ads(sandbox_settings);
+  lingfu::Game game(lingfu::Platform{clock, random, time_client, store, second_ads, data_dir,
+                                     lingfu::build_config::save_passphrase()});
 
   lingfu::GameWindow window(game);
-  // The game opens on the main screen; it sends its own time request and starts its timer.
-  new lingfu::MainScreen(game, window.stage());
+  store.set_host(&window);
+  second_ads.set_host(&window);
   window.show();
+  // The game opens on the start screen; a passed anti-addiction check opens the main screen.
+  new lingfu::StartScreen(game, window.stage());
   return app.exec();
 }

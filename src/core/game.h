@@ -10,11 +10,14 @@
 #include "core/state/player_info.h"
 #include "core/state/shop_info.h"
 #include "core/state/signal_bus.h"
+#include "core/tools/ad_tool.h"
 
 namespace lingfu {
 
+class AdSdk;
 class Clock;
 class Random;
+class StoreSdk;
 class TimeClient;
 
 // What the game is given by the world around it.
@@ -22,6 +25,8 @@ struct Platform {
   Clock& clock;
   Random& random;
   TimeClient& time_client;
+  StoreSdk& store_sdk;  // login, anti-addiction check, rewarded videos, moments feed
+  AdSdk& ad_sdk;        // the second rewarded-video provider
   QString data_dir;  // the per-user data directory; every save lies below it
   std::string save_passphrase;
 };
@@ -37,6 +42,8 @@ class Game {
   Clock& clock() const { return platform_.clock; }
   Random& random() const { return platform_.random; }
   TimeClient& time_client() const { return platform_.time_client; }
+  StoreSdk& store_sdk() const { return platform_.store_sdk; }
+  AdSdk& ad_sdk() const { return platform_.ad_sdk; }
   const QString& data_dir() const { return platform_.data_dir; }
   const std::string& save_passphrase() const { return platform_.save_passphrase; }
 
@@ -53,6 +60,7 @@ class Game {
   FightInfo fight;
   // The talismans made by hand; read from its file on first use.
   FuzhuanStore fuzhuan_store;
+  ad_tool ad;
 };
 
 }  // namespace lingfu

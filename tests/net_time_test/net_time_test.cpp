@@ -80,7 +80,9 @@ TEST_F(TimedProcess, AnswerConfirmsTheSystemClock) {
   EngineRandom random;
   NetTimeClient client(loopback(port_), NetTimeClient::kTimeoutMs);
   QTemporaryDir dir;
-  Game game(Platform{clock, random, client, dir.path(), testing::kTestPassphrase});
+  testing::ScriptedStoreSdk store;
+  testing::ScriptedAdSdk ad;
+  Game game(Platform{clock, random, client, store, ad, dir.path(), testing::kTestPassphrase});
   QSignalSpy spy(&client, &TimeClient::answered);
 
   for (int i = 0; i < 2; ++i) {  // the service keeps answering

@@ -46,7 +46,7 @@ TestGame::TestGame(QString d) {
 }
 
 std::unique_ptr<Game> TestGame::reopen() {
-  return std::make_unique<Game>(Platform{clock, random, time, dir, kTestPassphrase});
+  return std::make_unique<Game>(Platform{clock, random, time, *store_sdk, *ad_sdk, dir, kTestPassphrase});
 }
 
 void TestGame::confirm_clock() { game->global.set_last_save_time(static_cast<int64_t>(clock.now_unix())); }

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/time_client.h"
+#include "support/scripted_sdk.h"
 
 namespace lingfu::testing {
 
@@ -72,6 +73,12 @@ struct TestGame {
   ManualClock clock;
   ScriptedRandom random;
   FakeTimeClient time;
+  ScriptedStoreSdk store;
+  ScriptedAdSdk ad;
+  // The providers the next `reopen` hands to the game: the scripted ones unless a test puts
+  // a sandbox in their place.
+  StoreSdk* store_sdk = &store;
+  AdSdk* ad_sdk = &ad;
   std::unique_ptr<Game> game;
 };
 

@@ -10,4 +10,7 @@ void FightInfo::load_fight_info() {}
 
 void FightInfo::save_fight_info() {}
 
+// The battle restores its hit points here once the battle state exists.
+void FightInfo::on_ad_load_over() {}
+
 }  // namespace lingfu

@@ -12,6 +12,8 @@ class FightInfo : public QObject {
 
   void load_fight_info();
   void save_fight_info();
+  // The reward of a rewarded video watched to its end from the battle.
+  void on_ad_load_over();
 
  private:
   Game& game_;

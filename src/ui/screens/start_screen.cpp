@@ -1,0 +1,115 @@
+#include "ui/screens/start_screen.h"
+
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "ui/screens/main_screen.h"
+#include "ui/stage.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+StartScreen::StartScreen(Game& game, Stage* stage) : Screen(game, stage), flow_(game) {
+  setObjectName(QStringLiteral("start_screen"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
+  if (QGraphicsScene* scene = stage ? stage->scene() : nullptr) {
+    sky_item_ = std::make_unique<SkyItem>(sky_);
+    scene->addItem(sky_item_.get());
+  }
+
+  auto* title = new QLabel(QStringLiteral("灵符"), this);
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet(QStringLiteral("color: %1; font-size: 220px; font-weight: bold;").arg(style::kGold.name()));
+  title->setGeometry(kTitleRect);
+  auto* subtitle = new QLabel(QStringLiteral("修 仙 · 画 符 · 御 敌"), this);
+  subtitle->setAlignment(Qt::AlignCenter);
+  subtitle->setGeometry(kSubtitleRect);
+
+  build_notice();
+
+  status_ = new QLabel(QStringLiteral("正在进入仙途……"), this);
+  status_->setAlignment(Qt::AlignCenter);
+  status_->setGeometry(kStatusRect);
+  bar_ = new QProgressBar(this);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  bar_->setGeometry(kBarRect);
+  style::set_bar_color(bar_, style::kJade);
+  fill_ = new QPropertyAnimation(bar_, "value", this);
+  fill_->setDuration(kFillMs);
+
+  auto* advice = new QLabel(QStringLiteral("抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
+                                           "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。"),
+                            this);
+  advice->setAlignment(Qt::AlignCenter);
+  advice->setWordWrap(true);
+  advice->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall));
+  advice->setGeometry(kAdviceRect);
+
+  connect(&flow_, &StartFlow::fill_bar, this, &StartScreen::fill_bar);
+  connect(&flow_, &StartFlow::check_passed, this, &StartScreen::open_main_screen);
+  if (stage) {
+    connect(stage, &Stage::frame, this, [this](double seconds) {
+      sky_.advance(seconds, game_.random());
+      if (sky_item_ && isVisible()) sky_item_->update();
+    });
+    stage->add_layer(this);
+  }
+
+  tick_timer_.setInterval(kTickMs);
+  connect(&tick_timer_, &QTimer::timeout, this, &StartScreen::on_tick);
+  tick_timer_.start();
+  flow_.begin();
+}
+
+StartScreen::~StartScreen() = default;
+
+void StartScreen::build_notice() {
+  notice_ = new QWidget(this);
+  style::set_role(notice_, style::kPanel);
+  notice_->setAttribute(Qt::WA_StyledBackground);
+  notice_->setGeometry(kNoticeRect);
+  auto* layout = new QVBoxLayout(notice_);
+  layout->setContentsMargins(90, 70, 90, 70);
+  layout->setSpacing(40);
+  auto* heading = new QLabel(QStringLiteral("公 告"), notice_);
+  style::set_role(heading, style::kTitle);
+  heading->setAlignment(Qt::AlignCenter);
+  layout->addWidget(heading);
+  auto* text = new QLabel(QStringLiteral("道友安好！\n\n"
+                                         "· 功法每秒吸纳灵气，放置亦可修炼。\n"
+                                         "· 封印灵石解封后可助修炼，也是坊市的通用货币。\n"
+                                         "· 观看激励视频可获得广告币与灵石。\n"
+                                         "· 存档仅在校准网络时间后写入。\n\n"
+                                         "祝道友早日飞升。"),
+                          notice_);
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout->addWidget(text, 1);
+}
+
+void StartScreen::on_tick() { flow_.tick(); }
+
+void StartScreen::fill_bar() {
+  notice_->hide();
+  fill_->stop();
+  fill_->setStartValue(bar_->value());
+  fill_->setEndValue(bar_->maximum());
+  fill_->start();
+}
+
+void StartScreen::open_main_screen() {
+  tick_timer_.stop();
+  // The window shell will do this swap; until then the start screen hands over itself.
+  auto* main = new MainScreen(game_, stage());
+  emit main_screen_opened(main);
+  close_screen();
+}
+
+}  // namespace lingfu
