@@ -26,14 +26,17 @@ int failure_code(int v) { return v == StoreSdk::kAdLoadFailed || v == StoreSdk::
 
 // Opens a video window for one provider and forwards its events as that provider's codes.
 template <typename Sdk>
-VideoWindow* open_video(Sdk* sdk, const QString& provider, int length_ms, QWidget* host, int click_code) {
+void open_video(Sdk* sdk, QPointer<VideoWindow>& slot, const QString& provider, int length_ms, QWidget* host,
+                int click_code) {
   auto* w = new VideoWindow(provider, length_ms, host);
   QObject::connect(w, &VideoWindow::finished_watching, sdk, [sdk] { emit sdk->ad_event(Sdk::kAdWatched); });
   QObject::connect(w, &VideoWindow::closed, sdk, [sdk] { emit sdk->ad_event(Sdk::kAdClosed); });
   QObject::connect(w, &VideoWindow::clicked_ad, sdk, [sdk, click_code] { emit sdk->ad_event(click_code); });
+  // A closed window is gone for the next request, though it is deleted only later.
+  QObject::connect(w, &VideoWindow::closed, sdk, [&slot] { slot.clear(); });
+  slot = w;
   w->show();
   w->raise();
-  return w;
 }
 
 }  // namespace
@@ -101,12 +104,16 @@ void StoreSandbox::login() {
     return;
   }
   login_window_ = new LoginWindow(host_);
+  // A closed window is gone for the next request, though it is deleted only later.
   connect(login_window_, &LoginWindow::logged_in, this, [this](const QString& name) {
+    login_window_.clear();
     remember(name);
     later([this, name] { emit login_result(kLoginOk, QJsonObject{{"nickname", name}}); });
   });
-  connect(login_window_, &LoginWindow::cancelled, this,
-          [this] { later([this] { emit login_result(kLoginCancelled, QJsonObject{}); }); });
+  connect(login_window_, &LoginWindow::cancelled, this, [this] {
+    login_window_.clear();
+    later([this] { emit login_result(kLoginCancelled, QJsonObject{}); });
+  });
   login_window_->show();
   login_window_->raise();
   login_window_->activateWindow();
@@ -148,7 +155,7 @@ void StoreSandbox::show_rewarded_ad() {
     video_window_->raise();
     return;
   }
-  video_window_ = open_video(this, kProvider, settings_.video_ms, host_, kAdClicked);
+  open_video(this, video_window_, kProvider, settings_.video_ms, host_, kAdClicked);
 }
 
 AdSandbox::AdSandbox(Settings settings, QObject* parent) : AdSdk(parent), settings_(settings) {}
@@ -164,7 +171,7 @@ void AdSandbox::show_rewarded_ad() {
     video_window_->raise();
     return;
   }
-  video_window_ = open_video(this, kProvider, settings_.video_ms, host_, kAdClicked);
+  open_video(this, video_window_, kProvider, settings_.video_ms, host_, kAdClicked);
 }
 
 }  // namespace lingfu::sandbox

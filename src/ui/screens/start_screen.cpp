@@ -84,7 +84,7 @@ void StartScreen::build_notice() {
   layout->addWidget(heading);
   auto* text = new QLabel(QStringLiteral("道友安好！\n\n"
                                          "· 功法每秒吸纳灵气，放置亦可修炼。\n"
-                                         "· 封印灵石解封后可助修炼，也是坊市的通用货币。\n"
+                                         "· 封印灵石解封后可助修炼，亦是坊市通货。\n"
                                          "· 观看激励视频可获得广告币与灵石。\n"
                                          "· 存档仅在校准网络时间后写入。\n\n"
                                          "祝道友早日飞升。"),

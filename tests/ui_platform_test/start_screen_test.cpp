@@ -1,0 +1,161 @@
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QPropertyAnimation>
+
+#include "ui_platform_test/sandbox_fixture.h"
+
+namespace lingfu::testing {
+namespace {
+
+using StartScreenTest = SandboxFixture;
+
+// Logs in through the sandbox's window, as a new player does.
+void log_in(sandbox::StoreSandbox& store, const QString& nickname) {
+  sandbox::LoginWindow* w = store.login_window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->isVisible());
+  // A Chinese name comes whole from the input method.
+  w->nickname_edit()->setFocus();
+  w->nickname_edit()->insert(nickname);
+  SandboxFixture::click(w->login_button());
+}
+
+TEST_F(StartScreenTest, NewPlayerLogsInOnceAndComesStraightThroughNextTime) {
+  open_start();
+  EXPECT_EQ(t.time.requests, 1);
+  EXPECT_TRUE(start->notice_panel()->isVisible());
+  EXPECT_EQ(start->progress_bar()->value(), 0);
+  shot("start_screen_tick0");
+
+  ticks(2);
+  EXPECT_FALSE(start->notice_panel()->isVisible());
+  ASSERT_EQ(start->fill_animation()->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(start->fill_animation()->duration(), 800);
+  start->fill_animation()->setCurrentTime(400);
+  EXPECT_EQ(start->progress_bar()->value(), 50);
+  shot("start_screen_tick2_filling");
+  start->fill_animation()->setCurrentTime(800);
+  EXPECT_EQ(start->progress_bar()->value(), 100);
+  EXPECT_EQ(store->login_window(), nullptr);
+
+  // The time answer loads the game while the login is still to come.
+  answer_time();
+  EXPECT_TRUE(game().global.has_load_game);
+
+  ticks(1);
+  shot("start_screen_tick3");
+  ASSERT_NE(store->login_window(), nullptr);
+  EXPECT_TRUE(store->login_window()->isVisible());
+  QWidget* login_window = store->login_window();
+  EXPECT_TRUE(snapshot(login_window, "sandbox_login_window"));
+  // Nobody is let in without a name.
+  click(store->login_window()->login_button());
+  ASSERT_NE(store->login_window(), nullptr);
+  EXPECT_EQ(store->login_window()->hint()->text(), sandbox::LoginWindow::kEmptyHint);
+  EXPECT_TRUE(store->login_window()->hint()->isVisible());
+  EXPECT_EQ(main, nullptr);
+
+  log_in(*store, QStringLiteral("青云子"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(start.isNull()) << "the start screen is gone";
+  EXPECT_EQ(store->login_window(), nullptr);
+  EXPECT_TRUE(QFile::exists(store->login_file()));
+  EXPECT_EQ(store->current_profile().value("nickname").toString(), QStringLiteral("青云子"));
+  // The main screen asks for the time of its own.
+  EXPECT_EQ(t.time.requests, 2);
+  shot("start_screen_passed_main");
+
+  restart();
+  ticks(3);
+  EXPECT_EQ(store->login_requests(), 0);
+  EXPECT_EQ(store->login_window(), nullptr);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(StartScreenTest, LoginWindowStillOpenAtTickFiveStaysTheOneWindow) {
+  open_start();
+  ticks(3);
+  QPointer<sandbox::LoginWindow> first = store->login_window();
+  ASSERT_FALSE(first.isNull());
+  ticks(2);
+  EXPECT_EQ(store->login_requests(), 2);
+  EXPECT_EQ(store->login_window(), first.data());
+  log_in(*store, QStringLiteral("守山人"));
+  EXPECT_NE(main, nullptr);
+}
+
+TEST_F(StartScreenTest, ClosingTheLoginWindowAsksForTheLoginAgain) {
+  open_start();
+  ticks(3);
+  ASSERT_NE(store->login_window(), nullptr);
+  store->login_window()->close();
+  settle();
+  ASSERT_NE(store->login_window(), nullptr) << "a new login window";
+  EXPECT_EQ(store->login_requests(), 2);
+  log_in(*store, QStringLiteral("画符小童"));
+  EXPECT_NE(main, nullptr);
+}
+
+TEST_F(StartScreenTest, RetryAnswerLogsOutAndShowsTheLoginAgainAtThreeAndFive) {
+  sandbox::Settings retry;
+  retry.anti_addiction_code = 1001;
+  open_start(retry);
+  ticks(3);
+  log_in(*store, QStringLiteral("青云子"));
+  EXPECT_EQ(main, nullptr);
+  EXPECT_EQ(start->flow().counter(), StartFlow::kRestart);
+  EXPECT_FALSE(store->is_logged_in());
+  EXPECT_EQ(store->login_window(), nullptr);
+
+  ticks(1);  // 2
+  EXPECT_EQ(store->login_window(), nullptr);
+  ticks(1);  // 3
+  ASSERT_NE(store->login_window(), nullptr);
+  EXPECT_EQ(store->login_requests(), 2);
+  ticks(2);  // 5
+  EXPECT_EQ(store->login_requests(), 3);
+  EXPECT_EQ(main, nullptr);
+}
+
+TEST_F(StartScreenTest, RefusedCheckLeavesTheStartScreenIdle) {
+  sandbox::Settings refuse;
+  refuse.anti_addiction_code = 0;
+  open_start(refuse);
+  ticks(3);
+  log_in(*store, QStringLiteral("青云子"));
+  EXPECT_EQ(start->flow().counter(), StartFlow::kStopped);
+  EXPECT_FALSE(store->is_logged_in());
+  ticks(30);
+  EXPECT_EQ(store->login_requests(), 1);
+  EXPECT_EQ(store->login_window(), nullptr);
+  EXPECT_EQ(main, nullptr);
+  ASSERT_FALSE(start.isNull());
+  EXPECT_TRUE(start->isVisible());
+}
+
+TEST(SandboxSettings, ReadFromTheEnvironment) {
+  qputenv(sandbox::Settings::kAntiAddictionEnv, "1001");
+  qputenv(sandbox::Settings::kStoreAdEnv, "204");
+  qputenv(sandbox::Settings::kSecondAdEnv, "42");  // not a failure code: loading works
+  qputenv(sandbox::Settings::kVideoSecondsEnv, "2");
+  const sandbox::Settings s = sandbox::Settings::from_environment();
+  for (const char* v : {sandbox::Settings::kAntiAddictionEnv, sandbox::Settings::kStoreAdEnv,
+                        sandbox::Settings::kSecondAdEnv, sandbox::Settings::kVideoSecondsEnv})
+    qunsetenv(v);
+  EXPECT_EQ(s.anti_addiction_code, 1001);
+  EXPECT_EQ(s.store_ad_failure, 204);
+  EXPECT_EQ(s.second_ad_failure, 0);
+  EXPECT_EQ(s.video_ms, 2000);
+  const sandbox::Settings d = sandbox::Settings::from_environment();
+  EXPECT_EQ(d.anti_addiction_code, 500);
+  EXPECT_EQ(d.store_ad_failure, 0);
+  EXPECT_EQ(d.video_ms, 5000);
+}
+
+}  // namespace
+}  // namespace lingfu::testing
