@@ -27,7 +27,7 @@ struct Platform {
   TimeClient& time_client;
   StoreSdk& store_sdk;  // login, anti-addiction check, rewarded videos, moments feed
   AdSdk& ad_sdk;        // the second rewarded-video provider
-  QString data_dir;  // the per-user data directory; every save lies below it
+  QString data_dir;     // the per-user data directory; every save lies below it
   std::string save_passphrase;
 };
 

@@ -164,7 +164,8 @@ AdSandbox::~AdSandbox() { delete video_window_.data(); }
 
 void AdSandbox::show_rewarded_ad() {
   if (const int failure = settings_.second_ad_failure) {
-    QMetaObject::invokeMethod(this, [this, failure] { emit ad_event(failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failure] { emit ad_event(failure); }, Qt::QueuedConnection);
     return;
   }
   if (video_window_) {

@@ -14,7 +14,8 @@ using Provider = ad_tool::Provider;
 // A game whose providers replay scripted codes; every alert the bus raises is kept in order.
 struct AdFixture : ::testing::Test {
   AdFixture() {
-    QObject::connect(&game().bus, &SignalBus::alert_show_info, [this] { alerts << game().bus.show_alert_info; });
+    QObject::connect(&game().bus, &SignalBus::alert_show_info,
+                     [this] { alerts << game().bus.show_alert_info; });
   }
   Game& game() { return *t.game; }
   ad_tool& ad() { return game().ad; }

@@ -1,9 +1,10 @@
+#include "core/tools/start_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include "core/game.h"
-#include "core/tools/start_flow.h"
 #include "support/fakes.h"
 
 namespace lingfu::testing {
@@ -11,7 +12,8 @@ namespace {
 
 // The start screen's steps over a scripted store; the test is the screen's timer.
 struct StartFlowTest : ::testing::Test {
-  StartFlowTest() : flow(*t.game), filled(&flow, &StartFlow::fill_bar), passed(&flow, &StartFlow::check_passed) {
+  StartFlowTest()
+      : flow(*t.game), filled(&flow, &StartFlow::fill_bar), passed(&flow, &StartFlow::check_passed) {
     flow.begin();
   }
   void ticks(int n) {

@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QPropertyAnimation>
+#include <QPushButton>
 
 #include "ui_platform_test/sandbox_fixture.h"
 

@@ -9,7 +9,8 @@
 
 namespace lingfu {
 
-ad_tool::ad_tool(StoreSdk& store, AdSdk& second, Random& random, SignalBus& bus, BagInfo& bag, FightInfo& fight)
+ad_tool::ad_tool(StoreSdk& store, AdSdk& second, Random& random, SignalBus& bus, BagInfo& bag,
+                 FightInfo& fight)
     : store_(store), second_(second), random_(random), bus_(bus), bag_(bag), fight_(fight) {
   connect(&store_, &StoreSdk::ad_event, this, &ad_tool::on_store_ad_func);
   connect(&second_, &AdSdk::ad_event, this, &ad_tool::on_ad_over_func);

@@ -24,7 +24,8 @@ StartScreen::StartScreen(Game& game, Stage* stage) : Screen(game, stage), flow_(
 
   auto* title = new QLabel(QStringLiteral("灵符"), this);
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(QStringLiteral("color: %1; font-size: 220px; font-weight: bold;").arg(style::kGold.name()));
+  title->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 220px; font-weight: bold;").arg(style::kGold.name()));
   title->setGeometry(kTitleRect);
   auto* subtitle = new QLabel(QStringLiteral("修 仙 · 画 符 · 御 敌"), this);
   subtitle->setAlignment(Qt::AlignCenter);
