@@ -38,7 +38,6 @@ void ScriptedStoreSdk::login() {
 }
 
 QJsonObject ScriptedStoreSdk::current_profile() const {
-  ++profile_reads;
   return logged_in ? QJsonObject{{"nickname", QStringLiteral("测试道友")}} : QJsonObject{};
 }
 

@@ -32,7 +32,6 @@ class ScriptedStoreSdk final : public StoreSdk {
   std::deque<int> check_codes;
   std::deque<int> ad_codes;
   int logins = 0, checks = 0, logouts = 0, moments = 0, loads = 0, shows = 0;
-  mutable int profile_reads = 0;
 };
 
 class ScriptedAdSdk final : public AdSdk {
