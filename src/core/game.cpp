@@ -12,7 +12,6 @@ Game::Game(Platform platform)
       player(*this),
       fight(*this),
       fuzhuan_store(io, platform_.data_dir),
-
       ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {}
 
 }  // namespace lingfu
