@@ -1,279 +1,612 @@
 #include "platform/sealed_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace lingfu {
 
-// Container layout:
-//   "LFSV" | version (1 byte) | salt (16 bytes) | nonce (24 bytes) | ciphertext + tag (16 bytes)
-// The header (magic, version, salt, nonce) is bound to the ciphertext as associated data.
+// Container layouts:
+//   v1: "LFSV" | 1 | salt 16 | nonce 24 | ciphertext + tag 16
+//       associated data: the header. Key: Argon2id(pass phrase, salt).
+//   v2: "LFSV" | 2 | master salt 16 | file salt 16 | nonce 24 | ciphertext + tag 16
+//       associated data: the header, then the save path (UTF-8). Key: BLAKE2b keyed with
+//       Argon2id(pass phrase, master salt), over the file salt.
+// v1 files still open; every write makes a v2 file.
 namespace {
 constexpr char kMagic[4] = {'L', 'F', 'S', 'V'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kV1 = 1, kV2 = 2;
 constexpr size_t kSaltBytes = crypto_pwhash_SALTBYTES;                        // 16
 constexpr size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;  // 24
 constexpr size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;       // 16
+constexpr size_t kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;     // 32
 constexpr size_t kSaltAt = sizeof(kMagic) + 1;
-constexpr size_t kNonceAt = kSaltAt + kSaltBytes;
-constexpr size_t kHeaderBytes = kNonceAt + kNonceBytes;
-// Argon2id with a modest cost: derivation happens once per salt per run, not per save.
+constexpr size_t kV1NonceAt = kSaltAt + kSaltBytes;
+constexpr size_t kV1HeaderBytes = kV1NonceAt + kNonceBytes;
+constexpr size_t kFileSaltAt = kSaltAt + kSaltBytes;
+constexpr size_t kV2NonceAt = kFileSaltAt + kSaltBytes;
+constexpr size_t kV2HeaderBytes = kV2NonceAt + kNonceBytes;
+// Argon2id with a modest cost: derivation happens once per master salt per run.
 constexpr unsigned long long kOpsLimit = 2;
 constexpr size_t kMemLimit = 8u << 20;
 
-bool write_all(int fd, const QByteArray& bytes) {
+// "<root>/store.salt": "LFSK" | 1 | salt 16 | BLAKE2b-128 of what comes before.
+constexpr char kSaltFile[] = "store.salt";
+constexpr char kSaltMagic[4] = {'L', 'F', 'S', 'K'};
+constexpr size_t kSaltSumAt = sizeof(kSaltMagic) + 1 + kSaltBytes;
+constexpr size_t kSaltFileBytes = kSaltSumAt + 16;
+
+const unsigned char* bytes_of(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd, o.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  explicit operator bool() const { return fd >= 0; }
+};
+
+bool write_all_at(int fd, const QByteArray& bytes) {
   const char* p = bytes.constData();
   size_t left = static_cast<size_t>(bytes.size());
+  off_t at = 0;
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = ::pwrite(fd, p, left, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     p += n;
+    at += n;
     left -= static_cast<size_t>(n);
   }
   return true;
 }
 
-void sync_dir(const QByteArray& dir) {
-  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-QByteArray dir_of(const QByteArray& native_file) {
-  const qsizetype slash = native_file.lastIndexOf('/');
-  if (slash < 0) return QByteArrayLiteral(".");
-  if (slash == 0) return QByteArrayLiteral("/");
-  return native_file.left(slash);
-}
-
-// Renames without ever replacing what is already at `to`.
-bool rename_no_replace(const QByteArray& from, const QByteArray& to) {
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+// Renames within a directory without ever replacing what is already at `to`.
+bool rename_no_replace(int dir_fd, const char* from, const char* to) {
+  if (::renameat2(dir_fd, from, dir_fd, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // The file system cannot do it in one step; the game is the only writer in its directory.
   struct stat st;
-  if (::lstat(to.constData(), &st) == 0) {
+  if (::fstatat(dir_fd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
   if (errno != ENOENT) return false;
-  return ::rename(from.constData(), to.constData()) == 0;
+  return ::renameat(dir_fd, from, dir_fd, to) == 0;
+}
+
+// Opens a file for reading without following a link or blocking on a pipe, and reads it whole
+// when it is a regular file no larger than the cap.
+enum class Got { Ok, Missing, Damaged, Unreadable };
+Got read_capped(int dir_fd, const char* name, qint64 cap, QByteArray* bytes) {
+  Fd fd(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return Got::Missing;
+    if (errno == ELOOP) return Got::Damaged;  // a symbolic link in place of the file
+    return Got::Unreadable;
+  }
+  struct stat st;
+  if (::fstat(fd.fd, &st) != 0) return Got::Unreadable;
+  if (!S_ISREG(st.st_mode) || st.st_size > cap) return Got::Damaged;
+  QByteArray out;
+  out.resize(static_cast<qsizetype>(st.st_size) + 1);  // one more, to see a file that grew
+  qsizetype got = 0;
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > cap) return Got::Damaged;
+      out.resize(std::min<qsizetype>(out.size() * 2, cap + 1));
+    }
+    const ssize_t n = ::read(fd.fd, out.data() + got, static_cast<size_t>(out.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Got::Unreadable;
+    if (n == 0) break;
+    got += n;
+  }
+  if (got > cap) return Got::Damaged;
+  out.truncate(got);
+  *bytes = std::move(out);
+  return Got::Ok;
+}
+
+// Splits "dir/name" (or "name") into its directory and file name, native encoded.
+void split(const QString& save_path, QByteArray* dir, QByteArray* name) {
+  const qsizetype slash = save_path.indexOf(QLatin1Char('/'));
+  *dir = slash < 0 ? QByteArray() : QFile::encodeName(save_path.left(slash));
+  *name = QFile::encodeName(slash < 0 ? save_path : save_path.mid(slash + 1)) + ".sav";
+}
+
+bool make_path(const QByteArray& path) {
+  struct stat st;
+  if (::stat(path.constData(), &st) == 0) return S_ISDIR(st.st_mode);
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash > 0 && !make_path(path.left(slash))) return false;
+  return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 }  // namespace
 
 struct SealedStore::Key {
-  unsigned char bytes[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+  unsigned char bytes[kKeyBytes];
   ~Key() { sodium_memzero(bytes, sizeof bytes); }
 };
 
-SealedStore::SealedStore(std::string passphrase) : passphrase_(std::move(passphrase)) {
+SealedStore::SealedStore(std::string passphrase, QString root)
+    : passphrase_(std::move(passphrase)), root_(std::move(root)), native_root_(QFile::encodeName(root_)) {
   if (sodium_init() < 0) std::abort();
-  write_salt_.resize(kSaltBytes);
-  randombytes_buf(write_salt_.data(), kSaltBytes);
+  if (native_root_.isEmpty()) native_root_ = ".";
 }
 
 SealedStore::~SealedStore() { sodium_memzero(passphrase_.data(), passphrase_.size()); }
+
+bool SealedStore::is_valid_save_path(const QString& save_path) {
+  const QStringList parts = save_path.split(QLatin1Char('/'));
+  if (parts.size() > 2) return false;
+  for (const QString& p : parts)
+    if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QChar(0)) ||
+        QFile::encodeName(p).size() > 200)
+      return false;
+  return true;
+}
+
+QString SealedStore::file_for(const QString& save_path) const {
+  return root_ + QLatin1Char('/') + save_path + QStringLiteral(".sav");
+}
+
+QString SealedStore::path_of(const QByteArray& dir, const QByteArray& name) const {
+  return root_ + QLatin1Char('/') + (dir.isEmpty() ? QString() : QFile::decodeName(dir) + QLatin1Char('/')) +
+         QFile::decodeName(name);
+}
 
 const SealedStore::Key& SealedStore::key_for_salt(const QByteArray& salt) {
   auto it = keys_.find(salt);
   if (it != keys_.end()) return *it->second;
   auto key = std::make_unique<Key>();
-  if (crypto_pwhash(key->bytes, sizeof key->bytes, passphrase_.data(), passphrase_.size(),
-                    reinterpret_cast<const unsigned char*>(salt.constData()), kOpsLimit, kMemLimit,
-                    crypto_pwhash_ALG_ARGON2ID13) != 0) {
+  if (crypto_pwhash(key->bytes, sizeof key->bytes, passphrase_.data(), passphrase_.size(), bytes_of(salt),
+                    kOpsLimit, kMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     std::abort();  // out of memory
   }
   return *keys_.emplace(salt, std::move(key)).first->second;
 }
 
-QByteArray SealedStore::seal(const QByteArray& payload) {
-  const Key& key = key_for_salt(write_salt_);
+int SealedStore::open_root(bool create) {
+  int fd = ::open(native_root_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && create && make_path(native_root_))
+    fd = ::open(native_root_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+int SealedStore::open_dir(int root_fd, const QByteArray& dir, bool create) {
+  if (dir.isEmpty()) return ::dup(root_fd);
+  int fd = ::openat(root_fd, dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && create) {
+    if (::mkdirat(root_fd, dir.constData(), 0700) == 0) ::fsync(root_fd);
+    fd = ::openat(root_fd, dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  return fd;
+}
+
+void SealedStore::load_master_salt() {
+  if (salt_state_ != Salt::Unknown) return;
+  Fd root(open_root(false));
+  if (!root) {
+    salt_state_ = errno == ENOENT ? Salt::Absent : Salt::Unusable;
+    return;
+  }
+  QByteArray bytes;
+  switch (read_capped(root.fd, kSaltFile, kSaltFileBytes, &bytes)) {
+    case Got::Missing:
+    case Got::Damaged:
+      salt_state_ = Salt::Absent;
+      return;
+    case Got::Unreadable:
+      salt_state_ = Salt::Unusable;
+      return;
+    case Got::Ok:
+      break;
+  }
+  unsigned char sum[16];
+  crypto_generichash(sum, sizeof sum, bytes_of(bytes), kSaltSumAt, nullptr, 0);
+  if (bytes.size() != static_cast<qsizetype>(kSaltFileBytes) ||
+      std::memcmp(bytes.constData(), kSaltMagic, sizeof kSaltMagic) != 0 || bytes[sizeof kSaltMagic] != 1 ||
+      sodium_memcmp(sum, bytes.constData() + kSaltSumAt, sizeof sum) != 0) {
+    salt_state_ = Salt::Absent;  // damaged: replaced (and kept aside) at the next write
+    return;
+  }
+  master_salt_ = bytes.mid(sizeof kSaltMagic + 1, kSaltBytes);
+  salt_state_ = Salt::Loaded;
+}
+
+const QByteArray& SealedStore::master_salt_for_writing() {
+  load_master_salt();
+  if (salt_state_ == Salt::Loaded) return master_salt_;
+  // No salt file yet, or it was lost: keep a salt already met in a file that opened (so those
+  // files need no second derivation), else a new one.
+  if (master_salt_.isEmpty()) {
+    master_salt_.resize(kSaltBytes);
+    randombytes_buf(master_salt_.data(), kSaltBytes);
+  }
+  if (salt_state_ == Salt::Unusable) return master_salt_;  // never replace what could not be read
+  salt_state_ = Salt::Loaded;                              // tried once per run either way
+  Fd root(open_root(true));
+  if (!root) return master_salt_;
+  QByteArray bytes;
+  if (read_capped(root.fd, kSaltFile, kSaltFileBytes, &bytes) != Got::Missing) {
+    if (move_aside(root.fd, {}, kSaltFile).isEmpty()) return master_salt_;
+  }
+  QByteArray file(kSaltMagic, sizeof kSaltMagic);
+  file.append(char{1});
+  file.append(master_salt_);
+  unsigned char sum[16];
+  crypto_generichash(sum, sizeof sum, bytes_of(file), static_cast<unsigned long long>(file.size()), nullptr, 0);
+  file.append(reinterpret_cast<const char*>(sum), sizeof sum);
+  const char* tmp = "store.salt.tmp";
+  ::unlinkat(root.fd, tmp, 0);
+  Fd fd(::openat(root.fd, tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return master_salt_;
+  const bool ok = write_all_at(fd.fd, file) && ::fdatasync(fd.fd) == 0;
+  // A link never replaces a salt file another run just made.
+  if (ok) ::linkat(root.fd, tmp, root.fd, kSaltFile, 0);
+  ::unlinkat(root.fd, tmp, 0);
+  ::fsync(root.fd);
+  return master_salt_;
+}
+
+QByteArray SealedStore::seal(const QString& save_path, const QByteArray& payload) {
+  const QByteArray master = master_salt_for_writing();
+  const Key& key = key_for_salt(master);
   QByteArray out;
-  out.resize(static_cast<qsizetype>(kHeaderBytes + static_cast<size_t>(payload.size()) + kTagBytes));
+  out.resize(static_cast<qsizetype>(kV2HeaderBytes + static_cast<size_t>(payload.size()) + kTagBytes));
   auto* p = reinterpret_cast<unsigned char*>(out.data());
   std::memcpy(p, kMagic, sizeof kMagic);
-  p[sizeof kMagic] = kVersion;
-  std::memcpy(p + kSaltAt, write_salt_.constData(), kSaltBytes);
-  randombytes_buf(p + kNonceAt, kNonceBytes);
+  p[sizeof kMagic] = kV2;
+  std::memcpy(p + kSaltAt, master.constData(), kSaltBytes);
+  randombytes_buf(p + kFileSaltAt, kSaltBytes);
+  randombytes_buf(p + kV2NonceAt, kNonceBytes);
+  unsigned char subkey[kKeyBytes];
+  crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key.bytes, sizeof key.bytes);
+  QByteArray ad(reinterpret_cast<const char*>(p), kV2HeaderBytes);
+  ad.append(save_path.toUtf8());
   unsigned long long clen = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(
-      p + kHeaderBytes, &clen, reinterpret_cast<const unsigned char*>(payload.constData()),
-      static_cast<unsigned long long>(payload.size()), p, kHeaderBytes, nullptr, p + kNonceAt, key.bytes);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(p + kV2HeaderBytes, &clen, bytes_of(payload),
+                                             static_cast<unsigned long long>(payload.size()), bytes_of(ad),
+                                             static_cast<unsigned long long>(ad.size()), nullptr, p + kV2NonceAt,
+                                             subkey);
+  sodium_memzero(subkey, sizeof subkey);
   return out;
 }
 
-bool SealedStore::open(const QByteArray& container, QByteArray* payload) {
-  if (static_cast<size_t>(container.size()) < kHeaderBytes + kTagBytes) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(container.constData());
-  if (std::memcmp(p, kMagic, sizeof kMagic) != 0 || p[sizeof kMagic] != kVersion) return false;
-  const Key& key = key_for_salt(QByteArray(container.constData() + kSaltAt, kSaltBytes));
-  const size_t clen = static_cast<size_t>(container.size()) - kHeaderBytes;
+bool SealedStore::open(const QString& save_path, const QByteArray& container, QByteArray* payload, bool* legacy) {
+  if (static_cast<size_t>(container.size()) < kV1HeaderBytes + kTagBytes) return false;
+  const auto* p = bytes_of(container);
+  if (std::memcmp(p, kMagic, sizeof kMagic) != 0) return false;
+  const unsigned char version = p[sizeof kMagic];
+  const QByteArray salt(container.constData() + kSaltAt, kSaltBytes);
+  QByteArray ad;
+  const unsigned char* nonce = nullptr;
+  size_t header = 0;
+  unsigned char subkey[kKeyBytes];
+  if (version == kV1) {
+    header = kV1HeaderBytes;
+    nonce = p + kV1NonceAt;
+    std::memcpy(subkey, key_for_salt(salt).bytes, kKeyBytes);
+    ad = container.left(static_cast<qsizetype>(header));
+  } else if (version == kV2 && static_cast<size_t>(container.size()) >= kV2HeaderBytes + kTagBytes) {
+    header = kV2HeaderBytes;
+    nonce = p + kV2NonceAt;
+    crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key_for_salt(salt).bytes, kKeyBytes);
+    ad = container.left(static_cast<qsizetype>(header));
+    ad.append(save_path.toUtf8());
+  } else {
+    return false;
+  }
+  const size_t clen = static_cast<size_t>(container.size()) - header;
   QByteArray plain;
   plain.resize(static_cast<qsizetype>(clen - kTagBytes));
   unsigned long long mlen = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &mlen,
-                                                 nullptr, p + kHeaderBytes, clen, p, kHeaderBytes,
-                                                 p + kNonceAt, key.bytes) != 0) {
-    return false;
+  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &mlen,
+                                                             nullptr, p + header, clen, bytes_of(ad),
+                                                             static_cast<unsigned long long>(ad.size()), nonce,
+                                                             subkey) == 0;
+  sodium_memzero(subkey, sizeof subkey);
+  if (!ok) return false;
+  if (version == kV2 && salt_state_ != Salt::Loaded && master_salt_.isEmpty()) {
+    // The salt file is lost or unreadable: this salt is the directory's, by a file that opened.
+    master_salt_ = salt;
   }
+  if (legacy) *legacy = version == kV1;
   *payload = std::move(plain);
   return true;
 }
 
-SealedStore::Fetch SealedStore::read_file(const QByteArray& native, QByteArray* bytes) {
-  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Fetch::Missing : Fetch::Failed;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Fetch::Failed;
-  }
-  QByteArray out;
-  out.resize(static_cast<qsizetype>(st.st_size));
-  qsizetype got = 0;
-  for (;;) {
-    if (got == out.size()) out.resize(out.size() + 4096);  // grew since fstat
-    const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return Fetch::Failed;
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  ::close(fd);
-  out.truncate(got);
-  *bytes = std::move(out);
-  return Fetch::Ok;
-}
-
-SealedStore::Fetch SealedStore::open_file(const QByteArray& native, QByteArray* payload) {
+SealedStore::Fetch SealedStore::open_file(int dir_fd, const QByteArray& name, const QString& save_path,
+                                          QByteArray* payload, bool* legacy) {
   QByteArray bytes;
-  const Fetch f = read_file(native, &bytes);
-  if (f != Fetch::Ok) return f;
-  return open(bytes, payload) ? Fetch::Ok : Fetch::Failed;
+  switch (read_capped(dir_fd, name.constData(), kMaxFileBytes, &bytes)) {
+    case Got::Missing:
+      return Fetch::Missing;
+    case Got::Damaged:
+      return Fetch::Damaged;
+    case Got::Unreadable:
+      return Fetch::Unreadable;
+    case Got::Ok:
+      break;
+  }
+  load_master_salt();
+  return open(save_path, bytes, payload, legacy) ? Fetch::Ok : Fetch::Damaged;
 }
 
-QString SealedStore::move_aside(const QString& file) {
-  const QByteArray from = QFile::encodeName(file);
-  const QString base =
-      file + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+QString SealedStore::move_aside(int dir_fd, const QByteArray& dir, const QByteArray& name) {
+  const QByteArray base = name + ".damaged-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
   for (int n = 0; n < 1000; ++n) {
-    const QString to = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
-    if (rename_no_replace(from, QFile::encodeName(to))) return to;
+    const QByteArray to = n == 0 ? base : base + '-' + QByteArray::number(n);
+    if (rename_no_replace(dir_fd, name.constData(), to.constData())) return path_of(dir, to);
     if (errno != EEXIST) return {};
   }
   return {};
 }
 
-bool SealedStore::write(const QString& file, const QByteArray& payload, QStringList* moved_aside) {
-  const QByteArray nfile = QFile::encodeName(file);
-  const QByteArray ntmp = nfile + ".tmp";
-  const QByteArray nbak = nfile + ".bak";
-  const QByteArray ndir = dir_of(nfile);
+void SealedStore::sweep_temporaries(int dir_fd, const QByteArray& dir) {
+  if (std::find(swept_.begin(), swept_.end(), dir) != swept_.end()) return;
+  swept_.push_back(dir);
+  // What a write cut short leaves; never read, so it is only removed (a link itself, never
+  // what it points to).
+  DIR* d = ::fdopendir(::dup(dir_fd));
+  if (!d) return;
+  std::vector<QByteArray> stale;
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray n(e->d_name);
+    if (n.endsWith(".sav.tmp")) stale.push_back(n);
+  }
+  ::closedir(d);
+  for (const QByteArray& n : stale) ::unlinkat(dir_fd, n.constData(), 0);
+}
 
-  int fd = ::open(ntmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == ENOENT && QDir().mkpath(QFile::decodeName(ndir)))
-    fd = ::open(ntmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, seal(payload)) && ::fdatasync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(ntmp.constData());
-    return false;
+SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) {
+  CommitResult result;
+  struct Doc {
+    const Write* write;
+    QByteArray dir, name, tmp, bak;
+    int dir_fd = -1;
+    Fd fd;
+    Fetch now = Fetch::Missing;
+    bool bak_taken = false;  // the old backup became the new file's storage
+    bool failed = false;
+  };
+  std::vector<Doc> docs;
+  docs.reserve(writes.size());
+  for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+    if (std::any_of(docs.begin(), docs.end(), [&](const Doc& d) { return d.write->save_path == it->save_path; }))
+      continue;  // an earlier write of a path that is written again later in the list
+    if (!is_valid_save_path(it->save_path)) {
+      result.failed.append(it->save_path);
+      continue;
+    }
+    Doc d;
+    d.write = &*it;
+    split(it->save_path, &d.dir, &d.name);
+    d.tmp = d.name + ".tmp";
+    d.bak = d.name + ".bak";
+    docs.push_back(std::move(d));
+  }
+  std::reverse(docs.begin(), docs.end());
+  if (docs.empty()) return result;
+  auto fail = [&](Doc& d) {
+    if (d.fd) d.fd = Fd();
+    if (d.dir_fd >= 0 && !d.tmp.isEmpty()) ::unlinkat(d.dir_fd, d.tmp.constData(), 0);
+    d.failed = true;
+    result.failed.append(d.write->save_path);
+  };
+
+  Fd root(open_root(true));
+  if (!root) {
+    for (Doc& d : docs) result.failed.append(d.write->save_path);
+    return result;
+  }
+  std::vector<std::pair<QByteArray, Fd>> dirs;
+  for (Doc& d : docs) {
+    auto it = std::find_if(dirs.begin(), dirs.end(), [&](const auto& e) { return e.first == d.dir; });
+    if (it == dirs.end()) {
+      Fd fd(open_dir(root.fd, d.dir, true));
+      if (fd) sweep_temporaries(fd.fd, d.dir);
+      dirs.emplace_back(d.dir, std::move(fd));
+      it = dirs.end() - 1;
+    }
+    d.dir_fd = it->second.fd;
+  }
+  master_salt_for_writing();
+
+  // Only a file that opens may become the backup: a damaged one would push out the last good
+  // copy and itself be lost at the next write. One that cannot be read is not replaced at all.
+  for (Doc& d : docs) {
+    if (d.dir_fd < 0) {
+      d.tmp.clear();
+      fail(d);
+      continue;
+    }
+    QByteArray current;
+    d.now = open_file(d.dir_fd, d.name, d.write->save_path, &current, nullptr);
+    if (d.now == Fetch::Unreadable) {
+      d.tmp.clear();  // nothing of ours to remove
+      fail(d);
+    }
+  }
+
+  // Every new version is written beside its file. The backup about to be dropped lends its
+  // storage: overwriting blocks already allocated costs the file system far less than a new
+  // file and the freeing of an old one. Only a plain file of ours with no other name is taken.
+  for (Doc& d : docs) {
+    if (d.failed) continue;
+    if (d.now == Fetch::Ok && ::renameat(d.dir_fd, d.bak.constData(), d.dir_fd, d.tmp.constData()) == 0) {
+      d.bak_taken = true;
+      d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      struct stat st;
+      if (!d.fd || ::fstat(d.fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+          st.st_uid != ::geteuid()) {
+        d.fd = Fd();
+        ::unlinkat(d.dir_fd, d.tmp.constData(), 0);
+      }
+    }
+    if (!d.fd) {
+      constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+      d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), kCreate, 0600));
+      if (!d.fd && errno == EEXIST && ::unlinkat(d.dir_fd, d.tmp.constData(), 0) == 0)
+        d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), kCreate, 0600));
+    }
+    const QByteArray sealed = d.fd ? seal(d.write->save_path, d.write->payload) : QByteArray();
+    if (!d.fd || !write_all_at(d.fd.fd, sealed) || ::ftruncate(d.fd.fd, sealed.size()) != 0) fail(d);
+  }
+
+  // The one durable barrier: every new version is on disk before any takes its name.
+  bool synced_all = false;
+  if (barrier_ == Barrier::FileSystem) synced_all = ::syncfs(root.fd) == 0;
+  std::vector<int> sync_result(docs.size(), 0);
+  if (!synced_all) {
+    std::vector<std::thread> threads;
+    size_t first = docs.size();
+    for (size_t i = 0; i < docs.size(); ++i) {
+      if (docs[i].failed) continue;
+      if (first == docs.size()) {
+        first = i;  // flushed on this thread
+        continue;
+      }
+      const int fd = docs[i].fd.fd;
+      int* out = &sync_result[i];
+      try {
+        threads.emplace_back([fd, out] { *out = ::fdatasync(fd) == 0 ? 0 : errno; });
+      } catch (const std::system_error&) {
+        *out = ::fdatasync(fd) == 0 ? 0 : errno;
+      }
+    }
+    if (first < docs.size()) sync_result[first] = ::fdatasync(docs[first].fd.fd) == 0 ? 0 : errno;
+    for (std::thread& t : threads) t.join();
+  }
+  for (size_t i = 0; i < docs.size(); ++i) {
+    Doc& d = docs[i];
+    if (d.failed) continue;
+    const bool closed = ::close(d.fd.fd) == 0;
+    d.fd.fd = -1;
+    if (sync_result[i] != 0 || !closed) fail(d);
   }
 
   // The current file becomes the backup (a hard link, so there is never a moment without a
-  // good copy), then the new one takes its name. Only a file that opens may become the backup:
-  // a damaged one would push out the last good copy and itself be lost at the next save. The
-  // check costs a read and a decryption of a small file, far below the cost of the flush.
-  QByteArray current;
-  const Fetch now = open_file(nfile, &current);
-  if (now == Fetch::Ok) {
-    if ((::unlink(nbak.constData()) != 0 && errno != ENOENT) ||
-        ::link(nfile.constData(), nbak.constData()) != 0) {
-      ::unlink(ntmp.constData());
-      return false;
+  // good copy), then the new one takes its name.
+  for (Doc& d : docs) {
+    if (d.failed) continue;
+    if (d.now == Fetch::Ok) {
+      if ((!d.bak_taken && ::unlinkat(d.dir_fd, d.bak.constData(), 0) != 0 && errno != ENOENT) ||
+          ::linkat(d.dir_fd, d.name.constData(), d.dir_fd, d.bak.constData(), 0) != 0) {
+        fail(d);
+        continue;
+      }
+    } else if (d.now == Fetch::Damaged) {
+      const QString aside = move_aside(d.dir_fd, d.dir, d.name);
+      if (aside.isEmpty()) {  // never replace damaged bytes that could not be kept
+        fail(d);
+        continue;
+      }
+      result.damaged.append(d.write->save_path);
+      result.moved_aside.append(aside);
     }
-  } else if (now == Fetch::Failed) {
-    const QString aside = move_aside(file);
-    if (aside.isEmpty()) {  // never replace damaged bytes that could not be kept
-      ::unlink(ntmp.constData());
-      return false;
-    }
-    if (moved_aside) moved_aside->append(aside);
+    if (::renameat(d.dir_fd, d.tmp.constData(), d.dir_fd, d.name.constData()) != 0) fail(d);
   }
-  if (::rename(ntmp.constData(), nfile.constData()) != 0) {
-    ::unlink(ntmp.constData());
-    return false;
-  }
-  sync_dir(ndir);
-  return true;
+  for (auto& [dir, fd] : dirs)
+    if (fd) ::fsync(fd.fd);
+  return result;
 }
 
-SealedStore::ReadResult SealedStore::read(const QString& file) {
+bool SealedStore::write(const QString& save_path, const QByteArray& payload, QStringList* moved_aside) {
+  const CommitResult r = commit({Write{save_path, payload}});
+  if (moved_aside) moved_aside->append(r.moved_aside);
+  return r.ok();
+}
+
+SealedStore::ReadResult SealedStore::read(const QString& save_path) {
   ReadResult result;
-  const QByteArray nfile = QFile::encodeName(file);
-  const QString bak = file + QStringLiteral(".bak");
-  const QByteArray nbak = QFile::encodeName(bak);
-  const Fetch got = open_file(nfile, &result.payload);
+  if (!is_valid_save_path(save_path)) return result;
+  QByteArray dir, name;
+  split(save_path, &dir, &name);
+  const QByteArray bak = name + ".bak";
+  Fd root(open_root(false));
+  Fd dfd(root ? open_dir(root.fd, dir, false) : -1);
+  if (!dfd) {
+    result.status = errno == ENOENT ? Status::Missing : Status::Unreadable;
+    return result;
+  }
+  const Fetch got = open_file(dfd.fd, name, save_path, &result.payload, &result.legacy);
   if (got == Fetch::Ok) {
     result.status = Status::Ok;
     return result;
   }
+  if (got == Fetch::Unreadable) {  // not damage: nothing is moved, nothing rolled back
+    result.status = Status::Unreadable;
+    return result;
+  }
   bool file_in_place = false;
   bool restored = false;
-  if (got == Fetch::Failed) {
+  if (got == Fetch::Damaged) {
     // Damaged: keep it for inspection under a new name, never overwrite it.
-    const QString aside = move_aside(file);
+    const QString aside = move_aside(dfd.fd, dir, name);
     if (aside.isEmpty())
       file_in_place = true;
     else
       result.moved_aside.append(aside);
   }
 
-  const Fetch from_bak = open_file(nbak, &result.payload);
+  const Fetch from_bak = open_file(dfd.fd, bak, save_path, &result.payload, &result.legacy);
   if (from_bak == Fetch::Ok) {
     // The backup becomes the file again (a link, so both stay whole), so that the next write
     // keeps a good backup. A backup without its file is what a recovery cut short leaves.
-    if (!file_in_place && ::link(nbak.constData(), nfile.constData()) == 0) restored = true;
+    if (!file_in_place && ::linkat(dfd.fd, bak.constData(), dfd.fd, name.constData(), 0) == 0) restored = true;
     result.status = got == Fetch::Missing ? Status::Ok : Status::Recovered;
   } else {
     result.payload.clear();
-    if (from_bak == Fetch::Failed) {
+    result.legacy = false;
+    if (from_bak == Fetch::Damaged) {
       // A damaged backup would be dropped by the next write; keep it too.
-      const QString aside = move_aside(bak);
+      const QString aside = move_aside(dfd.fd, dir, bak);
       if (!aside.isEmpty()) result.moved_aside.append(aside);
     }
-    result.status = got == Fetch::Missing && from_bak == Fetch::Missing ? Status::Missing : Status::Damaged;
+    if (from_bak == Fetch::Unreadable)
+      result.status = Status::Unreadable;
+    else if (got == Fetch::Missing && from_bak == Fetch::Missing)
+      result.status = Status::Missing;
+    else
+      result.status = Status::Damaged;
   }
-  if (restored || !result.moved_aside.isEmpty()) sync_dir(dir_of(nfile));
+  if (restored || !result.moved_aside.isEmpty()) ::fsync(dfd.fd);
   return result;
 }
 
-void SealedStore::remove(const QString& file) {
-  const QByteArray nfile = QFile::encodeName(file);
+void SealedStore::remove(const QString& save_path) {
+  if (!is_valid_save_path(save_path)) return;
+  QByteArray dir, name;
+  split(save_path, &dir, &name);
+  Fd root(open_root(true));
+  Fd dfd(root ? open_dir(root.fd, dir, true) : -1);
+  if (!dfd) return;
   // The backup goes first: a backup left without its file would bring the object back.
-  ::unlink((nfile + ".bak").constData());
-  ::unlink(nfile.constData());
-  sync_dir(dir_of(nfile));
+  ::unlinkat(dfd.fd, (name + ".bak").constData(), 0);
+  ::unlinkat(dfd.fd, name.constData(), 0);
+  ::fsync(dfd.fd);
 }
 
 }  // namespace lingfu

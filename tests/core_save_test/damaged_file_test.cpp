@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "core/game.h"
@@ -20,12 +21,13 @@ const QJsonObject kCur{{"n", 1}};
 const QJsonObject kFresh{{"n", 2}};
 
 // Container layout offsets, to aim corruptions at each part of the header.
-constexpr int kSaltAt = 5, kNonceAt = 21, kCipherAt = 45;
+constexpr int kSaltAt = 5, kFileSaltAt = 21, kNonceAt = 37, kCipherAt = 61;
 
 std::optional<QJsonObject> open_backup(const QString& file) {
-  SealedStore other(kTestPassphrase);
+  QTemporaryDir elsewhere;
+  SealedStore other(kTestPassphrase, elsewhere.path());
   QByteArray payload;
-  if (!other.open(read_bytes(file + ".bak"), &payload)) return std::nullopt;
+  if (!other.open(kPath, read_bytes(file + ".bak"), &payload)) return std::nullopt;
   return QJsonDocument::fromJson(payload).object();
 }
 
@@ -99,7 +101,7 @@ TEST_P(DamagedFile, TruncatedAtEveryLength) {
 
 TEST_P(DamagedFile, FlippedBitAtEveryByte) {
   // One bit per byte everywhere, every bit of a byte in each part of the container.
-  const QList<int> every_bit = {0, 4, kSaltAt, kNonceAt, kCipherAt, static_cast<int>(sample.size() - 1)};
+  const QList<int> every_bit = {0, 4, kSaltAt, kFileSaltAt, kNonceAt, kCipherAt, static_cast<int>(sample.size() - 1)};
   for (int i = 0; i < sample.size(); ++i) {
     const int bits = every_bit.contains(i) ? 0xff : 1 << (i % 8);
     for (int b = 0; b < 8; ++b) {
@@ -114,12 +116,13 @@ TEST_P(DamagedFile, FlippedBitAtEveryByte) {
 }
 
 TEST_P(DamagedFile, ForeignContents) {
-  SealedStore other_phrase("another-pass-phrase-012345");
+  QTemporaryDir elsewhere;
+  SealedStore other_phrase("another-pass-phrase-012345", elsewhere.path());
   const struct {
     const char* what;
     QByteArray bytes;
   } cases[] = {
-      {"plain JSON", R"({"n":1})"},     {"another pass phrase", other_phrase.seal(R"({"n":1})")},
+      {"plain JSON", R"({"n":1})"},     {"another pass phrase", other_phrase.seal(kPath, R"({"n":1})")},
       {"trailing bytes", sample + "x"}, {"two containers", sample + sample},
       {"magic only", "LFSV"},
   };
@@ -196,7 +199,7 @@ TEST(SealedBytes, PassPhraseAndTextNeverReachTheDisk) {
   plant(io.file_for("auto_load_gs/global"), "broken");
   io.load_event("auto_load_gs/global");
   const QStringList files = files_below(t.dir);
-  ASSERT_EQ(files.size(), 3);  // the file, its backup, the damaged copy
+  ASSERT_EQ(files.size(), 4);  // the file, its backup, the damaged copy, the salt file
   for (const QString& f : files) {
     SCOPED_TRACE(f.toStdString());
     const QByteArray bytes = read_bytes(t.dir + "/" + f);

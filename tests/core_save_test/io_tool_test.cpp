@@ -35,7 +35,8 @@ TEST(SaveGate, NothingIsWrittenUntilTheClockIsConfirmed) {
 
   t.confirm_clock();  // saves the global state, the game being loaded
   g.io.save_event(QJsonObject{{"a", 2}}, kBag);
-  EXPECT_EQ(files_below(t.dir), (QStringList{"auto_load_gs/bag_info.sav", "auto_load_gs/global.sav"}));
+  EXPECT_EQ(files_below(t.dir),
+            (QStringList{"auto_load_gs/bag_info.sav", "auto_load_gs/global.sav", "store.salt"}));
   EXPECT_EQ(g.io.load_event(kBag), (QJsonObject{{"a", 2}}));
 }
 
@@ -45,7 +46,7 @@ TEST(SaveLoad, MissingFileAndNonJsonTextAreTold) {
   EXPECT_EQ(io.load_event(kBag), std::nullopt);
 
   // Sealed correctly, but the text inside is not a JSON object.
-  SealedStore raw(kTestPassphrase);
+  SealedStore raw(kTestPassphrase, t.dir);
   const struct {
     const char* path;
     QByteArray text;
@@ -56,7 +57,7 @@ TEST(SaveLoad, MissingFileAndNonJsonTextAreTold) {
                {"auto_load_gs/e", "\"text\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    ASSERT_TRUE(raw.write(io.file_for(c.path), c.text));
+    ASSERT_TRUE(raw.write(c.path, c.text));
     const std::optional<QJsonObject> doc = io.load_event(c.path);
     ASSERT_TRUE(doc.has_value());
     EXPECT_TRUE(doc->isEmpty());
@@ -74,7 +75,8 @@ TEST(SaveLoad, SavingTwiceKeepsOneFileWithTheSecondDocument) {
   io.save_event(second, kBag);
   EXPECT_EQ(io.load_event(kBag), second);
   // The previous version is the backup; nothing else is left behind.
-  EXPECT_EQ(files_below(t.dir), (QStringList{"auto_load_gs/bag_info.sav", "auto_load_gs/bag_info.sav.bak"}));
+  EXPECT_EQ(files_below(t.dir),
+            (QStringList{"auto_load_gs/bag_info.sav", "auto_load_gs/bag_info.sav.bak", "store.salt"}));
 
   // After a restart (a new salt for writing, no cached keys) the same document comes back.
   auto again = t.reopen();
@@ -113,7 +115,7 @@ TEST(Remove, RemovedObjectNeverComesBack) {
   io.remove_event("lingshi/5");
   EXPECT_EQ(io.load_event("lingshi/5"), std::nullopt);
   EXPECT_EQ(t.reopen()->io.load_event("lingshi/5"), std::nullopt);
-  EXPECT_EQ(files_below(t.dir), QStringList{"lingshi/6.sav"});
+  EXPECT_EQ(files_below(t.dir), (QStringList{"lingshi/6.sav", "store.salt"}));
   // A new object under the same name starts clean, with no old backup behind it.
   io.save_event(QJsonObject{{"v", 3}}, "lingshi/5");
   EXPECT_EQ(io.load_event("lingshi/5"), (QJsonObject{{"v", 3}}));
@@ -170,8 +172,8 @@ TEST(SavePaths, PathsTheGameDoesNotWriteAreRefused) {
   t.confirm_clock();
   IoTool& io = t.game->io;
   // A sealed file just outside the data directory, where "../x" would lead.
-  SealedStore raw(kTestPassphrase);
-  ASSERT_TRUE(raw.write(sandbox.path() + "/x.sav", "{\"outside\":1}"));
+  SealedStore raw(kTestPassphrase, sandbox.path());
+  ASSERT_TRUE(raw.write("x", "{\"outside\":1}"));
   plant(sandbox.path() + "/b.sav", "not sealed");
   const QStringList before = files_below(sandbox.path());
 

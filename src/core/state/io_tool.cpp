@@ -10,7 +10,7 @@
 
 namespace lingfu {
 
-IoTool::IoTool(Game& game) : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase())) {}
+IoTool::IoTool(Game& game) : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase(), game.data_dir())) {}
 
 IoTool::~IoTool() = default;
 
@@ -22,7 +22,7 @@ bool IoTool::is_valid_save_path(const QString& save_path) {
 }
 
 QString IoTool::file_for(const QString& save_path) const {
-  return game_.data_dir() + QLatin1Char('/') + save_path + QStringLiteral(".sav");
+  return store_->file_for(save_path);
 }
 
 bool IoTool::saving_open() const { return game_.global.check_time; }
@@ -31,7 +31,7 @@ void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
   if (!saving_open()) return;
   if (!is_valid_save_path(save_path)) return;
   QStringList moved;
-  store_->write(file_for(save_path), QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
+  store_->write(save_path, QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
   // The file on disk no longer opened: it was kept aside and the new document took its place.
   if (!moved.isEmpty()) report_damaged(save_path, false);
 }
@@ -43,9 +43,10 @@ void IoTool::report_damaged(const QString& save_path, bool recovered) {
 
 std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
   if (!is_valid_save_path(save_path)) return std::nullopt;
-  const SealedStore::ReadResult r = store_->read(file_for(save_path));
+  const SealedStore::ReadResult r = store_->read(save_path);
   switch (r.status) {
     case SealedStore::Status::Missing:
+    case SealedStore::Status::Unreadable:  // left in place; the store never writes over it
       return std::nullopt;
     case SealedStore::Status::Damaged:
       report_damaged(save_path, false);
@@ -64,9 +65,7 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
 
 void IoTool::remove_event(const QString& save_path) {
   if (!is_valid_save_path(save_path)) return;
-  const QString file = file_for(save_path);
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  store_->remove(file);
+  store_->remove(save_path);
 }
 
 void IoTool::make_not_exit_dir(const QString& full_path) {
