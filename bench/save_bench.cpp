@@ -26,13 +26,20 @@
 #include <vector>
 
 #include "core/game.h"
+#include "platform/sealed_store.h"
 #include "posix_replace.h"
 #include "support/fakes.h"
+#include "support/legacy_container.h"
 
 namespace {
 
+using lingfu::SealedStore;
 using lingfu::bench::posix_replace;
+using lingfu::testing::kTestPassphrase;
 using lingfu::testing::TestGame;
+using Clock = std::chrono::steady_clock;
+
+double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // A document the size of the larger service documents, around 1 KB as compact JSON.
 QJsonObject sample_doc() {
@@ -110,7 +117,6 @@ void BM_interleaved(benchmark::State& state) {
   QDir().mkpath(QString::fromStdString(dir));
   const std::string file = dir + "/player_info.json";
   const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Compact);
-  using Clock = std::chrono::steady_clock;
   Clock::duration save{}, plain{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -129,10 +135,127 @@ void BM_interleaved(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(save.count()) / static_cast<double>(plain.count());
 }
 
+// One cultivation tick's saves, about 3.7 KB in all: 8 stones, the technique, the player.
+std::vector<SealedStore::Write> tick_writes(int n) {
+  std::vector<SealedStore::Write> w;
+  auto doc = [n](int size) {
+    QByteArray text = "{\"tick\":" + QByteArray::number(n) + ",\"pad\":\"";
+    return text + QByteArray(size - text.size() - 2, 'x') + "\"}";
+  };
+  for (int i = 0; i < 8; ++i) w.push_back({QStringLiteral("lingshi/%1").arg(1767225600000LL + i), doc(250)});
+  w.push_back({QStringLiteral("gongfa/1767225600999"), doc(700)});
+  w.push_back({QStringLiteral("auto_load_gs/player_info"), doc(1000)});
+  return w;
+}
+
+// A tick committed as one batch (with each kind of barrier), the same ten files each written
+// on its own, and one durable replace of a file of the same total size, in turn in one loop.
+void BM_tick(benchmark::State& state) {
+  const QString root = scratch().path() + "/tick";
+  SealedStore store(kTestPassphrase, root);
+  SealedStore fs_store(kTestPassphrase, root + "-syncfs");
+  fs_store.set_barrier(SealedStore::Barrier::FileSystem);
+  SealedStore single(kTestPassphrase, root + "-single");
+  const std::string dir = QFile::encodeName(scratch().path() + "/tick-plain").toStdString();
+  QDir().mkpath(QString::fromStdString(dir));
+  QByteArray total;
+  for (const auto& w : tick_writes(0)) total += w.payload;
+  for (SealedStore* s : {&store, &fs_store, &single}) s->commit(tick_writes(0));
+  Clock::duration batch{}, batch_fs{}, each{}, plain{};
+  int n = 0;
+  for (auto _ : state) {
+    const auto writes = tick_writes(++n);
+    const auto t0 = Clock::now();
+    const bool ok = store.commit(writes).ok();
+    const auto t1 = Clock::now();
+    const bool ok_fs = fs_store.commit(writes).ok();
+    const auto t2 = Clock::now();
+    bool ok_each = true;
+    for (const auto& w : writes) ok_each = single.write(w.save_path, w.payload) && ok_each;
+    const auto t3 = Clock::now();
+    const bool ok_plain = posix_replace(dir, dir + "/tick", total, true);
+    const auto t4 = Clock::now();
+    if (!ok || !ok_fs || !ok_each || !ok_plain) {
+      state.SkipWithError("a write failed");
+      break;
+    }
+    batch += t1 - t0;
+    batch_fs += t2 - t1;
+    each += t3 - t2;
+    plain += t4 - t3;
+  }
+  const double iters = static_cast<double>(state.iterations());
+  state.counters["total_bytes"] = static_cast<double>(total.size());
+  state.counters["batch_us"] = us(batch) / iters;
+  state.counters["syncfs_us"] = us(batch_fs) / iters;
+  state.counters["each_us"] = us(each) / iters;
+  state.counters["posix_us"] = us(plain) / iters;
+  state.counters["ratio_batch"] = us(batch) / us(plain);
+  state.counters["ratio_syncfs"] = us(batch_fs) / us(plain);
+  state.counters["ratio_each"] = us(each) / us(plain);
+}
+
+// Loading 1,000 stones at a start: written in one run, over 100 runs, and (the first format)
+// over 100 runs each with its own salt. The cost of a start includes its key derivations.
+void BM_load_history(benchmark::State& state) {
+  constexpr int kStones = 1000, kRuns = 100;
+  const QString one = scratch().path() + "/load-1-run", many = scratch().path() + "/load-100-runs",
+                legacy = scratch().path() + "/load-100-runs-v1";
+  auto path = [](int i) { return QStringLiteral("lingshi/%1").arg(1767225600000LL + i); };
+  const QByteArray stone = QByteArray("{\"lingshi_level\":3,\"lingshi_curr_lingqi\":1234.5}");
+  {
+    SealedStore s(kTestPassphrase, one);
+    for (int i = 0; i < kStones; ++i) s.write(path(i), stone);
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    SealedStore s(kTestPassphrase, many);
+    for (int i = run * (kStones / kRuns); i < (run + 1) * (kStones / kRuns); ++i) s.write(path(i), stone);
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    const QByteArray sealed = lingfu::testing::seal_v1(kTestPassphrase, stone);
+    QDir().mkpath(legacy + "/lingshi");
+    for (int i = run * (kStones / kRuns); i < (run + 1) * (kStones / kRuns); ++i) {
+      QFile f(legacy + "/" + path(i) + ".sav");
+      if (f.open(QIODevice::WriteOnly)) f.write(sealed);
+    }
+  }
+  auto load = [&](const QString& root) {
+    SealedStore s(kTestPassphrase, root);
+    int opened = 0;
+    for (int i = 0; i < kStones; ++i) opened += s.read(path(i)).status == SealedStore::Status::Ok;
+    return opened == kStones;
+  };
+  Clock::duration t_one{}, t_many{}, t_legacy{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    bool ok = load(one);
+    const auto t1 = Clock::now();
+    ok = load(many) && ok;
+    const auto t2 = Clock::now();
+    ok = load(legacy) && ok;
+    const auto t3 = Clock::now();
+    if (!ok) {
+      state.SkipWithError("a stone did not open");
+      break;
+    }
+    t_one += t1 - t0;
+    t_many += t2 - t1;
+    t_legacy += t3 - t2;
+  }
+  const double iters = static_cast<double>(state.iterations());
+  state.counters["one_run_ms"] = us(t_one) / iters / 1000;
+  state.counters["100_runs_ms"] = us(t_many) / iters / 1000;
+  state.counters["100_runs_v1_ms"] = us(t_legacy) / iters / 1000;
+  state.counters["ratio"] = us(t_many) / us(t_one);
+  state.counters["ratio_v1"] = us(t_legacy) / us(t_one);
+}
+
 BENCHMARK(BM_save_event)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_posix_durable)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_posix_no_dir_sync)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_interleaved)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
+BENCHMARK(BM_tick)->Unit(benchmark::kMicrosecond)->MinTime(6.0)->UseRealTime();
+BENCHMARK(BM_load_history)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Prints the ratio of a save to each baseline after the usual table (medians when the runs are
 // repeated).

@@ -47,7 +47,9 @@ constexpr char kSaltMagic[4] = {'L', 'F', 'S', 'K'};
 constexpr size_t kSaltSumAt = sizeof(kSaltMagic) + 1 + kSaltBytes;
 constexpr size_t kSaltFileBytes = kSaltSumAt + 16;
 
-const unsigned char* bytes_of(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+const unsigned char* bytes_of(const QByteArray& b) {
+  return reinterpret_cast<const unsigned char*>(b.constData());
+}
 
 struct Fd {
   int fd = -1;
@@ -256,7 +258,8 @@ const QByteArray& SealedStore::master_salt_for_writing() {
   file.append(char{1});
   file.append(master_salt_);
   unsigned char sum[16];
-  crypto_generichash(sum, sizeof sum, bytes_of(file), static_cast<unsigned long long>(file.size()), nullptr, 0);
+  crypto_generichash(sum, sizeof sum, bytes_of(file), static_cast<unsigned long long>(file.size()), nullptr,
+                     0);
   file.append(reinterpret_cast<const char*>(sum), sizeof sum);
   const char* tmp = "store.salt.tmp";
   ::unlinkat(root.fd, tmp, 0);
@@ -286,15 +289,15 @@ QByteArray SealedStore::seal(const QString& save_path, const QByteArray& payload
   QByteArray ad(reinterpret_cast<const char*>(p), kV2HeaderBytes);
   ad.append(save_path.toUtf8());
   unsigned long long clen = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(p + kV2HeaderBytes, &clen, bytes_of(payload),
-                                             static_cast<unsigned long long>(payload.size()), bytes_of(ad),
-                                             static_cast<unsigned long long>(ad.size()), nullptr, p + kV2NonceAt,
-                                             subkey);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      p + kV2HeaderBytes, &clen, bytes_of(payload), static_cast<unsigned long long>(payload.size()),
+      bytes_of(ad), static_cast<unsigned long long>(ad.size()), nullptr, p + kV2NonceAt, subkey);
   sodium_memzero(subkey, sizeof subkey);
   return out;
 }
 
-bool SealedStore::open(const QString& save_path, const QByteArray& container, QByteArray* payload, bool* legacy) {
+bool SealedStore::open(const QString& save_path, const QByteArray& container, QByteArray* payload,
+                       bool* legacy) {
   if (static_cast<size_t>(container.size()) < kV1HeaderBytes + kTagBytes) return false;
   const auto* p = bytes_of(container);
   if (std::memcmp(p, kMagic, sizeof kMagic) != 0) return false;
@@ -312,7 +315,8 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
   } else if (version == kV2 && static_cast<size_t>(container.size()) >= kV2HeaderBytes + kTagBytes) {
     header = kV2HeaderBytes;
     nonce = p + kV2NonceAt;
-    crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key_for_salt(salt).bytes, kKeyBytes);
+    crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key_for_salt(salt).bytes,
+                       kKeyBytes);
     ad = container.left(static_cast<qsizetype>(header));
     ad.append(save_path.toUtf8());
   } else {
@@ -322,10 +326,9 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
   QByteArray plain;
   plain.resize(static_cast<qsizetype>(clen - kTagBytes));
   unsigned long long mlen = 0;
-  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &mlen,
-                                                             nullptr, p + header, clen, bytes_of(ad),
-                                                             static_cast<unsigned long long>(ad.size()), nonce,
-                                                             subkey) == 0;
+  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(
+                      reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr, p + header, clen,
+                      bytes_of(ad), static_cast<unsigned long long>(ad.size()), nonce, subkey) == 0;
   sodium_memzero(subkey, sizeof subkey);
   if (!ok) return false;
   if (version == kV2 && salt_state_ != Salt::Loaded && master_salt_.isEmpty()) {
@@ -394,7 +397,8 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
   std::vector<Doc> docs;
   docs.reserve(writes.size());
   for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-    if (std::any_of(docs.begin(), docs.end(), [&](const Doc& d) { return d.write->save_path == it->save_path; }))
+    if (std::any_of(docs.begin(), docs.end(),
+                    [&](const Doc& d) { return d.write->save_path == it->save_path; }))
       continue;  // an earlier write of a path that is written again later in the list
     if (!is_valid_save_path(it->save_path)) {
       result.failed.append(it->save_path);
@@ -575,7 +579,8 @@ SealedStore::ReadResult SealedStore::read(const QString& save_path) {
   if (from_bak == Fetch::Ok) {
     // The backup becomes the file again (a link, so both stay whole), so that the next write
     // keeps a good backup. A backup without its file is what a recovery cut short leaves.
-    if (!file_in_place && ::linkat(dfd.fd, bak.constData(), dfd.fd, name.constData(), 0) == 0) restored = true;
+    if (!file_in_place && ::linkat(dfd.fd, bak.constData(), dfd.fd, name.constData(), 0) == 0)
+      restored = true;
     result.status = got == Fetch::Missing ? Status::Ok : Status::Recovered;
   } else {
     result.payload.clear();

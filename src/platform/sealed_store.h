@@ -74,7 +74,8 @@ class SealedStore {
 
   // Seals a payload for a save path into container bytes and opens it again (for tests and tools).
   QByteArray seal(const QString& save_path, const QByteArray& payload);
-  bool open(const QString& save_path, const QByteArray& container, QByteArray* payload, bool* legacy = nullptr);
+  bool open(const QString& save_path, const QByteArray& container, QByteArray* payload,
+            bool* legacy = nullptr);
 
   // Argon2id derivations made so far (one per distinct salt met).
   int derivations() const { return static_cast<int>(keys_.size()); }
@@ -89,7 +90,8 @@ class SealedStore {
   // The salt of the data directory's master key, read from (or created as) "<root>/store.salt".
   void load_master_salt();
   const QByteArray& master_salt_for_writing();
-  Fetch open_file(int dir_fd, const QByteArray& name, const QString& save_path, QByteArray* payload, bool* legacy);
+  Fetch open_file(int dir_fd, const QByteArray& name, const QString& save_path, QByteArray* payload,
+                  bool* legacy);
   int open_root(bool create);
   int open_dir(int root_fd, const QByteArray& dir, bool create);
   void sweep_temporaries(int dir_fd, const QByteArray& dir);

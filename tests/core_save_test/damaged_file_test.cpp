@@ -101,7 +101,8 @@ TEST_P(DamagedFile, TruncatedAtEveryLength) {
 
 TEST_P(DamagedFile, FlippedBitAtEveryByte) {
   // One bit per byte everywhere, every bit of a byte in each part of the container.
-  const QList<int> every_bit = {0, 4, kSaltAt, kFileSaltAt, kNonceAt, kCipherAt, static_cast<int>(sample.size() - 1)};
+  const QList<int> every_bit = {
+      0, 4, kSaltAt, kFileSaltAt, kNonceAt, kCipherAt, static_cast<int>(sample.size() - 1)};
   for (int i = 0; i < sample.size(); ++i) {
     const int bits = every_bit.contains(i) ? 0xff : 1 << (i % 8);
     for (int b = 0; b < 8; ++b) {

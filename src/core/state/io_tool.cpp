@@ -10,7 +10,8 @@
 
 namespace lingfu {
 
-IoTool::IoTool(Game& game) : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase(), game.data_dir())) {}
+IoTool::IoTool(Game& game)
+    : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase(), game.data_dir())) {}
 
 IoTool::~IoTool() = default;
 
@@ -21,9 +22,7 @@ bool IoTool::is_valid_save_path(const QString& save_path) {
   return kPath.match(save_path).hasMatch();
 }
 
-QString IoTool::file_for(const QString& save_path) const {
-  return store_->file_for(save_path);
-}
+QString IoTool::file_for(const QString& save_path) const { return store_->file_for(save_path); }
 
 bool IoTool::saving_open() const { return game_.global.check_time; }
 
