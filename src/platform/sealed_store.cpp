@@ -225,8 +225,9 @@ void SealedStore::load_master_salt() {
     case Got::Ok:
       break;
   }
-  unsigned char sum[16];
-  crypto_generichash(sum, sizeof sum, bytes_of(bytes), kSaltSumAt, nullptr, 0);
+  unsigned char sum[16] = {};
+  if (bytes.size() == static_cast<qsizetype>(kSaltFileBytes))
+    crypto_generichash(sum, sizeof sum, bytes_of(bytes), kSaltSumAt, nullptr, 0);
   if (bytes.size() != static_cast<qsizetype>(kSaltFileBytes) ||
       std::memcmp(bytes.constData(), kSaltMagic, sizeof kSaltMagic) != 0 || bytes[sizeof kSaltMagic] != 1 ||
       sodium_memcmp(sum, bytes.constData() + kSaltSumAt, sizeof sum) != 0) {

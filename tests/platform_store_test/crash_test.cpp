@@ -52,26 +52,33 @@ TEST(Crash, KilledWriterLeavesEveryDocumentOldOrNew) {
   ASSERT_TRUE(checker.commit(tick(0)).ok());
   std::mt19937 rng(20260101);
   qint64 low = 0, next = 1;
-  int mixed = 0, moved_on = 0;
+  int mixed = 0;
   constexpr int kKills = 500;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    // The writer tells of each commit that returned; it is killed at a random moment of the
+    // commit after its first, whatever the disk's speed.
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
-      // Saves without end, with the checker's key already derived (a new derivation per kill
-      // would take most of the time).
-      ::close(ready[0]);
-      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
-      for (qint64 n = next;; ++n)
+      // The checker's key is already derived (a new derivation per kill would take most of
+      // the time).
+      ::close(done[0]);
+      for (qint64 n = next;; ++n) {
         if (!checker.commit(tick(n)).ok()) ::_exit(2);
+        if (::write(done[1], "c", 1) != 1) ::_exit(1);
+      }
     }
-    ::close(ready[1]);
+    ::close(done[1]);
+    const auto t0 = std::chrono::steady_clock::now();
     char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(rng)));
+    ASSERT_EQ(::read(done[0], &c, 1), 1);
+    const auto one_commit = std::chrono::steady_clock::now() - t0;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(one_commit).count();
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us * 6 / 5)(rng)));
     ::kill(pid, SIGKILL);
+    ::close(done[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
@@ -87,18 +94,17 @@ TEST(Crash, KilledWriterLeavesEveryDocumentOldOrNew) {
     }
     ASSERT_LE(hi - lo, 1) << "kill " << kill;
     ASSERT_GE(lo, low) << "went back, kill " << kill;
+    ASSERT_GE(hi, next) << "kill " << kill;  // a commit returned before the kill
     if (hi != lo) ++mixed;
-    if (hi >= next) ++moved_on;
     low = lo;
     next = hi + 1;
   }
   QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) EXPECT_FALSE(it.next().contains(".damaged-"));
-  // Proof that the kills landed where it matters: in the middle of a commit, and after some.
+  // Proof that kills landed among the renames of a commit, not only before or after them.
   EXPECT_GT(mixed, 0);
-  EXPECT_GT(moved_on, kKills / 10);
-  std::printf("kills %d, mid-commit %d, after progress %d, last tick %lld\n", kKills, mixed, moved_on,
+  std::printf("kills %d, between the renames of a commit %d, last tick %lld\n", kKills, mixed,
               static_cast<long long>(next - 1));
 }
 
