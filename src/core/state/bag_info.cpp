@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/data/fuzhuan_data.h"
+#include "core/data/made_jielingfu.h"
 #include "core/data/zhiju_data.h"
 #include "core/game.h"
 #include "core/tools/elements.h"
@@ -311,6 +312,41 @@ std::optional<int64_t> BagInfo::spend_pen(int level, int64_t durability, int64_t
 
 void BagInfo::change_zhiju_level(int delta) {
   zhiju_level = zhiju_data::clamp_level(static_cast<int64_t>(zhiju_level) + delta);
+}
+
+int64_t BagInfo::jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingfu& made) {
+  int64_t* sealed = lingshi_not_open.find(level_key(level));
+  int64_t* bought = has_jielingfu.find(level_key(level));
+  if (!sealed || !bought) return 0;
+  const QString name = numeral(static_cast<int>(level)) + QStringLiteral("级解灵符");
+  int64_t opened = 0;
+  for (int64_t i = 0; i < use_fu_num && (*sealed) > 0; ++i) {
+    if (*bought > 0)
+      *bought -= 1;
+    else if (!made.use_one_made(name))
+      break;
+    const int64_t n = std::min<int64_t>(*sealed, 10);
+    *sealed -= n;
+    for (int64_t k = 0; k < n; ++k) {
+      auto stone = std::make_shared<Lingshi>(game_, level);
+      stone->open_lingshi();
+      lingshi_has_open.push_back(std::move(stone));
+    }
+    opened += n;
+  }
+  save_bag_info();
+  return opened;
+}
+
+bool BagInfo::buy_jielingfu(const Fuzhuan& jielingfu) {
+  // Paid and received in one document, saved once.
+  int64_t* stock = lingshi_not_open.find(level_key(jielingfu.fuzhuan_price_level));
+  int64_t* owned = has_jielingfu.find(level_key(jielingfu.fuzhuan_price_level));
+  if (!stock || !owned || *stock < jielingfu.fuzhuan_price_num) return false;
+  *stock -= jielingfu.fuzhuan_price_num;
+  *owned += 1;
+  save_bag_info();
+  return true;
 }
 
 QString BagInfo::open_new_fuzhuan() {

@@ -15,7 +15,9 @@
 
 namespace lingfu {
 
+class Fuzhuan;
 class Game;
+class MadeJielingfu;
 struct FuzhuanRecord;
 struct ZhijuRecord;
 
@@ -59,6 +61,12 @@ class BagInfo : public QObject {
   void change_lingshi_to(int64_t from_level, int64_t to_level);
   bool buy_something_use_lingshi(int64_t level, int64_t count);
   bool buy_something_use_ad_coin(int64_t count);
+  // Unseals sealed stones of a level with `use_fu_num` talismans of that level, bought ones
+  // first, ten stones per talisman (the last may unseal fewer). Stops early when the stones
+  // or the talismans run out, so none is spent for nothing. Returns the stones unsealed.
+  int64_t jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingfu& made);
+  // Buys one unsealing talisman for its price in stones; false (nothing changes) when short.
+  bool buy_jielingfu(const Fuzhuan& jielingfu);
   // The key of the newly unlocked recipe, or kNotEnoughAdCoin / kAllFuzhuanOpen.
   QString open_new_fuzhuan();
   std::vector<const FuzhuanRecord*> get_has_fuzhuan_info() const;

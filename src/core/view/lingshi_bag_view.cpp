@@ -1,0 +1,47 @@
+#include "core/view/lingshi_bag_view.h"
+
+#include "core/data/made_jielingfu.h"
+#include "core/game.h"
+#include "core/tools/elements.h"
+
+namespace lingfu {
+
+std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game&) { return std::make_unique<NoMadeJielingfu>(); }
+
+int64_t unseal_lingshi(Game& game, int64_t level, int64_t use_fu_num, MadeJielingfu& made) {
+  if (!game.global.check_time) {
+    game.bus.set_alert_info_func(ShopInfo::kTimeLimitedText);
+    return 0;
+  }
+  return game.bag.jieling_lingshi(level, use_fu_num, made);
+}
+
+QString jieling_selected_text(int64_t v) { return QStringLiteral("已选%1张解灵符").arg(v); }
+
+JielingWindowView jieling_window_view(int64_t level, int64_t sealed, int64_t bought, int64_t made) {
+  JielingWindowView v;
+  v.level = level;
+  v.jieling_name = numeral(static_cast<int>(level)) + QStringLiteral("级解灵符");
+  const int64_t available = bought + made;
+  v.count_text = QStringLiteral("数量：%1").arg(available);
+  v.slider_max = available;
+  const bool can = available > 0 && sealed > 0;
+  v.slider_value = can ? 1 : 0;
+  v.button_enabled = can;
+  v.selected_text = jieling_selected_text(v.slider_value);
+  const int64_t needed = jieling_needed(sealed);
+  if (available >= needed) {
+    v.limit_text = QStringLiteral("当前最多可用解灵符%1张\n当前最多可解灵灵石%2枚").arg(needed).arg(sealed);
+    v.slider_max = needed;
+  } else {
+    v.limit_text =
+        QStringLiteral("当前最多可用解灵符%1张\n当前最多可解灵%2枚灵石").arg(available).arg(available * 10);
+  }
+  return v;
+}
+
+QString LingshiBagView::heading(bool any_opened) { return any_opened ? kHeading : kEmptyHeading; }
+
+QString LingshiBagView::stock_text(int64_t count) { return QStringLiteral("数量：%1").arg(count); }
+
+}  // namespace lingfu
