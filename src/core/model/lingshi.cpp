@@ -123,8 +123,7 @@ int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
       list.erase(it);
       return true;
     };
-    LingshiList& bag_list = game_.bag.lingshi_has_open;
-    if (drop_from(bag_list)) game_.bag.save_bag_info();
+    keep = game_.bag.remove_open_lingshi(this);
     if (in_use) drop_from(*in_use);
     remove_lingshi_data();
   }

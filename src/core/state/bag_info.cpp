@@ -335,7 +335,19 @@ int64_t BagInfo::jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingf
     opened += n;
   }
   save_bag_info();
+  if (opened > 0) emit lingshi_has_open_changed();
   return opened;
+}
+
+LingshiPtr BagInfo::remove_open_lingshi(const Lingshi* stone) {
+  auto it = std::find_if(lingshi_has_open.begin(), lingshi_has_open.end(),
+                         [stone](const LingshiPtr& p) { return p.get() == stone; });
+  if (it == lingshi_has_open.end()) return nullptr;
+  LingshiPtr taken = *it;
+  lingshi_has_open.erase(it);
+  save_bag_info();
+  emit lingshi_has_open_changed();
+  return taken;
 }
 
 bool BagInfo::buy_jielingfu(const Fuzhuan& jielingfu) {

@@ -65,6 +65,9 @@ class BagInfo : public QObject {
   // first, ten stones per talisman (the last may unseal fewer). Stops early when the stones
   // or the talismans run out, so none is spent for nothing. Returns the stones unsealed.
   int64_t jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingfu& made);
+  // A spent stone leaves the opened list; the inventory is saved. Returns the stone taken out
+  // (nullptr when it was not listed), so the caller can keep it alive to the end of its draw.
+  LingshiPtr remove_open_lingshi(const Lingshi* stone);
   // Buys one unsealing talisman for its price in stones; false (nothing changes) when short.
   bool buy_jielingfu(const Fuzhuan& jielingfu);
   // The key of the newly unlocked recipe, or kNotEnoughAdCoin / kAllFuzhuanOpen.
@@ -109,6 +112,8 @@ class BagInfo : public QObject {
 
  signals:
   void ad_num_changed();
+  // Stones joined or left `lingshi_has_open`.
+  void lingshi_has_open_changed();
 
  private:
   Game& game_;

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "ui/scoll_tool.h"
+#include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/zhiju_panel.h"
 #include "ui/style.h"
@@ -62,9 +63,10 @@ void BagGongfaPage::rebuild() {
 BagScreen::BagScreen(Game& game, QWidget* parent)
     : TabbedScreen(game, parent),
       gongfa_page_(new BagGongfaPage(game)),
-      zhiju_panel_(new bag_zhiju_panel(game)) {
+      zhiju_panel_(new bag_zhiju_panel(game)),
+      lingshi_page_(new BagLingshiPage(game)) {
   setObjectName(QStringLiteral("bag_screen"));
-  add_tab(kLingshiTab, new ComingPage(QStringLiteral("灵石背包")));
+  add_tab(kLingshiTab, lingshi_page_);
   add_tab(kGongfaTab, gongfa_page_);
   add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("符篆")));
   add_tab(kZhijuTab, zhiju_panel_);

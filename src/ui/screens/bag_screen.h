@@ -9,6 +9,7 @@ class QVBoxLayout;
 
 namespace lingfu {
 
+class BagLingshiPage;
 class GongfaCard;
 class bag_zhiju_panel;
 
@@ -40,6 +41,7 @@ class BagScreen : public TabbedScreen {
   explicit BagScreen(Game& game, QWidget* parent = nullptr);
   BagGongfaPage* gongfa_page() const { return gongfa_page_; }
   bag_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
+  BagLingshiPage* lingshi_page() const { return lingshi_page_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -52,6 +54,7 @@ class BagScreen : public TabbedScreen {
  private:
   BagGongfaPage* gongfa_page_;
   bag_zhiju_panel* zhiju_panel_;
+  BagLingshiPage* lingshi_page_;
 };
 
 }  // namespace lingfu

@@ -1,6 +1,9 @@
 #include "ui/screens/shop_screen.h"
 
+#include "ui/screens/shop_fuzhuan_page.h"
 #include "ui/screens/shop_gongfa_page.h"
+#include "ui/screens/shop_lingshi_page.h"
+#include "ui/screens/shop_system_page.h"
 #include "ui/screens/zhiju_panel.h"
 
 namespace lingfu {
@@ -8,14 +11,17 @@ namespace lingfu {
 ShopScreen::ShopScreen(Game& game, QWidget* parent)
     : TabbedScreen(game, parent),
       gongfa_page_(new ShopGongfaPage(game)),
-      zhiju_panel_(new shop_zhiju_panel(game)) {
+      zhiju_panel_(new shop_zhiju_panel(game)),
+      lingshi_page_(new ShopLingshiPage(game)),
+      fuzhuan_page_(new ShopFuzhuanPage(game)),
+      system_page_(new ShopSystemPage(game)) {
   setObjectName(QStringLiteral("shop_screen"));
-  add_tab(kLingshiTab, new ComingPage(QStringLiteral("灵石兑换")));
+  add_tab(kLingshiTab, lingshi_page_);
   add_tab(kGongfaTab, gongfa_page_);
-  add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("解灵符")));
+  add_tab(kFuzhuanTab, fuzhuan_page_);
   add_tab(kZhijuTab, zhiju_panel_);
   add_tab(kSellTab, new ComingPage(QStringLiteral("出售符篆")));
-  add_tab(kSystemTab, new ComingPage(QStringLiteral("系统商店")));
+  add_tab(kSystemTab, system_page_);
   open_tabs();
 }
 

@@ -3,8 +3,11 @@
 
 namespace lingfu {
 
+class ShopFuzhuanPage;
 class ShopGongfaPage;
 class shop_zhiju_panel;
+class ShopLingshiPage;
+class ShopSystemPage;
 
 // The shop, opened into the main screen's work panel: stones, techniques, unsealing
 // talismans, tools, selling and the system page, one tab each.
@@ -14,6 +17,9 @@ class ShopScreen : public TabbedScreen {
   explicit ShopScreen(Game& game, QWidget* parent = nullptr);
   ShopGongfaPage* gongfa_page() const { return gongfa_page_; }
   shop_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
+  ShopLingshiPage* lingshi_page() const { return lingshi_page_; }
+  ShopFuzhuanPage* fuzhuan_page() const { return fuzhuan_page_; }
+  ShopSystemPage* system_page() const { return system_page_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -25,6 +31,9 @@ class ShopScreen : public TabbedScreen {
  private:
   ShopGongfaPage* gongfa_page_;
   shop_zhiju_panel* zhiju_panel_;
+  ShopLingshiPage* lingshi_page_;
+  ShopFuzhuanPage* fuzhuan_page_;
+  ShopSystemPage* system_page_;
 };
 
 }  // namespace lingfu

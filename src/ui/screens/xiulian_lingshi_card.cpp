@@ -60,6 +60,10 @@ void XiulianLingshiCard::set_lingshi_info_in_node() {
   if (v.empty) return;
   if (v.spent) {
     emit removed();
+    if (recycled_) {
+      hide();
+      return;
+    }
     // Out of the strip at once; deleted from the event loop, as the draw that spent it may
     // still be running.
     hide();

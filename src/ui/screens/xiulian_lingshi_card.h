@@ -24,6 +24,8 @@ class XiulianLingshiCard : public Screen {
   void set_lingshi_info_in_node();
   // The three-second swap between the amount and the supply line.
   void on_time_changed();
+  // A card of a recycled list only hides when its stone is spent; the list rebinds it.
+  void set_recycled(bool recycled) { recycled_ = recycled; }
 
   const LingshiPtr& lingshi() const { return lingshi_; }
   QLabel* name_label() const { return name_; }
@@ -42,6 +44,7 @@ class XiulianLingshiCard : public Screen {
   QProgressBar* bar_;
   QLabel* amount_;
   QLabel* supply_;
+  bool recycled_ = false;
 };
 
 }  // namespace lingfu

@@ -1,0 +1,85 @@
+#include "ui/screens/shop_fuzhuan_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/data/fuzhuan_data.h"
+#include "core/game.h"
+#include "core/model/lingshi.h"
+#include "core/view/shop_lingshi_view.h"
+#include "ui/scoll_tool.h"
+#include "ui/screens/xiulian_widgets.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+JielingfuCard::JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent)
+    : Screen(game, parent),
+      jielingfu_(std::move(jielingfu)),
+      name_(xiulian_label({}, this, style::kFontBody + 8, style::kTextDark, true)),
+      info_(xiulian_label({}, this, style::kFontSmall, style::kTextDark)),
+      owned_(xiulian_label({}, this, style::kFontBody, style::kTextDark)),
+      price_(xiulian_label({}, this, style::kFontBody, style::kTextDark, true)),
+      buy_(new QPushButton(kBuyText, this)) {
+  setObjectName(QStringLiteral("jielingfu_card"));
+  style::set_role(this, style::kCard);
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(30, 24, 30, 24);
+  h->setSpacing(24);
+  auto* gem = new XiulianGem(this, 150);
+  gem->set_stone(Lingshi::pic_for_level(jielingfu_.fuzhuan_level), jielingfu_.fuzhuan_level);
+  h->addWidget(gem, 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(10);
+  info_->setWordWrap(true);
+  col->addWidget(name_);
+  col->addWidget(info_);
+  auto* foot = new QHBoxLayout;
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(owned_);
+  texts->addWidget(price_);
+  foot->addLayout(texts, 1);
+  buy_->setFixedSize(240, 120);
+  foot->addWidget(buy_, 0, Qt::AlignBottom);
+  col->addLayout(foot);
+  h->addLayout(col, 1);
+  connect(buy_, &QPushButton::clicked, this, [this] {
+    if (buy_jielingfu(game_, jielingfu_)) refresh();
+  });
+  refresh();
+}
+
+void JielingfuCard::refresh() {
+  const JielingfuCardView v = jielingfu_card_view(game_.bag, jielingfu_);
+  name_->setText(v.name);
+  info_->setText(v.info);
+  owned_->setText(v.owned_text);
+  price_->setText(v.price_text);
+}
+
+ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent) : Screen(game, parent), scroll_(new QScrollArea(this)) {
+  setObjectName(QStringLiteral("shop_fuzhuan_page"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(12, 0, 28, 40);
+  col->setSpacing(30);
+  for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
+    auto* c = new JielingfuCard(game, std::move(f), content);
+    Scoll_tool::follow(c, scroll_);
+    col->addWidget(c);
+    cards_.append(c);
+  }
+  col->addStretch(1);
+  scroll_->setWidget(content);
+  Scoll_tool::follow(content, scroll_);
+  outer->addWidget(scroll_);
+}
+
+}  // namespace lingfu

@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+
+#include "core/model/fuzhuan.h"
+#include "ui/screen.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace lingfu {
+
+// One unsealing talisman offered for stones: name, description, how many the bag holds, the
+// price and the buy button.
+class JielingfuCard : public Screen {
+  Q_OBJECT
+ public:
+  JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent = nullptr);
+  void refresh();
+  const Fuzhuan& jielingfu() const { return jielingfu_; }
+
+  QLabel* name_label() const { return name_; }
+  QLabel* owned_label() const { return owned_; }
+  QLabel* price_label() const { return price_; }
+  QPushButton* buy_button() const { return buy_; }
+
+  static inline const QString kBuyText = QStringLiteral("兑换");
+
+ private:
+  Fuzhuan jielingfu_;
+  QLabel* name_;
+  QLabel* info_;
+  QLabel* owned_;
+  QLabel* price_;
+  QPushButton* buy_;
+};
+
+// The shop's 符篆 tab: a card for each of the nine unsealing talismans, in level order.
+class ShopFuzhuanPage : public Screen {
+  Q_OBJECT
+ public:
+  explicit ShopFuzhuanPage(Game& game, QWidget* parent = nullptr);
+  const QList<JielingfuCard*>& cards() const { return cards_; }
+  QScrollArea* scroll_area() const { return scroll_; }
+
+ private:
+  QScrollArea* scroll_;
+  QList<JielingfuCard*> cards_;
+};
+
+}  // namespace lingfu
