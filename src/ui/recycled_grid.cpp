@@ -1,5 +1,6 @@
 #include "ui/recycled_grid.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -18,9 +19,15 @@ RecycledGrid::RecycledGrid(QSize cell, int columns, int spacing, Make make, Bind
 }
 
 void RecycledGrid::follow(QScrollArea* area) {
-  if (area_) disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
+  if (area_) {
+    disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
+    area_->viewport()->removeEventFilter(this);
+  }
   area_ = area;
-  if (area_) connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, &RecycledGrid::relayout);
+  if (area_) {
+    connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, &RecycledGrid::relayout);
+    area_->viewport()->installEventFilter(this);
+  }
   relayout();
 }
 
@@ -73,10 +80,17 @@ void RecycledGrid::relayout() {
       pool_.pop_back();
     }
   }
-  const int first_row = std::clamp(top.y() / row_height(), 0, std::max(rows() - 1, 0));
-  const int last_row = std::clamp((top.y() + view_h) / row_height(), 0, std::max(rows() - 1, 0));
-  const int first = first_row * columns_;
-  const int end = std::min(count_, (last_row + 1) * columns_);
+  // Rows are counted from the grid's top; the viewport may begin above it or end below it.
+  const int view_top = top.y();
+  const int view_bottom = top.y() + view_h;
+  int first = 0;
+  int end = 0;
+  if (view_bottom > 0 && view_top < height()) {
+    const int first_row = std::clamp(view_top / row_height(), 0, rows() - 1);
+    const int last_row = std::clamp(view_bottom / row_height(), 0, rows() - 1);
+    first = first_row * columns_;
+    end = std::min(count_, (last_row + 1) * columns_);
+  }
   std::vector<bool> in_use(pool_.size(), false);
   for (int i = first; i < end; ++i) {
     const size_t k = static_cast<size_t>(i) % pool_.size();
@@ -99,6 +113,16 @@ void RecycledGrid::relayout() {
 void RecycledGrid::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   relayout();
+}
+
+void RecycledGrid::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  relayout();
+}
+
+bool RecycledGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize) relayout();
+  return QWidget::eventFilter(watched, event);
 }
 
 void RecycledGrid::showEvent(QShowEvent* e) {

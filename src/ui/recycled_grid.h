@@ -36,6 +36,9 @@ class RecycledGrid : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  // The viewport's resizes change how many rows are in view.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Slot {

@@ -48,14 +48,14 @@ void press_every_tab(TabbedScreen* s, const std::vector<TabCase>& tabs) {
   expect_only(s, labels.back());
 }
 
-TEST_F(TabsTest, ShopTabsShowTheTechniquePageAndComingPages) {
+TEST_F(TabsTest, ShopTabsShowTheirPagesAndComingPages) {
   ShopScreen* s = open_shop();
-  press_every_tab(s, {{"灵石", "灵石兑换"},
+  press_every_tab(s, {{"灵石", nullptr},
                       {"功法", nullptr},
-                      {"符篆", "解灵符"},
+                      {"符篆", nullptr},
                       {"制具", nullptr},
                       {"出售", "出售符篆"},
-                      {"系统", "系统商店"}});
+                      {"系统", nullptr}});
   EXPECT_EQ(s->page(ShopScreen::kGongfaTab), s->gongfa_page());
   EXPECT_EQ(s->page(ShopScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
   EXPECT_TRUE(s->gongfa_page()->has_detail());
@@ -64,14 +64,14 @@ TEST_F(TabsTest, ShopTabsShowTheTechniquePageAndComingPages) {
   for (const QString& l : s->tab_labels()) EXPECT_FALSE(s->page(l)->isVisible()) << l.toStdString();
   EXPECT_TRUE(s->current_tab().isEmpty());
 
-  click(s->tab_button(ShopScreen::kFuzhuanTab));
+  click(s->tab_button(ShopScreen::kSellTab));
   main->alert()->hide();
   shot(QStringLiteral("shop_coming_page"));
 }
 
-TEST_F(TabsTest, BagTabsShowTheTechniquePageAndComingPages) {
+TEST_F(TabsTest, BagTabsShowTheirPagesAndComingPages) {
   BagScreen* s = open_bag();
-  press_every_tab(s, {{"灵石", "灵石背包"}, {"功法", nullptr}, {"符篆", "符篆"}, {"制具", nullptr}});
+  press_every_tab(s, {{"灵石", nullptr}, {"功法", nullptr}, {"符篆", "符篆"}, {"制具", nullptr}});
   EXPECT_EQ(s->page(BagScreen::kGongfaTab), s->gongfa_page());
   EXPECT_EQ(s->page(BagScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
 }

@@ -143,8 +143,7 @@ void JielingWindow::show_jieling_info(int64_t level) {
 void JielingWindow::on_slider_moved(int v) {
   unseal_->setEnabled(v != 0);
   selected_->setText(jieling_selected_text(v));
-  marker_->setVisible(
-      jieling_uses_made(v, game_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
+  marker_->setVisible(jieling_uses_made(v, game_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
 }
 
 void JielingWindow::on_jieling_button_clicked() {
@@ -177,8 +176,8 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
   sealed_title->setAlignment(Qt::AlignCenter);
   col->addWidget(sealed_title);
 
-  auto* grid = new QGridLayout;
-  grid->setSpacing(30);
+  stock_grid_ = new QGridLayout;
+  stock_grid_->setSpacing(30);
   for (int64_t level = 1; level <= 9; ++level) {
     Stock& s = stocks_[static_cast<size_t>(level - 1)];
     s.card = new QWidget(content);
@@ -204,10 +203,8 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
     c->addWidget(s.button);
     connect(s.button, &QPushButton::clicked, this, [this, level] { on_unseal_pressed(level); });
     Scoll_tool::follow(s.card, scroll_);
-    const int at = static_cast<int>(level - 1);
-    grid->addWidget(s.card, at / 3, at % 3, Qt::AlignCenter);
   }
-  col->addLayout(grid);
+  col->addLayout(stock_grid_);
 
   heading_->setParent(content);
   style::set_role(heading_, style::kTitle);
@@ -263,11 +260,18 @@ void BagLingshiPage::set_has_open_lingshi_info() {
 
 void BagLingshiPage::set_lingshi_info() {
   set_has_open_lingshi_info();
+  // The shown cards fill the grid in level order, three to a row.
+  for (const Stock& s : stocks_) stock_grid_->removeWidget(s.card);
+  int at = 0;
   for (int64_t level = 1; level <= 9; ++level) {
     const Stock& s = stocks_[static_cast<size_t>(level - 1)];
     const int64_t n = game_.bag.lingshi_not_open.value(BagInfo::level_key(level));
     s.card->setVisible(n != 0);
     s.count->setText(LingshiBagView::stock_text(n));
+    if (n != 0) {
+      stock_grid_->addWidget(s.card, at / 3, at % 3, Qt::AlignCenter);
+      ++at;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/data/made_jielingfu.h"
 #include "ui/screen.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -111,6 +112,7 @@ class BagLingshiPage : public Screen {
   std::unique_ptr<MadeJielingfu> made_;
   QScrollArea* scroll_;
   std::array<Stock, 9> stocks_{};
+  QGridLayout* stock_grid_;
   QLabel* heading_;
   RecycledGrid* list_;
   JielingWindow* window_;

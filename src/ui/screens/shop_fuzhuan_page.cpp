@@ -60,7 +60,8 @@ void JielingfuCard::refresh() {
   price_->setText(v.price_text);
 }
 
-ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent) : Screen(game, parent), scroll_(new QScrollArea(this)) {
+ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent)
+    : Screen(game, parent), scroll_(new QScrollArea(this)) {
   setObjectName(QStringLiteral("shop_fuzhuan_page"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

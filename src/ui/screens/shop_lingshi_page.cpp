@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/game.h"
@@ -85,9 +86,8 @@ void ExchangePanel::refresh() {
     Row& r = rows_[e.breaking ? 0 : 1];
     r.from_gem->set_stone(Lingshi::pic_for_level(e.from_level), e.from_level);
     r.to_gem->set_stone(Lingshi::pic_for_level(e.to_level), e.to_level);
-    r.from_text->setText(lingshi_name(e.from_level) + QStringLiteral(" × %1\n持有：%2")
-                                                          .arg(e.breaking ? 1 : 10)
-                                                          .arg(e.from_count));
+    r.from_text->setText(lingshi_name(e.from_level) +
+                         QStringLiteral(" × %1\n持有：%2").arg(e.breaking ? 1 : 10).arg(e.from_count));
     r.to_text->setText(lingshi_name(e.to_level) +
                        QStringLiteral(" × %1\n持有：%2").arg(e.breaking ? 10 : 1).arg(e.to_count));
     r.button->setText(e.button_text);
@@ -183,6 +183,8 @@ void ShopLingshiPage::select_level(int64_t level) {
   selected_ = level;
   for (int64_t l = 1; l <= 9; ++l) level_button(l)->setChecked(l == level);
   panel_->show_for(level);
+  // The panel takes the foot of the page; keep the pressed row in sight above it.
+  QTimer::singleShot(0, this, [this, level] { scroll_->ensureWidgetVisible(level_row(level), 0, 20); });
 }
 
 void ShopLingshiPage::close_panel() {

@@ -67,6 +67,7 @@ class ShopLingshiPage : public Screen {
   QWidget* level_row(int64_t level) const { return rows_[static_cast<size_t>(level - 1)]; }
   QPushButton* expand_button() const { return expand_; }
   ExchangePanel* panel() const { return panel_; }
+  QScrollArea* scroll_area() const { return scroll_; }
 
   // Collapsed, the page shows the first levels only.
   static constexpr int kCollapsedLevels = 5;
