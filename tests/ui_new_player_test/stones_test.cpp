@@ -100,6 +100,7 @@ TEST_F(NewPlayerStonesTest, UnsealsFeedsExchangesAndFindsItAllAfterARestart) {
   ASSERT_GT(slot_count, 0);
   EXPECT_EQ(game().player.used_open_lingshi.size(), static_cast<size_t>(slot_count));
   EXPECT_EQ(p->lingshi_cards().size(), slot_count);
+  main->alert()->hide();
   shot(QStringLiteral("play_stones_2_auto_fill"));
 
   // The shop's stone page: a level-2 stone broken into ten level-1 stones.

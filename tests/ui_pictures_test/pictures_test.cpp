@@ -61,6 +61,19 @@ QImage render_gem(const QString& pic, int64_t level) {
   return img;
 }
 
+// The largest difference of one colour channel between two pictures of one size.
+int max_difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                       std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
+    }
+  return most;
+}
+
 // The share of pixels that differ from the ground: how much of the square the picture covers.
 double covered(const QImage& img, const QColor& ground) {
   int n = 0;
@@ -106,7 +119,8 @@ TEST(StonePictures, GemShowsThePictureNotTheStandIn) {
     SCOPED_TRACE(level);
     const QImage with_picture = render_gem(Lingshi::pic_for_level(level), level);
     EXPECT_NE(with_picture, render_gem(QString(), level));
-    EXPECT_EQ(with_picture, render_svg(Lingshi::pic_for_level(level), style::kParchment));
+    // The gem blits the picture drawn once for its size: equal but for rounding.
+    EXPECT_LE(max_difference(with_picture, render_svg(Lingshi::pic_for_level(level), style::kParchment)), 2);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -54,16 +56,11 @@ QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, cons
   return l;
 }
 
-XiulianGem::XiulianGem(QWidget* parent, int size) : QWidget(parent), svg_(new QSvgRenderer(this)) {
-  setFixedSize(size, size);
-}
+XiulianGem::XiulianGem(QWidget* parent, int size) : QWidget(parent) { setFixedSize(size, size); }
 
 void XiulianGem::set_stone(const QString& pic, int64_t level) {
   if (pic == pic_ && level == level_) return;
-  if (pic != pic_) {
-    pic_ = pic;
-    if (pic_.isEmpty() || !svg_->load(pic_)) svg_->load(QByteArray());
-  }
+  pic_ = pic;
   level_ = level;
   update();
 }
@@ -71,9 +68,29 @@ void XiulianGem::set_stone(const QString& pic, int64_t level) {
 void XiulianGem::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (svg_->isValid()) {
-    svg_->render(&p, QRectF(rect()));
-    return;
+  // A picture is parsed and drawn once per size on the device, then blitted: lists rebind
+  // and repaint their cards as they scroll.
+  if (!pic_.isEmpty()) {
+    const QSize px = p.transform().mapRect(QRectF(rect())).toAlignedRect().size().expandedTo(QSize(1, 1));
+    const QString key = QStringLiteral("gem:%1:%2x%3").arg(pic_).arg(px.width()).arg(px.height());
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+      QSvgRenderer svg(pic_);
+      if (svg.isValid()) {
+        pm = QPixmap(px);
+        pm.fill(Qt::transparent);
+        QPainter into(&pm);
+        into.setRenderHint(QPainter::Antialiasing);
+        svg.render(&into, QRectF(QPointF(0, 0), QSizeF(px)));
+        into.end();
+        QPixmapCache::insert(key, pm);
+      }
+    }
+    if (!pm.isNull()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawPixmap(QRectF(rect()), pm, QRectF(pm.rect()));
+      return;
+    }
   }
   // From pale jade at level 1 to deep violet at level 9.
   const float hue =

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class QProgressBar;
-class QSvgRenderer;
 
 // Small pieces shared by the cultivation screens.
 
@@ -39,7 +38,6 @@ class XiulianGem : public QWidget {
  private:
   QString pic_;
   int64_t level_ = 1;
-  QSvgRenderer* svg_;
 };
 
 // A marker beside an affinity effect: a jade seal with a tick once reached, a dim ring before.

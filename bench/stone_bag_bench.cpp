@@ -1,0 +1,96 @@
+// The bag's stone tab with 10 000 opened stones, offscreen at the default window size.
+// Goals: opening the tab under 100 ms; a scrolling frame under 4 ms. Wall time per iteration.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <memory>
+
+#include "support/fakes.h"
+#include "ui/game_window.h"
+#include "ui/recycled_grid.h"
+#include "ui/screens/bag_lingshi_page.h"
+#include "ui/screens/bag_screen.h"
+#include "ui/screens/main_screen.h"
+#include "ui/style.h"
+
+namespace {
+
+using namespace lingfu;
+
+constexpr int kStones = 10000;
+
+struct Scene {
+  Scene() {
+    style::load_game_font();
+    for (int i = 0; i < kStones; ++i) {
+      auto s = std::make_shared<Lingshi>(*t.game, 1 + i % 9);
+      s->lingshi_is_open = true;
+      s->lingshi_tier = 1 + i % 4;
+      s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 1000 + i;
+      s->lingshi_give_lingqi = 8;
+      t.game->bag.lingshi_has_open.push_back(s);
+    }
+    window = std::make_unique<GameWindow>(*t.game);
+    main = new MainScreen(*t.game, window->stage());
+    main->second_timer().stop();
+    window->show();
+    QApplication::processEvents();
+  }
+  // What pressing 背包 does: the bag opens on its stone tab, laid out and painted once.
+  BagLingshiPage* open() {
+    auto* bag = new BagScreen(*t.game);
+    main->open_in_work_panel(bag);
+    QApplication::processEvents();
+    window->viewport()->repaint();
+    return bag->lingshi_page();
+  }
+  void close() {
+    main->close_work_panel();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  testing::TestGame t;
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main;
+};
+
+void BM_OpenBagStoneTab(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) {
+    s.open();
+    state.PauseTiming();
+    s.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenBagStoneTab)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A finger's drag: 40 game pixels a frame down the list, bound cards rebound as rows come in.
+void BM_ScrollBagStoneTab(benchmark::State& state) {
+  Scene s;
+  BagLingshiPage* page = s.open();
+  QScrollBar* bar = page->scroll_area()->verticalScrollBar();
+  int value = 0;
+  for (auto _ : state) {
+    value = (value + 40) % bar->maximum();
+    bar->setValue(value);
+    QApplication::processEvents();
+    s.window->viewport()->repaint();
+  }
+  state.counters["cards"] = page->list()->pool_size();
+}
+BENCHMARK(BM_ScrollBagStoneTab)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LINGFU_SILENT", "1");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
