@@ -122,6 +122,26 @@ TEST_F(StoneRulesTest, UnsealingSpendsBoughtTalismansFirstAndTenStonesEach) {
   }
 }
 
+// Made talismans come from the made-talisman store, after the bought ones.
+TEST_F(StoneRulesTest, MadeTalismansComeFromTheStore) {
+  MadeFuzhuan made;
+  made.fuzhuan_name = QStringLiteral("一级解灵符");
+  made.save_name = made.fuzhuan_name;
+  made.fuzhuan_has_num = 2;
+  tg.game->fuzhuan_store.save_new_maked_fuzhuan(made);
+  bag().has_jielingfu["l1"] = 1;
+  const std::unique_ptr<MadeJielingfu> store = made_jielingfu_of(*tg.game);
+  EXPECT_EQ(store->made_count(QStringLiteral("一级解灵符")), 2);
+  EXPECT_EQ(store->made_count(QStringLiteral("二级解灵符")), 0);
+  EXPECT_EQ(unseal_lingshi(*tg.game, 1, 2, *store), 20);
+  EXPECT_EQ(bag().has_jielingfu.value("l1"), 0);
+  EXPECT_EQ(tg.game->fuzhuan_store.get_fuzhuan_total_has_num_by_name(QStringLiteral("一级解灵符")), 1);
+  // Stones are left but no talisman: the third press unseals nothing.
+  EXPECT_EQ(unseal_lingshi(*tg.game, 1, 2, *store), 10);
+  EXPECT_EQ(unseal_lingshi(*tg.game, 1, 1, *store), 0);
+  EXPECT_EQ(stock(1), 70);
+}
+
 TEST_F(StoneRulesTest, UnsealingWaitsForAConfirmedClock) {
   tg.game->global.check_time_fail();
   bag().has_jielingfu["l1"] = 1;

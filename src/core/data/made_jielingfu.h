@@ -14,7 +14,7 @@ class MadeJielingfu {
   virtual bool use_one_made(const QString& name) = 0;
 };
 
-// Until the made-talisman store exists there are no made talismans to spend.
+// No made talismans at all.
 class NoMadeJielingfu final : public MadeJielingfu {
  public:
   int64_t made_count(const QString&) const override { return 0; }

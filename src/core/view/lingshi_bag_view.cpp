@@ -6,7 +6,26 @@
 
 namespace lingfu {
 
-std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game&) { return std::make_unique<NoMadeJielingfu>(); }
+namespace {
+
+// The made-talisman store, as unsealing sees it.
+class StoreJielingfu final : public MadeJielingfu {
+ public:
+  explicit StoreJielingfu(FuzhuanStore& store) : store_(store) {}
+  int64_t made_count(const QString& name) const override {
+    return store_.get_fuzhuan_total_has_num_by_name(name);
+  }
+  bool use_one_made(const QString& name) override { return store_.use_one_fuzhuan_by_name(name); }
+
+ private:
+  FuzhuanStore& store_;
+};
+
+}  // namespace
+
+std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game& game) {
+  return std::make_unique<StoreJielingfu>(game.fuzhuan_store);
+}
 
 int64_t unseal_lingshi(Game& game, int64_t level, int64_t use_fu_num, MadeJielingfu& made) {
   if (!game.global.check_time) {
