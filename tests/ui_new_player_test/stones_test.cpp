@@ -117,13 +117,14 @@ TEST_F(NewPlayerStonesTest, UnsealsFeedsExchangesAndFindsItAllAfterARestart) {
   EXPECT_EQ(exchange->line(0)->text(), QStringLiteral("一级灵石：88"));
   EXPECT_EQ(exchange->line(1)->text(), QStringLiteral("二级灵石：%1").arg(l2));
 
-  // The system page: an ad watched to its end gives a coin, which is exchanged. The ad flow is
-  // not wired in yet; the page asks for it, and a completed ad grants its reward.
+  // The system page: an ad watched to its end gives a coin, which is exchanged.
   click(shop->tab_button(ShopScreen::kSystemTab));
   ShopSystemPage* system = shop->system_page();
-  QObject::connect(system, &ShopSystemPage::watch_ad_requested, system, [bag] { bag->add_ad_icon(); });
+  t.store.ad_codes = {200, 203, 202};
+  t.ad.ad_codes = {203, 202};
   const int64_t coins = bag->ad_icon;
   click(system->watch_button());
+  testing::deliver();
   EXPECT_EQ(bag->ad_icon, coins + 1);
   EXPECT_EQ(system->coin_label()->text(), QStringLiteral("当前拥有：广告币%1").arg(coins + 1));
   EXPECT_EQ(system->times_label()->text(), QStringLiteral("今日可观看次数：29"));

@@ -77,14 +77,12 @@ TEST_F(ShopStonePagesTest, SystemPageByCoinsViewsAndAWatchedAd) {
   EXPECT_FALSE(page->exchange_button()->isEnabled());
   EXPECT_EQ(page->times_label()->text(), QStringLiteral("今日可观看次数：30"));
 
-  // Until the ad flow is wired in, the page asks for an ad and a completed ad is granted here.
-  int asked = 0;
-  QObject::connect(page, &ShopSystemPage::watch_ad_requested, page, [&] {
-    ++asked;
-    bag().add_ad_icon();
-  });
+  // Whichever provider serves it, the video is watched to its end.
+  tg.store.ad_codes = {200, 203, 202};
+  tg.ad.ad_codes = {203, 202};
   click(page->watch_button());
-  EXPECT_EQ(asked, 1);
+  testing::deliver();
+  EXPECT_EQ(tg.store.shows + tg.ad.shows, 1);
   EXPECT_EQ(page->coin_label()->text(), QStringLiteral("当前拥有：广告币1"));
   EXPECT_EQ(page->chosen_label()->text(), QStringLiteral("1个"));
   EXPECT_TRUE(page->exchange_button()->isEnabled());

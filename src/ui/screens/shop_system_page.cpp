@@ -69,7 +69,8 @@ ShopSystemPage::ShopSystemPage(Game& game, QWidget* parent) : Screen(game, paren
   outer->addWidget(ex);
   outer->addStretch(1);
 
-  connect(watch_, &QPushButton::clicked, this, &ShopSystemPage::watch_ad_requested);
+  // A watched video pays through the bag, whose ad_num_changed redraws this page.
+  connect(watch_, &QPushButton::clicked, &game_.ad, &ad_tool::load_ad_func);
   connect(slider_, &QSlider::valueChanged, this, &ShopSystemPage::on_slider_moved);
   connect(exchange_, &QPushButton::clicked, this, &ShopSystemPage::on_exchange_pressed);
   connect(&game_.bag, &BagInfo::ad_num_changed, this, &ShopSystemPage::refresh);

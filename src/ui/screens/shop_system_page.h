@@ -30,10 +30,6 @@ class ShopSystemPage : public Screen {
   static inline const QString kWatchText = QStringLiteral("观看广告");
   static inline const QString kExchangeText = QStringLiteral("兑换");
 
- signals:
-  // The watch button: an ad for the main place is wanted.
-  void watch_ad_requested();
-
  private:
   void on_slider_moved(int v);
   void on_exchange_pressed();
