@@ -26,7 +26,7 @@ struct Scene {
   Scene() {
     style::load_game_font();
     for (int i = 0; i < kStones; ++i) {
-      auto s = std::make_shared<Lingshi>(*t.game, 1 + i % 9);
+      auto s = std::make_shared<Lingshi>(t.game->saves(), 1 + i % 9);
       s->lingshi_is_open = true;
       s->lingshi_tier = 1 + i % 4;
       s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 1000 + i;

@@ -44,7 +44,7 @@ struct Rig {
   explicit Rig(const QString& dir, bool saving) : t(dir) {
     if (saving) t.confirm_clock();
     lingfu::Game& game = *t.game;
-    auto g = std::make_shared<Gongfa>(game);
+    auto g = std::make_shared<Gongfa>(game.saves());
     t.random.push(496);  // 天: the largest record
     g->create_gongfa_by_level(9);
     g->gongfa_tupo_time = int64_t{1} << 40;
@@ -53,14 +53,14 @@ struct Rig {
     game.player.player_curr_level = 8;
     if (!game.player.select_xiulian_gongfa(g)) std::abort();
     for (int i = 0; i < kStones; ++i) {
-      auto s = std::make_shared<Lingshi>(game, 9);
+      auto s = std::make_shared<Lingshi>(game.saves(), 9);
       t.random.push(90);
       s->open_lingshi();
       s->lingshi_curr_lingqi = int64_t{1} << 50;
       game.bag.lingshi_has_open.push_back(s);
       game.player.used_open_lingshi.push_back(s);
     }
-    tick = std::make_unique<lingfu::XiulianTick>(game);
+    tick = std::make_unique<lingfu::XiulianTick>(game.player);
     stones = game.player.used_open_lingshi;
   }
   void run() {

@@ -4,14 +4,25 @@ namespace lingfu {
 
 Game::Game(Platform platform)
     : platform_(std::move(platform)),
-      io(*this),
-      global(*this),
-      bus(*this),
-      shop(*this),
-      bag(*this),
-      player(*this),
-      fight(*this),
+      io(platform_.data_dir, platform_.save_passphrase),
+      saves_{io, save_names, platform_.clock, platform_.random},
+      global(io),
+      bag(saves_, global, bus),
+      shop(saves_, global, bus, bag),
+      player(saves_, global, bag),
+      fight(io),
       fuzhuan_store(io, platform_.data_dir),
-      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {}
+      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {
+  // The inventory keeps the opened stones; it exists only from here on.
+  saves_.lingshi_keeper = &bag;
+  global.set_start_of_play([this] { load_services(); }, [this] { bag.check_bag_time(); });
+}
+
+void Game::load_services() {
+  shop.load_shop_info();
+  bag.load_bag_info();
+  player.load_player_info();
+  fight.load_fight_info();
+}
 
 }  // namespace lingfu

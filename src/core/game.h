@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/data/fuzhuan_store.h"
+#include "core/start_of_play.h"
 #include "core/state/bag_info.h"
 #include "core/state/fight_info.h"
 #include "core/state/global.h"
@@ -11,6 +12,8 @@
 #include "core/state/shop_info.h"
 #include "core/state/signal_bus.h"
 #include "core/tools/ad_tool.h"
+#include "core/tools/json_fields.h"
+#include "core/tools/save_name.h"
 
 namespace lingfu {
 
@@ -31,8 +34,8 @@ struct Platform {
   std::string save_passphrase;
 };
 
-// Owns every service for one run. Members are built in this order and each service reaches
-// its siblings through the game only when it needs them.
+// The composition root: owns the platform and every service for one run, and hands each
+// service the collaborators it uses. Nothing below the game reaches the game itself.
 class Game {
  public:
   explicit Game(Platform platform);
@@ -46,16 +49,29 @@ class Game {
   AdSdk& ad_sdk() const { return platform_.ad_sdk; }
   const QString& data_dir() const { return platform_.data_dir; }
   const std::string& save_passphrase() const { return platform_.save_passphrase; }
+  // What techniques and stones are built with.
+  const SaveContext& saves() const { return saves_; }
+
+  // The start of play: every document once, in its fixed order (the inventory before the
+  // player, who finds its stones among the bag's).
+  void load_services();
 
  private:
   Platform platform_;
 
  public:
   IoTool io;
+  // Names handed out to techniques and stones this run.
+  SaveNameBook save_names;
+
+ private:
+  SaveContext saves_;
+
+ public:
   Global global;
   SignalBus bus;
-  ShopInfo shop;
   BagInfo bag;
+  ShopInfo shop;
   PlayerInfo player;
   FightInfo fight;
   // The talismans made by hand; read from its file on first use.

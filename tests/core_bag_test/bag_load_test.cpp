@@ -42,7 +42,7 @@ class BagLoadTest : public ::testing::Test {
   }
   QString stone_file(const QString& name) { return game().io.file_for(QStringLiteral("lingshi/") + name); }
   LingshiPtr saved_stone(int64_t level) {
-    auto s = std::make_shared<Lingshi>(game(), level);
+    auto s = std::make_shared<Lingshi>(game().saves(), level);
     tg.random.push(0);
     s->open_lingshi();
     return s;
@@ -134,7 +134,7 @@ TEST_F(BagLoadTest, StonesFoundBySaveNameAndBadOnesDropped) {
   auto first = saved_stone(1);
   auto second = saved_stone(2);
   // A stone saved at level 0 is dropped and its file removed.
-  Lingshi zero(game(), 0);
+  Lingshi zero(game().saves(), 0);
   zero.save_lingshi_info();
   ASSERT_TRUE(QFileInfo::exists(stone_file(zero.lingshi_save_name)));
   game().io.save_event(QJsonObject{{"x", 1}}, "auto_load_gs/keep");
@@ -177,14 +177,14 @@ TEST_F(BagLoadTest, MissingKeysAndWrongTypesKeepDefaults) {
                                   {"next_load_lingshi_time", QJsonObject{{"year", 2030}}},
                                   {"can_get_ad_coin_by_dongtai", 0},
                                   {"can_watch_ad_times", 7.9}});
-  BagInfo defaults(*fresh);
+  BagInfo defaults(fresh->saves(), fresh->global, fresh->bus);
   QJsonObject expect = defaults.to_json();
   expect["can_watch_ad_times"] = 7;  // the one usable value, truncated
   EXPECT_EQ(bag.to_json(), expect);
 
   // A file that is not a JSON object loads as an empty document: the defaults stand.
   BagInfo& empty = load(QJsonObject{});
-  EXPECT_EQ(empty.to_json(), BagInfo(*fresh).to_json());
+  EXPECT_EQ(empty.to_json(), BagInfo(fresh->saves(), fresh->global, fresh->bus).to_json());
 }
 
 TEST_F(BagLoadTest, NumbersAsRealsSelectTheirKeys) {

@@ -29,13 +29,13 @@ TEST_F(BusTest, AffinitySumsSlotsMinusTwoPerElementInRealmOrder) {
     SCOPED_TRACE(c.name);
     player().all_xiulian_gongfa = PlayerInfo::empty_xiulian_gongfa();
     for (const Placed& p : c.placed) {
-      auto g = std::make_shared<Gongfa>(game());
+      auto g = std::make_shared<Gongfa>(game().saves());
       g->gongfa_attr = QString::fromUtf8(p.attr);
       g->gongfa_xishou_weizhi_num = p.slot_num;
       player().all_xiulian_gongfa.at(p.pos) = g;
     }
     std::vector<std::pair<QString, int64_t>> got;
-    for (const auto& e : game().bus.get_player_yuansu_info()) got.push_back(e);
+    for (const auto& e : game().bus.get_player_yuansu_info(game().player)) got.push_back(e);
     EXPECT_EQ(got, c.expect);
   }
 }
@@ -43,7 +43,7 @@ TEST_F(BusTest, AffinitySumsSlotsMinusTwoPerElementInRealmOrder) {
 TEST_F(BusTest, InfoPanelStateFollowsShowAndReset) {
   SignalBus& bus = game().bus;
   QSignalSpy opened(&bus, &SignalBus::open_info_panel);
-  auto g = std::make_shared<Gongfa>(game());
+  auto g = std::make_shared<Gongfa>(game().saves());
   bus.show_book_info(g);
   EXPECT_EQ(opened.count(), 1);
   EXPECT_EQ(bus.show_type, QStringLiteral("book"));

@@ -30,7 +30,7 @@ TEST_F(LongRunTest, TenThousandTicksAccountForEveryStoneAndReloadIdentically) {
   for (int i = 0; i < 20; ++i) stones.push_back(opened_stone(levels[i], draws[i % 6]));
   const int64_t initial_content = content_of(stones);
   player().auto_use_lingshi = true;
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   ASSERT_EQ(player().used_open_lingshi.size(), 6u);
 
   int64_t fed = 0, absorbed = 0, truncated = 0, overflow = 0, drawn_total = 0;
@@ -104,7 +104,7 @@ TEST_F(LongRunTest, TenThousandTicksAccountForEveryStoneAndReloadIdentically) {
   std::unique_ptr<Game> g2 = tg.reopen();
   g2->global.set_last_save_time(static_cast<int64_t>(tg.clock.now_unix()));
   g2->global.load_game_info();
-  XiulianTick t2(*g2);
+  XiulianTick t2(g2->player);
   const PlayerInfo& p2 = g2->player;
 
   QJsonObject before = player().to_json(), after = p2.to_json();

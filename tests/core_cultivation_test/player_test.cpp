@@ -67,7 +67,7 @@ TEST_F(PlayerTest, AutoFillWaitsForTheSwitchAndATechnique) {
 
   player().auto_use_lingshi = false;
   placed_gongfa(1, kHuang);
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   EXPECT_TRUE(player().used_open_lingshi.empty());
   EXPECT_EQ(t.view.auto_fill_text, QStringLiteral("灵石自动填充：关闭"));
   EXPECT_TRUE(t.view.stone_empty_shown);
@@ -96,7 +96,7 @@ TEST_F(PlayerTest, RealmAdvanceKeepsSurplusStonesAndSavesEverything) {
   fill(*first);
 
   GongfaPtr second = bought_gongfa(2, kHuang, 3);  // 3 slots
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   QSignalSpy changed(&player(), &PlayerInfo::player_xiulian_gongfa_changed);
   ASSERT_TRUE(player().select_xiulian_gongfa(second));
 
@@ -285,7 +285,7 @@ TEST_F(PlayerTest, LoadKeepsDefaultsAndDropsJunk) {
     EXPECT_EQ(loaded.count(), 1);
     c.check(g2->player);
     // Play goes on with whatever was kept.
-    XiulianTick t(*g2);
+    XiulianTick t(g2->player);
     for (int i = 0; i < 3; ++i) t.tick();
     EXPECT_GE(g2->player.player_used_lingqi, 0);
   }
@@ -308,7 +308,7 @@ TEST_F(PlayerTest, MissingFileKeepsDefaultsWithoutSignal) {
 TEST_F(PlayerTest, StonesInUseAreFoundAmongTheOpenedOnes) {
   LingshiPtr a = opened_stone(1), b = opened_stone(3), c = opened_stone(2);
   const LingshiList found = Array_tool::set_player_on_game_load(
-      game(), {c->lingshi_save_name, "999", a->lingshi_save_name, c->lingshi_save_name});
+      game().bag.lingshi_has_open, {c->lingshi_save_name, "999", a->lingshi_save_name, c->lingshi_save_name});
   EXPECT_EQ(found, (LingshiList{c, a}));
 }
 

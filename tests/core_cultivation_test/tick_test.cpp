@@ -9,7 +9,7 @@ using TickTest = CultivationTest;
 
 TEST_F(TickTest, NewPlayerStaysIdleAndShowsNotStarted) {
   tg.confirm_clock();
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   for (int i = 0; i < 5; ++i) t.tick();
   EXPECT_FALSE(t.in_xiulian);
   EXPECT_EQ(player().player_curr_state, QStringLiteral("未开始修炼"));
@@ -28,7 +28,7 @@ TEST_F(TickTest, NewPlayerStaysIdleAndShowsNotStarted) {
 TEST_F(TickTest, FatigueAlternatesHundredCultivatingHundredResting) {
   tg.confirm_clock();
   GongfaPtr g = placed_gongfa(1, kHuang);
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   ASSERT_TRUE(t.in_xiulian);
 
   std::vector<bool> cultivated;
@@ -67,7 +67,7 @@ TEST_F(TickTest, FatigueAlternatesHundredCultivatingHundredResting) {
 // after starts in rest because fatigue is below the maximum.
 TEST_F(TickTest, PhasesRunThroughTheTick) {
   GongfaPtr g = placed_gongfa(1, kHuang);
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   EXPECT_EQ(player().player_curr_state, QStringLiteral("突破中"));
   EXPECT_EQ(t.view.rate_text, QStringLiteral("突破吸收率：55%"));
   EXPECT_EQ(t.view.tupo_time_text, QStringLiteral("剩余时间：110"));
@@ -118,7 +118,7 @@ TEST_F(TickTest, PhasesRunThroughTheTick) {
 TEST_F(TickTest, StateLabelCyclesItsDots) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   g->gongfa_tupo_time_used = g->gongfa_tupo_time;
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   ASSERT_EQ(player().player_curr_state, QStringLiteral("修炼中"));
   QStringList shown;
   for (int i = 0; i < 5; ++i) {
@@ -133,7 +133,7 @@ TEST_F(TickTest, StateLabelCyclesItsDots) {
 TEST_F(TickTest, RecoveryNeverGoesBelowZero) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   fill(*g);
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   ASSERT_FALSE(t.in_xiulian);
   player().playe_curr_pl_num = 97;  // left over from cultivating
   player().player_used_lingqi = 8;
@@ -183,7 +183,7 @@ TEST_P(StoneDryTest, StoneRunningDryMidListLetsTheRestGive) {
   a->lingshi_curr_lingqi = a->lingshi_give_lingqi;
   a->save_lingshi_info();
   player().used_open_lingshi = {b, a, c};
-  XiulianTick t(game());
+  XiulianTick t(game().player);
   ASSERT_TRUE(t.in_xiulian);
   const int64_t b_before = b->lingshi_curr_lingqi, c_before = c->lingshi_curr_lingqi;
   const int64_t energy = 5 + b->lingshi_give_lingqi + a->lingshi_give_lingqi + c->lingshi_give_lingqi;

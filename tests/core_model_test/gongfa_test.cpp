@@ -23,7 +23,7 @@ class GongfaTest : public ::testing::Test {
   // A technique in cultivation with the given rates, as if loaded.
   Gongfa in_cultivation(int64_t tupo_rate, int64_t xiulian_rate, int64_t tupo_left, int64_t curr,
                         int64_t cap) {
-    Gongfa g(game());
+    Gongfa g(game().saves());
     g.gongfa_level = 1;
     g.tupo_xishoulv = tupo_rate;
     g.xiulian_xishoulv = xiulian_rate;
@@ -53,7 +53,7 @@ TEST_F(GongfaTest, GradeFollowsTheDrawAtEveryBound) {
     SCOPED_TRACE(c.draw);
     tg.random.push(c.draw);
     tg.random.push(3);  // 火
-    Gongfa g(game());
+    Gongfa g(game().saves());
     g.create_gongfa_by_level(5);
     EXPECT_EQ(g.gongfa_name, QString::fromUtf8(c.grade) + QStringLiteral("火决"));
     EXPECT_EQ(g.gongfa_attr, QStringLiteral("火"));
@@ -89,7 +89,7 @@ TEST_F(GongfaTest, BaseCapacityAndNameByLevel) {
     SCOPED_TRACE(c.name);
     tg.random.push(c.draw);
     tg.random.push(c.element);
-    Gongfa g(game());
+    Gongfa g(game().saves());
     g.create_gongfa_by_level(c.level);
     EXPECT_EQ(g.gongfa_name, QString::fromUtf8(c.name));
     EXPECT_EQ(g.base_total_num, c.base);
@@ -101,23 +101,23 @@ TEST_F(GongfaTest, BaseCapacityAndNameByLevel) {
 TEST_F(GongfaTest, SaveNameIsTimePlusLevelPlusDrawAndNeverReplacesAFile) {
   const int64_t ms = static_cast<int64_t>(tg.clock.now_unix() * 1000.0);
   tg.random = testing::ScriptedRandom({0, 0, 42});
-  Gongfa a(game());
+  Gongfa a(game().saves());
   a.create_gongfa_by_level(3);
   EXPECT_EQ(a.gongfa_save_name, QString::number(ms + 3 + 42));
   EXPECT_TRUE(QFileInfo::exists(file_of(a.gongfa_save_name)));
 
   // Same millisecond, level and draw: the next free number is taken instead.
   tg.random = testing::ScriptedRandom({0, 0, 42});
-  Gongfa b(game());
+  Gongfa b(game().saves());
   b.create_gongfa_by_level(3);
   EXPECT_EQ(b.gongfa_save_name, QString::number(ms + 3 + 43));
 
   // A name stays taken after the run that wrote it, and while saving is closed.
   auto reopened = tg.reopen();
   tg.random = testing::ScriptedRandom({0, 0, 42});
-  Gongfa c(*reopened);
+  Gongfa c(reopened->saves());
   c.create_gongfa_by_level(3);
-  Gongfa d(*reopened);
+  Gongfa d(reopened->saves());
   tg.random = testing::ScriptedRandom({0, 0, 42});
   d.create_gongfa_by_level(3);
   EXPECT_EQ(c.gongfa_save_name, QString::number(ms + 3 + 44));
@@ -131,14 +131,14 @@ TEST_F(GongfaTest, SaveNameIsTimePlusLevelPlusDrawAndNeverReplacesAFile) {
 
 TEST_F(GongfaTest, RoundTripThroughAReopenedGame) {
   tg.random = testing::ScriptedRandom({451, 6, 7});
-  Gongfa g(game());
+  Gongfa g(game().saves());
   g.create_gongfa_by_level(2);
   g.gongfa_name_changed = QStringLiteral("自创心法");
   g.gongfa_site = QStringLiteral("bag");
   g.save_gongfa_info();
 
   auto again = tg.reopen();
-  Gongfa back(*again);
+  Gongfa back(again->saves());
   back.load_gongfa_info(g.gongfa_save_name);
   // Loading fills the capacity that generation left at 0.
   g.gongfa_main_total_num = g.base_total_num + g.added_total_num;
@@ -159,7 +159,7 @@ TEST_F(GongfaTest, LoadOfBadFilesAndNames) {
                   {"base_total_num", 5000.7},     {"added_total_num", "lots"}, {"gongfa_tupo_time", 120.0},
                   {"gongfa_main_total_num", 0.4}, {"gongfa_save_name", "999"}};
   game().io.save_event(doc, "gongfa/12345");
-  Gongfa g(game());
+  Gongfa g(game().saves());
   g.load_gongfa_info("12345");
   EXPECT_EQ(g.gongfa_level, 3);
   EXPECT_EQ(g.gongfa_name, QStringLiteral("玄金术"));
@@ -173,13 +173,13 @@ TEST_F(GongfaTest, LoadOfBadFilesAndNames) {
   // No file, or a name that is not one of ours: an empty record, nothing touched on disk.
   for (const char* name : {"777", "", "../auto_load_gs/bag_info", "12a", "１２"}) {
     SCOPED_TRACE(name);
-    Gongfa empty(game());
+    Gongfa empty(game().saves());
     empty.load_gongfa_info(QString::fromUtf8(name));
     EXPECT_EQ(empty.gongfa_level, 0);
     EXPECT_EQ(empty.gongfa_tupo_time, 100);
   }
   game().io.save_event(QJsonObject{{"x", 1}}, "auto_load_gs/bag_info");
-  Gongfa(game()).remove_gongfa_file("../auto_load_gs/bag_info");
+  Gongfa(game().saves()).remove_gongfa_file("../auto_load_gs/bag_info");
   EXPECT_TRUE(game().io.load_event("auto_load_gs/bag_info").has_value());
 }
 
@@ -215,7 +215,7 @@ TEST_F(GongfaTest, TickBreaksThroughThenCultivatesThenStops) {
   // A tick that would overfill stops at capacity; the next draws and writes nothing.
   Gongfa full = in_cultivation(55, 53, 0, 999, 1000);
   full.save_gongfa_info();
-  auto stone = std::make_shared<Lingshi>(game(), 1);
+  auto stone = std::make_shared<Lingshi>(game().saves(), 1);
   stone->lingshi_curr_lingqi = 50;
   stone->lingshi_give_lingqi = 10;
   LingshiList in_use{stone};
@@ -231,7 +231,7 @@ TEST_F(GongfaTest, TickBreaksThroughThenCultivatesThenStops) {
 TEST_F(GongfaTest, TickDrawsOnceFromEveryStoneInUse) {
   // The first stone gives its last 3 and is spent; the ones after it still give this tick.
   auto make = [&](int64_t curr, int64_t give) {
-    auto s = std::make_shared<Lingshi>(game(), 2);
+    auto s = std::make_shared<Lingshi>(game().saves(), 2);
     s->lingshi_curr_lingqi = curr;
     s->lingshi_give_lingqi = give;
     s->save_lingshi_info();
@@ -248,7 +248,7 @@ TEST_F(GongfaTest, TickDrawsOnceFromEveryStoneInUse) {
   EXPECT_EQ(in_use, (LingshiList{second, third}));
   EXPECT_EQ(game().bag.lingshi_has_open, (LingshiList{second, third}));
   // The saved file follows the tick.
-  Gongfa back(game());
+  Gongfa back(game().saves());
   back.load_gongfa_info(g.gongfa_save_name);
   EXPECT_EQ(back.gongfa_curr_total_num, 21);
 }

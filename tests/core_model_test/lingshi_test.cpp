@@ -39,7 +39,7 @@ TEST_F(LingshiTest, UnsealingTierContentAndSupply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << " r " << c.r);
     tg.random.push(c.r);
-    Lingshi s(game(), c.level);
+    Lingshi s(game().saves(), c.level);
     s.open_lingshi();
     EXPECT_TRUE(s.lingshi_is_open);
     EXPECT_EQ(s.lingshi_tier, c.tier);
@@ -53,35 +53,35 @@ TEST_F(LingshiTest, UnsealingTierContentAndSupply) {
 }
 
 TEST_F(LingshiTest, PictureByLevel) {
-  EXPECT_FALSE(Lingshi(game(), 1).lingshi_pic.isEmpty());
-  EXPECT_NE(Lingshi(game(), 1).lingshi_pic, Lingshi(game(), 9).lingshi_pic);
-  EXPECT_TRUE(Lingshi(game(), 0).lingshi_pic.isEmpty());
-  EXPECT_TRUE(Lingshi(game(), 10).lingshi_pic.isEmpty());
+  EXPECT_FALSE(Lingshi(game().saves(), 1).lingshi_pic.isEmpty());
+  EXPECT_NE(Lingshi(game().saves(), 1).lingshi_pic, Lingshi(game().saves(), 9).lingshi_pic);
+  EXPECT_TRUE(Lingshi(game().saves(), 0).lingshi_pic.isEmpty());
+  EXPECT_TRUE(Lingshi(game().saves(), 10).lingshi_pic.isEmpty());
 }
 
 TEST_F(LingshiTest, SaveNamesAreUnique) {
   const int64_t ms = static_cast<int64_t>(tg.clock.now_unix() * 1000.0);
   tg.random = testing::ScriptedRandom({0, 500, 0, 500});
-  Lingshi a(game(), 2);
+  Lingshi a(game().saves(), 2);
   a.open_lingshi();
-  Lingshi b(game(), 2);
+  Lingshi b(game().saves(), 2);
   b.open_lingshi();
   EXPECT_EQ(a.lingshi_save_name, QString::number(ms + 2 + 500));
   EXPECT_EQ(b.lingshi_save_name, QString::number(ms + 2 + 501));
   // A technique may hold the same number: they live in different directories.
   auto again = tg.reopen();
   tg.random = testing::ScriptedRandom({0, 500});
-  Lingshi c(*again, 2);
+  Lingshi c(again->saves(), 2);
   c.open_lingshi();
   EXPECT_EQ(c.lingshi_save_name, QString::number(ms + 2 + 502));
 }
 
 TEST_F(LingshiTest, DrawGivesSupplyAndADryStoneLeavesEverything) {
-  auto stone = std::make_shared<Lingshi>(game(), 2);
+  auto stone = std::make_shared<Lingshi>(game().saves(), 2);
   stone->lingshi_curr_lingqi = 13;
   stone->lingshi_give_lingqi = 6;
   stone->save_lingshi_info();
-  auto other = std::make_shared<Lingshi>(game(), 1);
+  auto other = std::make_shared<Lingshi>(game().saves(), 1);
   other->save_lingshi_info();
   game().bag.lingshi_has_open = {other, stone};
   LingshiList in_use{stone, other};
@@ -89,7 +89,7 @@ TEST_F(LingshiTest, DrawGivesSupplyAndADryStoneLeavesEverything) {
 
   EXPECT_EQ(stone->on_lingshi_give_lingqi(&in_use), 6);
   EXPECT_EQ(stone->lingshi_curr_lingqi, 7);
-  Lingshi saved(game(), 0);
+  Lingshi saved(game().saves(), 0);
   saved.load_lingshi_info(stone->lingshi_save_name);
   EXPECT_EQ(saved.lingshi_curr_lingqi, 7);
 
@@ -121,13 +121,13 @@ TEST_F(LingshiTest, DrawGivesSupplyAndADryStoneLeavesEverything) {
 TEST_F(LingshiTest, GatherGivesAmbientPlusEveryStoneOnce) {
   LingshiList none;
   EXPECT_EQ(gather_tick_lingqi(none), 5);
-  auto a = std::make_shared<Lingshi>(game(), 1);
+  auto a = std::make_shared<Lingshi>(game().saves(), 1);
   a->lingshi_curr_lingqi = 1;
   a->lingshi_give_lingqi = 1;
-  auto b = std::make_shared<Lingshi>(game(), 1);
+  auto b = std::make_shared<Lingshi>(game().saves(), 1);
   b->lingshi_curr_lingqi = 2;
   b->lingshi_give_lingqi = 2;
-  auto c = std::make_shared<Lingshi>(game(), 1);
+  auto c = std::make_shared<Lingshi>(game().saves(), 1);
   c->lingshi_curr_lingqi = 10;
   c->lingshi_give_lingqi = 3;
   LingshiList in_use{a, b, c};
@@ -137,10 +137,10 @@ TEST_F(LingshiTest, GatherGivesAmbientPlusEveryStoneOnce) {
 
 TEST_F(LingshiTest, RoundTripAndBadFiles) {
   tg.random.push(90);
-  Lingshi s(game(), 4);
+  Lingshi s(game().saves(), 4);
   s.open_lingshi();
   auto again = tg.reopen();
-  Lingshi back(*again, 0);
+  Lingshi back(again->saves(), 0);
   back.load_lingshi_info(s.lingshi_save_name);
   EXPECT_EQ(back.to_json(), s.to_json());
 
@@ -151,7 +151,7 @@ TEST_F(LingshiTest, RoundTripAndBadFiles) {
                                    {"lingshi_curr_lingqi", 1234.9},
                                    {"lingshi_give_lingqi", QJsonValue()}},
                        "lingshi/55");
-  Lingshi odd(game(), 0);
+  Lingshi odd(game().saves(), 0);
   odd.load_lingshi_info("55");
   EXPECT_EQ(odd.lingshi_level, 3);
   EXPECT_FALSE(odd.lingshi_is_open);
@@ -162,7 +162,7 @@ TEST_F(LingshiTest, RoundTripAndBadFiles) {
   // No file or a foreign name: what construction gave stays; nothing is deleted elsewhere.
   for (const char* name : {"404", "../gongfa/1", "-1", ""}) {
     SCOPED_TRACE(name);
-    Lingshi none(game(), 0);
+    Lingshi none(game().saves(), 0);
     none.load_lingshi_info(QString::fromUtf8(name));
     EXPECT_EQ(none.lingshi_level, 0);
     none.remove_lingshi_data();

@@ -81,7 +81,7 @@ TEST(SaveLoad, SavingTwiceKeepsOneFileWithTheSecondDocument) {
   // After a restart (a new salt for writing, no cached keys) the same document comes back.
   auto again = t.reopen();
   EXPECT_EQ(again->io.load_event(kBag), second);
-  again->global.check_time = true;
+  again->io.set_saving_open(true);
   again->io.save_event(first, kBag);
   EXPECT_EQ(t.game->io.load_event(kBag), first);
 }

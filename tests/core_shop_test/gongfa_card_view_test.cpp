@@ -12,7 +12,7 @@ using testing::TestGame;
 
 // A 玄 technique of level 1 and element 水.
 GongfaPtr xuan_shui(Game& game) {
-  auto g = std::make_shared<Gongfa>(game);
+  auto g = std::make_shared<Gongfa>(game.saves());
   g->gongfa_level = 1;
   g->gongfa_name = QStringLiteral("玄水咒");
   g->gongfa_attr = QStringLiteral("水");
@@ -46,7 +46,7 @@ TEST(GongfaCardView, ShowsTheTechniquesFigures) {
 
 TEST(GongfaCardView, EmptyRecordIsTheSoldView) {
   TestGame t;
-  Gongfa empty(*t.game);
+  Gongfa empty(t.game->saves());
   for (const Gongfa* g : {static_cast<const Gongfa*>(&empty), static_cast<const Gongfa*>(nullptr)}) {
     const GongfaCardView v = gongfa_card_view(g, GongfaCardMode::Shop, t.game->player);
     EXPECT_TRUE(v.sold);

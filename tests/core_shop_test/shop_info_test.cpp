@@ -116,7 +116,7 @@ TEST_F(ShopTest, BuyingTakesExactlyThePriceAndMovesTheTechniqueIntoTheBag) {
       EXPECT_EQ(g.shop.books_in_shop, QStringList{name + "d"});
       EXPECT_EQ(g.bus.show_alert_info, QStringLiteral("已购买：") + book.gongfa_name);
       // The file says where it went, and the shelf now shows a sold place.
-      Gongfa saved(g);
+      Gongfa saved(g.saves());
       saved.load_gongfa_info(name);
       EXPECT_EQ(saved.gongfa_site, QStringLiteral("bag"));
       EXPECT_EQ(g.shop.load_shop_gongfa_has_info().gongfa_all[0]->gongfa_level, 0);
@@ -164,7 +164,7 @@ TEST_F(ShopTest, RenewalDeletesUnboughtBooksAndKeepsTheBoughtOne) {
   ASSERT_EQ(shop().books_in_shop.size(), 2);
   const QString bought = shop().books_in_shop[0];
   const QString unbought = shop().books_in_shop[1];
-  Gongfa book(game());
+  Gongfa book(game().saves());
   book.load_gongfa_info(bought);
   ASSERT_TRUE(shop().buy_gongfa(book));
 
@@ -250,7 +250,7 @@ TEST_F(ShopTest, PaidActionsWaitForAConfirmedClock) {
   const QStringList shelf = shop().books_in_shop;
   game().bag.ad_icon = 10;
   game().bag.lingshi_not_open["l2"] = 10;
-  Gongfa book(game());
+  Gongfa book(game().saves());
   book.load_gongfa_info(shelf[0]);
   game().global.check_time_fail();
   EXPECT_FALSE(shop().pay_reset_level("reload"));
@@ -271,7 +271,7 @@ TEST_F(ShopTest, ShopRoundTripsThroughItsFile) {
   shop().pay_add_book_place();
   shop().pay_reset_level("add");
   shop().add_shop_zhiju_level_info("add");
-  Gongfa book(game());
+  Gongfa book(game().saves());
   book.load_gongfa_info(shop().books_in_shop[1]);
   game().bag.lingshi_not_open["l3"] = 100;
   ASSERT_TRUE(shop().buy_gongfa(book));

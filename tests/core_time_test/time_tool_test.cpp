@@ -122,7 +122,7 @@ TEST(TimeToolDeadline, ShopRefreshesAtNoonAndMidnight) {
     TestGame tg;
     tg.confirm_clock();
     tg.clock.set_local(c.local_now);
-    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(*tg.game), c.expected)
+    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock), c.expected)
         << c.local_now.year << "-" << c.local_now.month << "-" << c.local_now.day << " " << c.local_now.hour;
   }
 }
@@ -139,7 +139,7 @@ TEST(TimeToolDeadline, BagRefreshesAtTheNextMidnightAcrossMonthAndYearEnds) {
     TestGame tg;
     tg.confirm_clock();
     tg.clock.set_local(c.local_now);
-    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(*tg.game), c.expected)
+    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock), c.expected)
         << c.local_now.year << "-" << c.local_now.month << "-" << c.local_now.day;
   }
 }
@@ -147,15 +147,15 @@ TEST(TimeToolDeadline, BagRefreshesAtTheNextMidnightAcrossMonthAndYearEnds) {
 TEST(TimeToolDeadline, NothingWorksWhileTheClockIsUnconfirmed) {
   TestGame tg;
   const Deadline long_past{2000, 1, 1, 0, 0, 0};
-  EXPECT_FALSE(Time_tool::get_gongfa_shop_next_load_time(*tg.game).has_value());
-  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(*tg.game).has_value());
-  EXPECT_FALSE(Time_tool::check_time_is_overed(*tg.game, long_past));
+  EXPECT_FALSE(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock).has_value());
+  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock).has_value());
+  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past));
 
   tg.confirm_clock();
-  EXPECT_TRUE(Time_tool::check_time_is_overed(*tg.game, long_past));
+  EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past));
   tg.game->global.check_time_fail();
-  EXPECT_FALSE(Time_tool::check_time_is_overed(*tg.game, long_past)) << "a re-check closes it again";
-  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(*tg.game).has_value());
+  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past)) << "a re-check closes it again";
+  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock).has_value());
 }
 
 TEST(TimeToolDeadline, PassesWhenTheUtcPlus8ClockGoesBeyondIt) {
@@ -184,7 +184,7 @@ TEST(TimeToolDeadline, PassesWhenTheUtcPlus8ClockGoesBeyondIt) {
     tg.clock.set_utc_offset(c.utc_offset);
     tg.clock.set_local(c.local_now);
     tg.clock.advance(c.extra);
-    EXPECT_EQ(Time_tool::check_time_is_overed(*tg.game, deadline), c.passed) << c.name;
+    EXPECT_EQ(Time_tool::check_time_is_overed(tg.game->global, tg.clock, deadline), c.passed) << c.name;
   }
 }
 

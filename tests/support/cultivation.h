@@ -32,7 +32,7 @@ class CultivationFixture : public ::testing::Test {
     tg.random.push(grade_draw);
     tg.random.push(element);
     tg.random.push(1 + next_name_++);  // save-name draw
-    auto g = std::make_shared<Gongfa>(game());
+    auto g = std::make_shared<Gongfa>(game().saves());
     g->create_gongfa_by_level(level);
     g->gongfa_site = QStringLiteral("bag");
     if (persist_) g->save_gongfa_info();
@@ -50,7 +50,7 @@ class CultivationFixture : public ::testing::Test {
   LingshiPtr opened_stone(int64_t level, int64_t r = 0) {
     tg.random.push(r);
     tg.random.push(99 + next_name_++);  // save-name draw
-    auto s = std::make_shared<Lingshi>(game(), level);
+    auto s = std::make_shared<Lingshi>(game().saves(), level);
     s->open_lingshi();
     game().bag.lingshi_has_open.push_back(s);
     if (persist_) game().bag.save_bag_info();

@@ -156,7 +156,7 @@ TEST_F(PathTest, OnlyTheCurrentRealmCardFollowsTheTickOnItsTimer) {
   ASSERT_TRUE(cards[1]->timer().isActive());
   EXPECT_EQ(bar_text(cards[1]->status_bar()), QStringLiteral("突破时间：0/110"));
 
-  XiulianTick tick(game());
+  XiulianTick tick(game().player);
   for (int i = 0; i < 3; ++i) tick.tick();
   EXPECT_EQ(bar_text(cards[1]->status_bar()), QStringLiteral("突破时间：0/110"));  // until its timer fires
   cards[1]->timer().start(1);

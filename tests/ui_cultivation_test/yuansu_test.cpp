@@ -16,7 +16,7 @@ void place_slots(Game& game, const std::vector<std::pair<const char*, int64_t>>&
   game.player.all_xiulian_gongfa = PlayerInfo::empty_xiulian_gongfa();
   std::size_t pos = 0;
   for (const auto& [attr, places] : placed) {
-    auto g = std::make_shared<Gongfa>(game);
+    auto g = std::make_shared<Gongfa>(game.saves());
     g->gongfa_level = static_cast<int64_t>(pos) + 1;
     g->gongfa_attr = QString::fromUtf8(attr);
     g->gongfa_xishou_weizhi_num = places;

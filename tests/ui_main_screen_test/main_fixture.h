@@ -25,7 +25,7 @@ struct MainFixture : ::testing::Test {
   Game& game() { return *t.game; }
   // A placed technique holding `total` energy in the realm slot of its level.
   GongfaPtr place_gongfa(int level, int64_t total) {
-    auto g = std::make_shared<Gongfa>(game());
+    auto g = std::make_shared<Gongfa>(game().saves());
     g->gongfa_level = level;
     g->gongfa_name = QStringLiteral("青木诀");
     g->gongfa_attr = QStringLiteral("木");

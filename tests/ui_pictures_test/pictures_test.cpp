@@ -153,7 +153,7 @@ TEST(StonePictures, Snapshots) {
   for (int level = 1; level <= 9; ++level) {
     tg.random.push(level * 11);  // every grade shows up along the strip
     tg.random.push(99 + level);  // save-name draw
-    auto stone = std::make_shared<Lingshi>(*tg.game, level);
+    auto stone = std::make_shared<Lingshi>(tg.game->saves(), level);
     stone->open_lingshi();
     auto* card = new XiulianLingshiCard(*tg.game, &strip);
     card->move(kPad + (level - 1) * (XiulianLingshiCard::kSize.width() + kPad), kPad);

@@ -100,7 +100,7 @@ TEST_F(BuyTest, BoughtPlaceStaysSoldUntilTheNextRenewal) {
   ASSERT_EQ(shown_cards(again).size(), 2);
   for (GongfaCard* c : shown_cards(again)) EXPECT_FALSE(c->is_sold());
   EXPECT_EQ(bag().has_gongfa_info, QStringList{bought});
-  Gongfa kept(game());
+  Gongfa kept(game().saves());
   kept.load_gongfa_info(bought);
   EXPECT_EQ(kept.gongfa_site, QStringLiteral("bag"));
 }

@@ -18,7 +18,7 @@ class CardTest : public ShopUiTest {
   // A generated technique: a 天 水 book of level 12 by default (its capacity has 14 digits).
   GongfaPtr make_book(int64_t level = 12, int64_t grade = kTian, int64_t element = 2) {
     next_gongfa(grade, element);
-    auto g = std::make_shared<Gongfa>(game());
+    auto g = std::make_shared<Gongfa>(game().saves());
     g->create_gongfa_by_level(level);
     return g;
   }
@@ -99,7 +99,7 @@ TEST_F(CardTest, EachModeShowsItsControls) {
 TEST_F(CardTest, SoldViewHoldsNothing) {
   GongfaCard* c = add_card();
   c->set_book_info(make_book());
-  c->set_book_info(std::make_shared<Gongfa>(game()));  // a bought place loads as an empty record
+  c->set_book_info(std::make_shared<Gongfa>(game().saves()));  // a bought place loads as an empty record
   EXPECT_TRUE(c->is_sold());
   EXPECT_EQ(c->gongfa(), nullptr);
   EXPECT_TRUE(c->content()->isHidden());

@@ -112,7 +112,7 @@ TEST_F(BagStonePageTest, BoughtTalismansGoFirstAndTheMarkerTellsOfMadeOnes) {
 
 TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
   for (int i = 0; i < 2000; ++i) {
-    auto s = std::make_shared<Lingshi>(game(), 1 + i % 9);
+    auto s = std::make_shared<Lingshi>(game().saves(), 1 + i % 9);
     s->lingshi_is_open = true;
     s->lingshi_tier = 1;
     s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 100 + i;

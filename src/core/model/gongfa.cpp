@@ -3,7 +3,6 @@
 #include <QJsonValue>
 #include <cmath>
 
-#include "core/game.h"
 #include "core/tools/elements.h"
 #include "core/tools/save_name.h"
 #include "platform/clock.h"
@@ -11,18 +10,8 @@
 
 namespace lingfu {
 
-namespace {
-
-int64_t whole(const QJsonValue& v, int64_t fallback) {
-  return v.isDouble() ? static_cast<int64_t>(v.toDouble()) : fallback;
-}
-
-void read_text(const QJsonObject& doc, const char* key, QString& field) {
-  const QJsonValue v = doc.value(QLatin1String(key));
-  if (v.isString()) field = v.toString();
-}
-
-}  // namespace
+using json_fields::read_text;
+using json_fields::read_whole;
 
 const std::array<GongfaGrade, 4> Gongfa::kGrades{{
     {"黄", 380, 53, 63, 55, 0.5, 3, 10},
@@ -34,7 +23,7 @@ const std::array<GongfaGrade, 4> Gongfa::kGrades{{
 const std::array<const char*, 12> Gongfa::kLevelSuffix{
     {"咒", "书", "术", "法", "决", "经", "功", "录", "典", "变", "印", "道"}};
 
-Gongfa::Gongfa(Game& game) : game_(game) {}
+Gongfa::Gongfa(const SaveContext& ctx) : file_(ctx, kSaveDir) {}
 
 const GongfaGrade& Gongfa::grade_for_draw(int64_t n) {
   for (const GongfaGrade& g : kGrades)
@@ -56,7 +45,7 @@ void Gongfa::create_gongfa_by_level(int64_t level) {
 }
 
 void Gongfa::create_gongfa_name_and_attr() {
-  const GongfaGrade& g = grade_for_draw(game_.random().range(0, kGradeDrawMax));
+  const GongfaGrade& g = grade_for_draw(file_.context().random.range(0, kGradeDrawMax));
   xiulian_xishoulv = g.xiulian_xishoulv;
   huifu_xishoulv = g.huifu_xishoulv;
   tupo_xishoulv = g.tupo_xishoulv;
@@ -64,7 +53,7 @@ void Gongfa::create_gongfa_name_and_attr() {
   gongfa_tupo_time += g.tupo_bonus;
 
   const auto& all = elements();
-  const Element& e = all[static_cast<std::size_t>(game_.random().range(0, kElementCount - 1))];
+  const Element& e = all[static_cast<std::size_t>(file_.context().random.range(0, kElementCount - 1))];
   gongfa_attr = e.name;
   fight_info = QStringLiteral("获得%1层%2属性亲和").arg(g.slot_count - 2).arg(e.name);
 
@@ -100,41 +89,40 @@ QJsonObject Gongfa::to_json() const {
 
 void Gongfa::save_gongfa_info() {
   if (gongfa_save_name.isEmpty()) {
-    const auto ms = static_cast<int64_t>(game_.clock().now_unix() * 1000.0);
-    const int64_t candidate = ms + gongfa_level + game_.random().range(1, 10000);
-    gongfa_save_name = game_.bag.save_names.claim(game_.io, kSaveDir, candidate);
+    const SaveContext& ctx = file_.context();
+    const auto ms = static_cast<int64_t>(ctx.clock.now_unix() * 1000.0);
+    file_.claim_name(gongfa_save_name, ms + gongfa_level + ctx.random.range(1, 10000));
   }
-  if (!game_.io.saving_open()) return;
-  game_.io.save_event(to_json(), QString::fromLatin1(kSaveDir) + QLatin1Char('/') + gongfa_save_name);
+  if (!file_.saving_open()) return;
+  file_.save(gongfa_save_name, to_json());
 }
 
 void Gongfa::load_gongfa_info(const QString& save_name) {
   if (!is_game_save_name(save_name)) return;
   gongfa_save_name = save_name;
-  const auto doc = game_.io.load_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + save_name);
+  const auto doc = file_.load(save_name);
   if (!doc) return;
-  gongfa_level = whole(doc->value("gongfa_level"), gongfa_level);
+  read_whole(*doc, "gongfa_level", gongfa_level);
   read_text(*doc, "gongfa_name", gongfa_name);
   read_text(*doc, "gongfa_name_changed", gongfa_name_changed);
   read_text(*doc, "gongfa_attr", gongfa_attr);
-  base_total_num = whole(doc->value("base_total_num"), base_total_num);
-  added_total_num = whole(doc->value("added_total_num"), added_total_num);
-  xiulian_xishoulv = whole(doc->value("xiulian_xishoulv"), xiulian_xishoulv);
-  huifu_xishoulv = whole(doc->value("huifu_xishoulv"), huifu_xishoulv);
-  tupo_xishoulv = whole(doc->value("tupo_xishoulv"), tupo_xishoulv);
+  read_whole(*doc, "base_total_num", base_total_num);
+  read_whole(*doc, "added_total_num", added_total_num);
+  read_whole(*doc, "xiulian_xishoulv", xiulian_xishoulv);
+  read_whole(*doc, "huifu_xishoulv", huifu_xishoulv);
+  read_whole(*doc, "tupo_xishoulv", tupo_xishoulv);
   read_text(*doc, "gongfa_site", gongfa_site);
-  gongfa_xishou_weizhi_num = whole(doc->value("gongfa_xishou_weizhi_num"), gongfa_xishou_weizhi_num);
-  gongfa_tupo_time = whole(doc->value("gongfa_tupo_time"), gongfa_tupo_time);
-  gongfa_tupo_time_used = whole(doc->value("gongfa_tupo_time_used"), gongfa_tupo_time_used);
-  gongfa_main_total_num = whole(doc->value("gongfa_main_total_num"), gongfa_main_total_num);
-  gongfa_curr_total_num = whole(doc->value("gongfa_curr_total_num"), gongfa_curr_total_num);
+  read_whole(*doc, "gongfa_xishou_weizhi_num", gongfa_xishou_weizhi_num);
+  read_whole(*doc, "gongfa_tupo_time", gongfa_tupo_time);
+  read_whole(*doc, "gongfa_tupo_time_used", gongfa_tupo_time_used);
+  read_whole(*doc, "gongfa_main_total_num", gongfa_main_total_num);
+  read_whole(*doc, "gongfa_curr_total_num", gongfa_curr_total_num);
   read_text(*doc, "fight_info", fight_info);
   if (gongfa_main_total_num == 0) gongfa_main_total_num = base_total_num + added_total_num;
 }
 
 void Gongfa::remove_gongfa_file(const QString& save_name) {
-  if (!is_game_save_name(save_name)) return;
-  game_.io.remove_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + save_name);
+  file_.remove(save_name);
 }
 
 QString Gongfa::get_gongfa_main_name() const {

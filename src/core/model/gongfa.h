@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "core/model/lingshi.h"
+#include "core/tools/json_fields.h"
 
 namespace lingfu {
-
-class Game;
 
 // One row of the technique grades 黄, 玄, 地, 天.
 struct GongfaGrade {
@@ -26,7 +25,7 @@ struct GongfaGrade {
 // A cultivation technique with a save file of its own, "gongfa/<save name>".
 class Gongfa {
  public:
-  explicit Gongfa(Game& game);
+  explicit Gongfa(const SaveContext& ctx);
 
   int64_t gongfa_level = 0;  // 1 to 12; 0 is an empty record
   QString gongfa_name;
@@ -72,7 +71,7 @@ class Gongfa {
   static int64_t base_capacity(int64_t level, double capacity_factor);
 
  private:
-  Game& game_;
+  OwnSaveFile file_;
 };
 
 using GongfaPtr = std::shared_ptr<Gongfa>;

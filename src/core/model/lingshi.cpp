@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "core/game.h"
 #include "core/tools/elements.h"
 #include "core/tools/save_name.h"
 #include "platform/clock.h"
@@ -22,13 +21,9 @@ struct Tier {
 };
 constexpr std::array<Tier, 4> kTiers{{{50, 80, 8}, {75, 90, 9}, {90, 100, 10}, {101, 110, 11}}};
 
-int64_t whole(const QJsonValue& v, int64_t fallback) {
-  return v.isDouble() ? static_cast<int64_t>(v.toDouble()) : fallback;
-}
-
 }  // namespace
 
-Lingshi::Lingshi(Game& game, int64_t level) : game_(game) {
+Lingshi::Lingshi(const SaveContext& ctx, int64_t level) : file_(ctx, kSaveDir) {
   lingshi_level = level;
   set_lingshi_pic();
 }
@@ -48,7 +43,7 @@ void Lingshi::set_lingshi_pic() { lingshi_pic = pic_for_level(lingshi_level); }
 void Lingshi::open_lingshi() {
   lingshi_is_open = true;
   const double target = 10.0 * std::pow(10.0, static_cast<double>(lingshi_level));
-  const int64_t r = game_.random().range(0, 100);
+  const int64_t r = file_.context().random.range(0, 100);
   std::size_t t = 0;
   while (t + 1 < kTiers.size() && r >= kTiers[t].below) ++t;
   lingshi_tier = static_cast<int64_t>(t) + 1;
@@ -75,33 +70,31 @@ QJsonObject Lingshi::to_json() const {
 
 void Lingshi::save_lingshi_info() {
   if (lingshi_save_name.isEmpty()) {
-    const auto ms = static_cast<int64_t>(game_.clock().now_unix() * 1000.0);
-    const int64_t candidate = ms + lingshi_level + game_.random().range(99, 10000);
-    lingshi_save_name = game_.bag.save_names.claim(game_.io, kSaveDir, candidate);
+    const SaveContext& ctx = file_.context();
+    const auto ms = static_cast<int64_t>(ctx.clock.now_unix() * 1000.0);
+    file_.claim_name(lingshi_save_name, ms + lingshi_level + ctx.random.range(99, 10000));
   }
-  if (!game_.io.saving_open()) return;
-  game_.io.save_event(to_json(), QString::fromLatin1(kSaveDir) + QLatin1Char('/') + lingshi_save_name);
+  if (!file_.saving_open()) return;
+  file_.save(lingshi_save_name, to_json());
 }
 
 void Lingshi::load_lingshi_info(const QString& save_name) {
   if (!is_game_save_name(save_name)) return;
   lingshi_save_name = save_name;
-  const auto doc = game_.io.load_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + save_name);
+  const auto doc = file_.load(save_name);
   if (!doc) return;
-  lingshi_level = whole(doc->value("lingshi_level"), lingshi_level);
-  const QJsonValue open = doc->value("lingshi_is_open");
-  if (open.isBool()) lingshi_is_open = open.toBool();
-  const QJsonValue pic = doc->value("lingshi_pic");
-  if (pic.isString()) lingshi_pic = pic.toString();
-  lingshi_tier = whole(doc->value("lingshi_tier"), lingshi_tier);
-  lingshi_total_lingqi = whole(doc->value("lingshi_total_lingqi"), lingshi_total_lingqi);
-  lingshi_curr_lingqi = whole(doc->value("lingshi_curr_lingqi"), lingshi_curr_lingqi);
-  lingshi_give_lingqi = whole(doc->value("lingshi_give_lingqi"), lingshi_give_lingqi);
+  using namespace json_fields;
+  read_whole(*doc, "lingshi_level", lingshi_level);
+  read_bool(*doc, "lingshi_is_open", lingshi_is_open);
+  read_text(*doc, "lingshi_pic", lingshi_pic);
+  read_whole(*doc, "lingshi_tier", lingshi_tier);
+  read_whole(*doc, "lingshi_total_lingqi", lingshi_total_lingqi);
+  read_whole(*doc, "lingshi_curr_lingqi", lingshi_curr_lingqi);
+  read_whole(*doc, "lingshi_give_lingqi", lingshi_give_lingqi);
 }
 
 void Lingshi::remove_lingshi_data() {
-  if (!is_game_save_name(lingshi_save_name)) return;
-  game_.io.remove_event(QString::fromLatin1(kSaveDir) + QLatin1Char('/') + lingshi_save_name);
+  file_.remove(lingshi_save_name);
 }
 
 int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
@@ -123,8 +116,12 @@ int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
       list.erase(it);
       return true;
     };
-    keep = game_.bag.remove_open_lingshi(this);
     if (in_use) drop_from(*in_use);
+    // The keeper hands back the reference it held, which may be the last one.
+    if (LingshiKeeper* keeper = file_.context().lingshi_keeper) {
+      LingshiPtr dropped = keeper->lingshi_ran_dry(*this);
+      if (!keep) keep = std::move(dropped);
+    }
     remove_lingshi_data();
   }
   emit info_changed();

@@ -6,21 +6,34 @@
 #include <memory>
 #include <vector>
 
+#include "core/tools/json_fields.h"
+
 namespace lingfu {
 
-class Game;
 class Lingshi;
 
 // A stone is shared between the inventory's opened list and the player's stones in use.
 using LingshiPtr = std::shared_ptr<Lingshi>;
 using LingshiList = std::vector<LingshiPtr>;
 
+// Who holds the opened stones (the inventory): told when one runs dry, so it can take the
+// stone out of its list and save.
+class LingshiKeeper {
+ public:
+  // Takes the stone out of the keeper's list; gives back the reference it held (or nothing),
+  // so the stone lives until its draw has finished.
+  virtual LingshiPtr lingshi_ran_dry(const Lingshi& stone) = 0;
+
+ protected:
+  ~LingshiKeeper() = default;
+};
+
 // An unsealed spirit stone with a save file of its own, "lingshi/<save name>".
 class Lingshi : public QObject {
   Q_OBJECT
  public:
   // Level 1 to 9; a stone built with level 0 only serves to load a file.
-  Lingshi(Game& game, int64_t level);
+  Lingshi(const SaveContext& ctx, int64_t level);
 
   int64_t lingshi_level = 0;
   bool lingshi_is_open = false;
@@ -38,8 +51,8 @@ class Lingshi : public QObject {
   // Keeps what construction gave when there is no file (or the name is not one of ours).
   void load_lingshi_info(const QString& save_name);
   void remove_lingshi_data();
-  // One tick's draw. A stone that runs dry gives its remainder, leaves the inventory's opened
-  // list and `in_use` (the player's stones in use, when given), and deletes its file.
+  // One tick's draw. A stone that runs dry gives its remainder, leaves `in_use` (the player's
+  // stones in use, when given) and its keeper's list, and deletes its file.
   int64_t on_lingshi_give_lingqi(LingshiList* in_use = nullptr);
 
   QJsonObject to_json() const;
@@ -56,7 +69,7 @@ class Lingshi : public QObject {
   void info_changed();
 
  private:
-  Game& game_;
+  OwnSaveFile file_;
 };
 
 // The energy of one active tick: 5 from the surroundings plus one draw from every stone in

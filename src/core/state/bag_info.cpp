@@ -9,7 +9,9 @@
 #include "core/data/fuzhuan_data.h"
 #include "core/data/made_jielingfu.h"
 #include "core/data/zhiju_data.h"
-#include "core/game.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/elements.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -20,31 +22,8 @@ namespace {
 
 constexpr int64_t kLevels = 9;
 
-// Saved numbers may come back as reals; only the whole part counts.
-bool read_whole(const QJsonValue& v, int64_t& out) {
-  if (!v.isDouble()) return false;
-  const double d = v.toDouble();
-  if (!std::isfinite(d)) return false;
-  out = static_cast<int64_t>(d);
-  return true;
-}
-
-void read_whole_into(const QJsonObject& doc, const char* key, int64_t& field) {
-  read_whole(doc.value(QLatin1String(key)), field);
-}
-
-void read_bool_into(const QJsonObject& doc, const char* key, bool& field) {
-  const QJsonValue v = doc.value(QLatin1String(key));
-  if (v.isBool()) field = v.toBool();
-}
-
-// Built-in keys keep their order and their value unless the document holds a number for them;
-// keys the built-in dictionary lacks are ignored.
-void merge_counts(CountMap& into, const QJsonValue& stored) {
-  if (!stored.isObject()) return;
-  const QJsonObject o = stored.toObject();
-  for (auto& [key, value] : into) read_whole(o.value(key), value);
-}
+using json_fields::merge_wholes;
+using json_fields::wholes_to_json;
 
 void merge_pens(PenMap& into, const QJsonValue& stored) {
   if (!stored.isObject()) return;
@@ -53,29 +32,10 @@ void merge_pens(PenMap& into, const QJsonValue& stored) {
     const QJsonValue v = o.value(key);
     if (!v.isArray()) continue;
     std::vector<int64_t> read;
-    for (const QJsonValue& p : v.toArray()) {
-      int64_t d = 0;
-      if (read_whole(p, d)) read.push_back(d);
-    }
+    for (const QJsonValue& p : v.toArray())
+      if (const auto d = json_fields::whole(p)) read.push_back(*d);
     pens = std::move(read);
   }
-}
-
-QStringList read_texts(const QJsonValue& v, bool save_names_only) {
-  QStringList out;
-  for (const QJsonValue& e : v.toArray()) {
-    if (!e.isString()) continue;
-    const QString s = e.toString();
-    if (save_names_only && !is_game_save_name(s)) continue;
-    out.append(s);
-  }
-  return out;
-}
-
-QJsonObject counts_to_json(const CountMap& m) {
-  QJsonObject o;
-  for (const auto& [key, value] : m) o.insert(key, static_cast<double>(value));
-  return o;
 }
 
 }  // namespace
@@ -103,7 +63,7 @@ CountMap BagInfo::empty_zhiju() {
   return m;
 }
 
-BagInfo::BagInfo(Game& game)
+BagInfo::BagInfo(const SaveContext& ctx, Global& global, SignalBus& bus)
     : lingshi_not_open(default_lingshi_not_open()),
       has_jielingfu(empty_level_counts()),
       zhiju_l1(empty_zhiju()),
@@ -115,8 +75,10 @@ BagInfo::BagInfo(Game& game)
       zhiju_l7(empty_zhiju()),
       zhiju_l8(empty_zhiju()),
       zhiju_l9(empty_zhiju()),
-      next_load_lingshi_time(game.clock().local_now()),
-      game_(game) {
+      next_load_lingshi_time(ctx.clock.local_now()),
+      ctx_(ctx),
+      global_(global),
+      bus_(bus) {
   for (int64_t l = 1; l <= kLevels; ++l) zhiju_pen[level_key(l)] = {};
 }
 
@@ -157,18 +119,18 @@ LingshiPtr BagInfo::find_open_lingshi(const QString& save_name) const {
 
 QJsonObject BagInfo::to_json() const {
   QJsonObject doc;
-  doc.insert("lingshi_not_open", counts_to_json(lingshi_not_open));
+  doc.insert("lingshi_not_open", wholes_to_json(lingshi_not_open));
   QJsonArray opened;
   for (const LingshiPtr& s : lingshi_has_open) opened.append(s->lingshi_save_name);
   doc.insert("lingshi_has_open", opened);
   doc.insert("has_gongfa_info", QJsonArray::fromStringList(has_gongfa_info));
   doc.insert("has_used_lingshi", has_used_lingshi);
-  doc.insert("has_jielingfu", counts_to_json(has_jielingfu));
+  doc.insert("has_jielingfu", wholes_to_json(has_jielingfu));
   doc.insert("has_fuzhuan_info", QJsonArray::fromStringList(has_fuzhuan_info));
   doc.insert("ad_icon", static_cast<double>(ad_icon));
   doc.insert("open_new_fuzhuan_need_ad_num", static_cast<double>(open_new_fuzhuan_need_ad_num));
   for (int64_t l = 1; l <= kLevels; ++l)
-    doc.insert(QStringLiteral("zhiju_l%1").arg(l), counts_to_json(*zhiju_for_level(l)));
+    doc.insert(QStringLiteral("zhiju_l%1").arg(l), wholes_to_json(*zhiju_for_level(l)));
   QJsonObject pens;
   for (const auto& [key, list] : zhiju_pen) {
     QJsonArray a;
@@ -177,7 +139,7 @@ QJsonObject BagInfo::to_json() const {
   }
   doc.insert("zhiju_pen", pens);
   doc.insert("created_fuzhuan", created_fuzhuan);
-  doc.insert("fight_fuzhuan_info", counts_to_json(fight_fuzhuan_info));
+  doc.insert("fight_fuzhuan_info", wholes_to_json(fight_fuzhuan_info));
   doc.insert("ad_icon_to_lingshi_level", static_cast<double>(ad_icon_to_lingshi_level));
   doc.insert("watch_ad_give_lingshi", static_cast<double>(watch_ad_give_lingshi));
   doc.insert("next_load_lingshi_time", deadline_to_json(next_load_lingshi_time));
@@ -187,16 +149,16 @@ QJsonObject BagInfo::to_json() const {
 }
 
 void BagInfo::save_bag_info() {
-  if (!game_.io.saving_open()) return;
-  game_.io.save_event(to_json(), kSavePath);
+  if (!ctx_.io.saving_open()) return;
+  ctx_.io.save_event(to_json(), kSavePath);
 }
 
 void BagInfo::load_bag_info() {
-  const auto loaded = game_.io.load_event(kSavePath);
+  const auto loaded = ctx_.io.load_event(kSavePath);
   if (!loaded) return;
   const QJsonObject& doc = *loaded;
 
-  merge_counts(lingshi_not_open, doc.value("lingshi_not_open"));
+  merge_wholes(lingshi_not_open, doc.value("lingshi_not_open"));
 
   // Stones unsealed before a late load stay; a name listed twice would make two stones of one file.
   QSet<QString> seen;
@@ -205,7 +167,7 @@ void BagInfo::load_bag_info() {
     if (!v.isString()) continue;
     const QString name = v.toString();
     if (!is_game_save_name(name) || seen.contains(name)) continue;
-    auto stone = std::make_shared<Lingshi>(game_, 0);
+    auto stone = std::make_shared<Lingshi>(ctx_, 0);
     stone->load_lingshi_info(name);
     if (stone->lingshi_level == 0) {
       stone->remove_lingshi_data();
@@ -215,37 +177,25 @@ void BagInfo::load_bag_info() {
     lingshi_has_open.push_back(std::move(stone));
   }
 
-  const QJsonValue recipes = doc.value("has_fuzhuan_info");
-  if (recipes.isArray()) has_fuzhuan_info = read_texts(recipes, false);
-  const QJsonValue books = doc.value("has_gongfa_info");
-  if (books.isArray()) has_gongfa_info = read_texts(books, true);
-  const QJsonValue used = doc.value("has_used_lingshi");
-  if (used.isArray()) has_used_lingshi = used.toArray();
-  read_whole_into(doc, "ad_icon", ad_icon);
-  const QJsonValue created = doc.value("created_fuzhuan");
-  if (created.isArray()) created_fuzhuan = created.toArray();
-  const QJsonValue fight = doc.value("fight_fuzhuan_info");
-  if (fight.isObject()) {
-    CountMap read;
-    const QJsonObject o = fight.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      int64_t n = 0;
-      if (read_whole(it.value(), n)) read[it.key()] = n;
-    }
-    fight_fuzhuan_info = std::move(read);
-  }
-  read_whole_into(doc, "ad_icon_to_lingshi_level", ad_icon_to_lingshi_level);
-  read_whole_into(doc, "watch_ad_give_lingshi", watch_ad_give_lingshi);
-  read_whole_into(doc, "open_new_fuzhuan_need_ad_num", open_new_fuzhuan_need_ad_num);
+  using namespace json_fields;
+  read_texts(doc, "has_fuzhuan_info", has_fuzhuan_info);
+  read_texts(doc, "has_gongfa_info", has_gongfa_info, true);
+  read_array(doc, "has_used_lingshi", has_used_lingshi);
+  read_whole(doc, "ad_icon", ad_icon);
+  read_array(doc, "created_fuzhuan", created_fuzhuan);
+  read_whole_map(doc, "fight_fuzhuan_info", fight_fuzhuan_info);
+  read_whole(doc, "ad_icon_to_lingshi_level", ad_icon_to_lingshi_level);
+  read_whole(doc, "watch_ad_give_lingshi", watch_ad_give_lingshi);
+  read_whole(doc, "open_new_fuzhuan_need_ad_num", open_new_fuzhuan_need_ad_num);
 
-  merge_counts(has_jielingfu, doc.value("has_jielingfu"));
+  merge_wholes(has_jielingfu, doc.value("has_jielingfu"));
   merge_pens(zhiju_pen, doc.value("zhiju_pen"));
   for (int64_t l = 1; l <= kLevels; ++l)
-    merge_counts(*zhiju_for_level(l), doc.value(QStringLiteral("zhiju_l%1").arg(l)));
+    merge_wholes(*zhiju_for_level(l), doc.value(QStringLiteral("zhiju_l%1").arg(l)));
 
-  read_bool_into(doc, "can_get_ad_coin_by_dongtai", can_get_ad_coin_by_dongtai);
+  read_bool(doc, "can_get_ad_coin_by_dongtai", can_get_ad_coin_by_dongtai);
   if (const auto d = deadline_from_json(doc.value("next_load_lingshi_time"))) next_load_lingshi_time = *d;
-  read_whole_into(doc, "can_watch_ad_times", can_watch_ad_times);
+  read_whole(doc, "can_watch_ad_times", can_watch_ad_times);
 }
 
 void BagInfo::change_lingshi_to(int64_t from_level, int64_t to_level) {
@@ -328,7 +278,7 @@ int64_t BagInfo::jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingf
     const int64_t n = std::min<int64_t>(*sealed, 10);
     *sealed -= n;
     for (int64_t k = 0; k < n; ++k) {
-      auto stone = std::make_shared<Lingshi>(game_, level);
+      auto stone = std::make_shared<Lingshi>(ctx_, level);
       stone->open_lingshi();
       lingshi_has_open.push_back(std::move(stone));
     }
@@ -369,10 +319,10 @@ QString BagInfo::open_new_fuzhuan() {
   for (const QString& key : all)
     if (!has_fuzhuan_info.contains(key)) candidates.append(key);
   const QString picked =
-      candidates.at(static_cast<qsizetype>(game_.random().range(0, candidates.size() - 1)));
+      candidates.at(static_cast<qsizetype>(ctx_.random.range(0, candidates.size() - 1)));
   ad_icon -= open_new_fuzhuan_need_ad_num;
   has_fuzhuan_info.append(picked);
-  open_new_fuzhuan_need_ad_num = game_.random().range(1, 3);
+  open_new_fuzhuan_need_ad_num = ctx_.random.range(1, 3);
   save_bag_info();
   return picked;
 }
@@ -385,16 +335,15 @@ std::vector<const FuzhuanRecord*> BagInfo::get_has_fuzhuan_info() const {
 }
 
 void BagInfo::duihuan_lixian_jiangli() {
-  const auto seconds = static_cast<int64_t>(game_.global.lixianshichang);
-  lingshi_not_open["l1"] += seconds / kOfflineSecondsPerStone;
+  lingshi_not_open["l1"] += global_.offline_credit(kOfflineSecondsPerStone);
   save_bag_info();
-  game_.global.lixianshichang = static_cast<double>(seconds % kOfflineSecondsPerStone);
-  game_.global.save_global_info();
+  global_.take_offline_credit(kOfflineSecondsPerStone);
 }
 
 void BagInfo::check_bag_time() {
-  if (!Time_tool::check_time_is_overed(game_, next_load_lingshi_time)) return;
-  if (const auto next = Time_tool::get_lingshi_bag_next_load_time(game_)) next_load_lingshi_time = *next;
+  if (!Time_tool::check_time_is_overed(global_, ctx_.clock, next_load_lingshi_time)) return;
+  if (const auto next = Time_tool::get_lingshi_bag_next_load_time(global_, ctx_.clock))
+    next_load_lingshi_time = *next;
   can_get_ad_coin_by_dongtai = true;
   can_watch_ad_times = kDailyAdTimes;
   reset_ad_can_to_lingshi_level();
@@ -403,10 +352,10 @@ void BagInfo::check_bag_time() {
 void BagInfo::add_ad_icon() {
   ad_icon += 1;
   if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi))) *stock += 1;
-  game_.bus.set_alert_info_func(QStringLiteral("广告播放成功\n获得广告币×1\n获得") +
+  bus_.set_alert_info_func(QStringLiteral("广告播放成功\n获得广告币×1\n获得") +
                                 numeral(static_cast<int>(watch_ad_give_lingshi)) +
                                 QStringLiteral("级灵石 × 1"));
-  const int64_t i = game_.random().range(1, 4);
+  const int64_t i = ctx_.random.range(1, 4);
   watch_ad_give_lingshi = (i == watch_ad_give_lingshi) ? watch_ad_give_lingshi + 1 : i;
   if (can_watch_ad_times > 0) can_watch_ad_times -= 1;
   save_bag_info();
@@ -423,7 +372,7 @@ void BagInfo::ad_ico_duihuan_lingshi(int64_t n) {
 }
 
 void BagInfo::reset_ad_can_to_lingshi_level() {
-  const int64_t i = game_.random().range(1, 1000);
+  const int64_t i = ctx_.random.range(1, 1000);
   static constexpr std::array<std::pair<int64_t, int64_t>, 6> kBelow{
       {{100, 1}, {500, 2}, {900, 3}, {950, 4}, {990, 5}, {997, 6}}};
   ad_icon_to_lingshi_level = 7;
@@ -435,5 +384,17 @@ void BagInfo::reset_ad_can_to_lingshi_level() {
   }
   save_bag_info();
 }
+
+void BagInfo::add_gongfa(const QString& save_name) {
+  has_gongfa_info.append(save_name);
+  save_bag_info();
+}
+
+void BagInfo::take_gongfa(const QString& save_name) {
+  has_gongfa_info.removeAll(save_name);
+  save_bag_info();
+}
+
+LingshiPtr BagInfo::lingshi_ran_dry(const Lingshi& stone) { return remove_open_lingshi(&stone); }
 
 }  // namespace lingfu

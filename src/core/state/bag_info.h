@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model/lingshi.h"
+#include "core/tools/json_fields.h"
 #include "core/tools/ordered_map.h"
 #include "core/tools/save_name.h"
 #include "core/tools/time_tool.h"
@@ -16,8 +17,9 @@
 namespace lingfu {
 
 class Fuzhuan;
-class Game;
+class Global;
 class MadeJielingfu;
+class SignalBus;
 struct FuzhuanRecord;
 struct ZhijuRecord;
 
@@ -26,10 +28,10 @@ using PenMap = OrderedMap<std::vector<int64_t>>;
 
 // The inventory: sealed and unsealed stones, unsealing talismans, crafting tools, technique
 // books, unlocked recipes, ad coins and the daily ad state.
-class BagInfo : public QObject {
+class BagInfo : public QObject, public LingshiKeeper {
   Q_OBJECT
  public:
-  explicit BagInfo(Game& game);
+  BagInfo(const SaveContext& ctx, Global& global, SignalBus& bus);
 
   // Saved fields, in the order the document is written.
   CountMap lingshi_not_open;
@@ -51,9 +53,6 @@ class BagInfo : public QObject {
   int64_t can_watch_ad_times = 30;
   // Not saved: the tool level the tool panels show.
   int zhiju_level = 1;
-
-  // Names handed out to techniques and stones this run.
-  SaveNameBook save_names;
 
   void save_bag_info();
   void load_bag_info();
@@ -86,6 +85,12 @@ class BagInfo : public QObject {
   // The tool level of the bag's and the crafting screen's panels, held within 1 to 9.
   void change_zhiju_level(int delta);
 
+  // A bought technique joins the books (and is saved); a placed one leaves them.
+  void add_gongfa(const QString& save_name);
+  void take_gongfa(const QString& save_name);
+  // A stone that ran dry leaves the opened stones; the list is saved when it held the stone.
+  LingshiPtr lingshi_ran_dry(const Lingshi& stone) override;
+
   // Ad-coin rewards.
   void add_ad_icon();
   void ad_ico_duihuan_lingshi(int64_t n);
@@ -116,7 +121,9 @@ class BagInfo : public QObject {
   void lingshi_has_open_changed();
 
  private:
-  Game& game_;
+  const SaveContext& ctx_;  // the game's own, complete once the game is built
+  Global& global_;
+  SignalBus& bus_;
 };
 
 }  // namespace lingfu

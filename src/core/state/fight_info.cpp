@@ -1,10 +1,10 @@
 #include "core/state/fight_info.h"
 
-#include "core/game.h"
+#include "core/state/io_tool.h"
 
 namespace lingfu {
 
-FightInfo::FightInfo(Game& game) : game_(game) {}
+FightInfo::FightInfo(IoTool& io) : io_(io) { (void)io_; }
 
 void FightInfo::load_fight_info() {}
 

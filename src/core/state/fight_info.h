@@ -3,12 +3,12 @@
 
 namespace lingfu {
 
-class Game;
+class IoTool;
 
 class FightInfo : public QObject {
   Q_OBJECT
  public:
-  explicit FightInfo(Game& game);
+  explicit FightInfo(IoTool& io);
 
   void load_fight_info();
   void save_fight_info();
@@ -16,7 +16,7 @@ class FightInfo : public QObject {
   void on_ad_load_over();
 
  private:
-  Game& game_;
+  IoTool& io_;
 };
 
 }  // namespace lingfu

@@ -2,20 +2,27 @@
 
 #include <QJsonObject>
 
-#include "core/game.h"
+#include "core/state/io_tool.h"
+#include "core/tools/json_fields.h"
 
 namespace lingfu {
 
-Global::Global(Game& game) : game_(game) {}
+Global::Global(IoTool& io) : io_(io) {}
+
+void Global::set_start_of_play(std::function<void()> load_services, std::function<void()> daily_check) {
+  load_services_ = std::move(load_services);
+  daily_check_ = std::move(daily_check);
+}
+
+void Global::set_check_time(bool on) {
+  check_time = on;
+  io_.set_saving_open(on);
+}
 
 void Global::load_game_info() {
   if (has_load_game) return;
-  // The inventory comes before the player: the player finds its stones among the bag's.
   load_global_info();
-  game_.shop.load_shop_info();
-  game_.bag.load_bag_info();
-  game_.player.load_player_info();
-  game_.fight.load_fight_info();
+  if (load_services_) load_services_();
   has_load_game = true;
 }
 
@@ -24,19 +31,18 @@ void Global::save_global_info() {
   doc.insert("last_save_time", last_save_time ? QJsonValue(*last_save_time) : QJsonValue());
   doc.insert("music_state", music_state);
   doc.insert("lixianshichang", lixianshichang);
-  game_.io.save_event(doc, kSavePath);
+  io_.save_event(doc, kSavePath);
 }
 
 void Global::load_global_info() {
-  if (const auto doc = game_.io.load_event(kSavePath)) {
-    const QJsonValue last = doc->value("last_save_time");
-    if (last.isDouble()) last_save_time = last.toDouble();
-    const QJsonValue music = doc->value("music_state");
-    if (music.isBool()) music_state = music.toBool();
-    const QJsonValue offline = doc->value("lixianshichang");
-    if (offline.isDouble()) lixianshichang = offline.toDouble();
+  if (const auto doc = io_.load_event(kSavePath)) {
+    double last = 0;
+    const bool has_last = json_fields::read_real(*doc, "last_save_time", last);
+    if (has_last) last_save_time = last;
+    json_fields::read_bool(*doc, "music_state", music_state);
+    json_fields::read_real(*doc, "lixianshichang", lixianshichang);
     // Without a saved time there is no gap to speak of.
-    if (!has_load_game && time_on_net && last.isDouble()) {
+    if (!has_load_game && time_on_net && has_last) {
       const double gap = static_cast<double>(*time_on_net) - *last_save_time;
       if (gap > 30) lixianshichang += gap - 30;
       // The gap is credited up to the network time; a save before the next tick must not
@@ -48,22 +54,32 @@ void Global::load_global_info() {
 }
 
 void Global::set_last_save_time(int64_t t) {
-  check_time = true;
+  set_check_time(true);
   last_save_time = static_cast<double>(t);
   if (has_load_game) {
     save_global_info();
-    game_.bag.check_bag_time();
+    if (daily_check_) daily_check_();
   }
 }
 
 void Global::check_time_fail() {
-  check_time = false;
+  set_check_time(false);
   emit time_check_fail();
 }
 
 void Global::change_music_state() {
   music_state = !music_state;
   emit music_state_change();
+  save_global_info();
+}
+
+int64_t Global::offline_credit(int64_t seconds_per_unit) const {
+  return static_cast<int64_t>(lixianshichang) / seconds_per_unit;
+}
+
+void Global::take_offline_credit(int64_t seconds_per_unit) {
+  const auto seconds = static_cast<int64_t>(lixianshichang);
+  lixianshichang = static_cast<double>(seconds % seconds_per_unit);
   save_global_info();
 }
 

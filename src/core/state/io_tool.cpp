@@ -5,13 +5,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-#include "core/game.h"
 #include "platform/sealed_store.h"
 
 namespace lingfu {
 
-IoTool::IoTool(Game& game)
-    : game_(game), store_(std::make_unique<SealedStore>(game.save_passphrase(), game.data_dir())) {}
+IoTool::IoTool(QString data_dir, const std::string& passphrase)
+    : data_dir_(std::move(data_dir)), store_(std::make_unique<SealedStore>(passphrase, data_dir_)) {}
 
 IoTool::~IoTool() = default;
 
@@ -24,15 +23,17 @@ bool IoTool::is_valid_save_path(const QString& save_path) {
 
 QString IoTool::file_for(const QString& save_path) const { return store_->file_for(save_path); }
 
-bool IoTool::saving_open() const { return game_.global.check_time; }
-
 void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
   if (!saving_open()) return;
   if (!is_valid_save_path(save_path)) return;
   QStringList moved;
-  store_->write(save_path, QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
+  const bool written = store_->write(save_path, QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
   // The file on disk no longer opened: it was kept aside and the new document took its place.
   if (!moved.isEmpty()) report_damaged(save_path, false);
+  if (!written) emit save_write_failed(save_path);
+  if (save_failing_ == !written) return;
+  save_failing_ = !written;
+  emit save_failing_changed(save_failing_);
 }
 
 void IoTool::report_damaged(const QString& save_path, bool recovered) {
@@ -70,7 +71,7 @@ void IoTool::remove_event(const QString& save_path) {
 void IoTool::make_not_exit_dir(const QString& full_path) {
   // Only directories inside the data directory are ever made.
   const QString dir = QFileInfo(full_path).absolutePath();
-  const QString root = QDir(game_.data_dir()).absolutePath();
+  const QString root = QDir(data_dir_).absolutePath();
   const QString clean = QDir::cleanPath(dir);
   if (clean != root && !clean.startsWith(root + QLatin1Char('/'))) return;
   QDir().mkpath(clean);

@@ -6,23 +6,16 @@
 #include <cmath>
 #include <limits>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
 #include "core/tools/array_tool.h"
+#include "core/tools/json_fields.h"
 #include "core/tools/save_name.h"
 
 namespace lingfu {
 
 namespace {
-
-// A whole number from a document when it is one within [lo, hi] (reals are truncated);
-// anything else leaves `field` as it was.
-void read_whole(const QJsonObject& doc, const char* key, int64_t& field, int64_t lo, int64_t hi) {
-  const QJsonValue v = doc.value(QLatin1String(key));
-  if (!v.isDouble()) return;
-  const double d = std::trunc(v.toDouble());
-  if (!std::isfinite(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi)) return;
-  field = static_cast<int64_t>(d);
-}
 
 // A save name from a document, or an empty text when it is null, missing or not one of ours.
 QString read_save_name(const QJsonValue& v) {
@@ -36,12 +29,14 @@ QJsonValue name_or_null(const GongfaPtr& g) {
   return g->gongfa_save_name;
 }
 
-constexpr int64_t kMaxWhole = int64_t{1} << 53;  // beyond this a saved real is no longer exact
+using json_fields::read_whole;
+constexpr int64_t kMaxWhole = json_fields::kMaxExact;
 constexpr int64_t kMaxExtraSlots = 1000;
 
 }  // namespace
 
-PlayerInfo::PlayerInfo(Game& game) : game_(game) {}
+PlayerInfo::PlayerInfo(const SaveContext& ctx, const Global& global, BagInfo& bag)
+    : ctx_(ctx), global_(global), bag_(bag) {}
 
 XiulianGongfaMap PlayerInfo::empty_xiulian_gongfa() {
   XiulianGongfaMap m;
@@ -83,26 +78,25 @@ QJsonObject PlayerInfo::to_json() const {
 }
 
 void PlayerInfo::save_player_info() {
-  if (!game_.io.saving_open()) return;
-  game_.io.save_event(to_json(), QString::fromLatin1(kSavePath));
+  if (!ctx_.io.saving_open()) return;
+  ctx_.io.save_event(to_json(), QString::fromLatin1(kSavePath));
 }
 
 void PlayerInfo::load_player_info() {
-  const auto loaded = game_.io.load_event(QString::fromLatin1(kSavePath));
+  const auto loaded = ctx_.io.load_event(QString::fromLatin1(kSavePath));
   if (!loaded) return;
   const QJsonObject& doc = *loaded;
 
   read_whole(doc, "player_curr_level", player_curr_level, 0, kMaxRealm);
   const QString curr_name = read_save_name(doc.value("player_curr_gongfa"));
   if (!curr_name.isEmpty()) {
-    auto g = std::make_shared<Gongfa>(game_);
+    auto g = std::make_shared<Gongfa>(ctx_);
     g->load_gongfa_info(curr_name);
     // A technique whose file is gone cannot be cultivated; the realm keeps its index.
     if (g->gongfa_level != 0) player_curr_gongfa = g;
   }
 
-  const QJsonValue state = doc.value("player_curr_state");
-  if (state.isString()) player_curr_state = state.toString();
+  json_fields::read_text(doc, "player_curr_state", player_curr_state);
   read_whole(doc, "player_pl_state", player_pl_state, 0, 1);
   read_whole(doc, "playe_max_pl_num", playe_max_pl_num, 1, kMaxWhole);
   // Points outside 0..maximum would never meet the bounds that switch the fatigue state.
@@ -120,13 +114,12 @@ void PlayerInfo::load_player_info() {
     const QString n = read_save_name(v);
     if (!n.isEmpty()) stone_names.append(n);
   }
-  used_open_lingshi = Array_tool::set_player_on_game_load(game_, stone_names);
+  used_open_lingshi = Array_tool::set_player_on_game_load(bag_.lingshi_has_open, stone_names);
 
   int64_t used = player_used_lingqi;
   read_whole(doc, "player_used_lingqi", used, std::numeric_limits<int64_t>::min(), kMaxWhole);
   player_used_lingqi = std::max<int64_t>(used, 0);
-  const QJsonValue autofill = doc.value("auto_use_lingshi");
-  if (autofill.isBool()) auto_use_lingshi = autofill.toBool();
+  json_fields::read_bool(doc, "auto_use_lingshi", auto_use_lingshi);
 
   reset_all_gongfa_in_xiulian(names);
   emit player_info_changed();
@@ -144,7 +137,7 @@ void PlayerInfo::reset_all_gongfa_in_xiulian(const OrderedMap<QString>& names) {
       slot = player_curr_gongfa;
       continue;
     }
-    auto g = std::make_shared<Gongfa>(game_);
+    auto g = std::make_shared<Gongfa>(ctx_);
     g->load_gongfa_info(name);
     if (g->gongfa_level != 0) slot = g;
   }
@@ -171,11 +164,11 @@ void PlayerInfo::set_load_lingshi() {
   if (!auto_use_lingshi || !player_curr_gongfa) return;
   const int64_t missing = lingshi_slot_num() - static_cast<int64_t>(used_open_lingshi.size());
   if (missing <= 0) return;
-  const LingshiList candidates = Array_tool::get_lingshi_f_t_u(game_);
+  const LingshiList candidates = Array_tool::get_lingshi_f_t_u(bag_.lingshi_has_open, used_open_lingshi);
   if (candidates.empty()) return;
   const auto n =
       static_cast<std::ptrdiff_t>(std::min<int64_t>(missing, static_cast<int64_t>(candidates.size())));
-  if (game_.global.use_lingshi_info == 0)
+  if (global_.use_lingshi_info == 0)
     used_open_lingshi.insert(used_open_lingshi.end(), candidates.begin(), candidates.begin() + n);
   else
     used_open_lingshi.insert(used_open_lingshi.end(), candidates.end() - n, candidates.end());
@@ -206,8 +199,7 @@ bool PlayerInfo::select_xiulian_gongfa(const GongfaPtr& gongfa) {
     gongfa->gongfa_main_total_num = gongfa->base_total_num + gongfa->added_total_num;
   gongfa->gongfa_site = QStringLiteral("xiulian");
   gongfa->save_gongfa_info();
-  game_.bag.has_gongfa_info.removeAll(gongfa->gongfa_save_name);
-  game_.bag.save_bag_info();
+  bag_.take_gongfa(gongfa->gongfa_save_name);
   player_curr_gongfa = gongfa;
   player_curr_level += 1;
   save_player_info();

@@ -11,7 +11,8 @@
 
 namespace lingfu {
 
-class Game;
+class BagInfo;
+class Global;
 
 // Realm name to the technique placed for it, "练气" to "圣人" in realm order; the entry at
 // position L - 1 belongs to technique level L.
@@ -22,7 +23,7 @@ using XiulianGongfaMap = OrderedMap<GongfaPtr>;
 class PlayerInfo : public QObject {
   Q_OBJECT
  public:
-  explicit PlayerInfo(Game& game);
+  PlayerInfo(const SaveContext& ctx, const Global& global, BagInfo& bag);
 
   // 凡人 (0) to 圣人 (13). A technique of level L serves realm L; there is none for 圣人.
   static inline const QStringList all_xiulian_level{
@@ -55,6 +56,10 @@ class PlayerInfo : public QObject {
   // Everything the placed techniques have absorbed.
   int64_t get_max_lingqi() const;
   int64_t available_lingqi() const { return get_max_lingqi() - player_used_lingqi; }
+  // The crafting screen and the path of immortals open only with this much available.
+  static constexpr int64_t kOpenLingqi = 1000;
+  bool can_open_zhifu() const { return available_lingqi() >= kOpenLingqi; }
+  bool can_open_xiantu() const { return available_lingqi() >= kOpenLingqi; }
   // Turns realm-slot save names into techniques; the current technique's name gives the
   // current technique itself.
   void reset_all_gongfa_in_xiulian(const OrderedMap<QString>& names);
@@ -84,7 +89,9 @@ class PlayerInfo : public QObject {
   void player_xiulian_gongfa_changed();
 
  private:
-  Game& game_;
+  const SaveContext& ctx_;  // the game's own, complete once the game is built
+  const Global& global_;
+  BagInfo& bag_;
 };
 
 }  // namespace lingfu

@@ -7,21 +7,18 @@
 #include <memory>
 
 #include "core/data/zhiju_data.h"
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/elements.h"
+#include "core/tools/json_fields.h"
 
 namespace lingfu {
 
-namespace {
-
-void read_whole_into(const QJsonObject& doc, const char* key, int64_t& field) {
-  const QJsonValue v = doc.value(QLatin1String(key));
-  if (v.isDouble() && std::isfinite(v.toDouble())) field = static_cast<int64_t>(v.toDouble());
-}
-
-}  // namespace
-
-ShopInfo::ShopInfo(Game& game) : game_(game) {}
+ShopInfo::ShopInfo(const SaveContext& ctx, Global& global, SignalBus& bus, BagInfo& bag)
+    : ctx_(ctx), global_(global), bus_(bus), bag_(bag) {}
 
 void ShopInfo::save_shop_info() {
   QJsonObject doc;
@@ -32,20 +29,21 @@ void ShopInfo::save_shop_info() {
   doc.insert("next_load_gongfa_time",
              next_load_gongfa_time ? QJsonValue(deadline_to_json(*next_load_gongfa_time)) : QJsonValue());
   doc.insert("zhiju_shop_level", static_cast<double>(zhiju_shop_level));
-  game_.io.save_event(doc, kSavePath);
+  ctx_.io.save_event(doc, kSavePath);
 }
 
 void ShopInfo::load_shop_info() {
-  const auto doc = game_.io.load_event(kSavePath);
+  const auto doc = ctx_.io.load_event(kSavePath);
   if (!doc) return;
-  read_whole_into(*doc, "curr_icon_duihuan_lingshi", curr_icon_duihuan_lingshi);
-  read_whole_into(*doc, "curr_gongfa_level", curr_gongfa_level);
-  read_whole_into(*doc, "curr_has_book_size", curr_has_book_size);
+  using namespace json_fields;
+  read_whole(*doc, "curr_icon_duihuan_lingshi", curr_icon_duihuan_lingshi);
+  read_whole(*doc, "curr_gongfa_level", curr_gongfa_level);
+  read_whole(*doc, "curr_has_book_size", curr_has_book_size);
+  // The shelf is what the document lists: no list reads as an empty shelf.
   books_in_shop.clear();
-  for (const QJsonValue& v : doc->value("books_in_shop").toArray())
-    if (v.isString()) books_in_shop.append(v.toString());
+  read_texts(*doc, "books_in_shop", books_in_shop);
   next_load_gongfa_time = deadline_from_json(doc->value("next_load_gongfa_time"));
-  read_whole_into(*doc, "zhiju_shop_level", zhiju_shop_level);
+  read_whole(*doc, "zhiju_shop_level", zhiju_shop_level);
   // The tool shop shows one of nine levels; a file holding another starts at the nearest.
   zhiju_shop_level = zhiju_data::clamp_level(zhiju_shop_level);
 }
@@ -63,7 +61,7 @@ ShopGongfaDetail ShopInfo::detail(QString level_name_text) const {
 ShopGongfaDetail ShopInfo::loaded_detail() const {
   ShopGongfaDetail d = detail(level_name(curr_gongfa_level));
   for (const QString& name : books_in_shop) {
-    auto g = std::make_shared<Gongfa>(game_);
+    auto g = std::make_shared<Gongfa>(ctx_);
     // A bought entry is no save name, so it stays an empty record.
     g->load_gongfa_info(name);
     d.gongfa_all.push_back(std::move(g));
@@ -74,7 +72,7 @@ ShopGongfaDetail ShopInfo::loaded_detail() const {
 std::vector<GongfaPtr> ShopInfo::fill_shelf() {
   std::vector<GongfaPtr> made;
   for (int64_t i = 0; i < curr_has_book_size; ++i) {
-    auto g = std::make_shared<Gongfa>(game_);
+    auto g = std::make_shared<Gongfa>(ctx_);
     g->create_gongfa_by_level(curr_gongfa_level);
     books_in_shop.append(g->gongfa_save_name);
     made.push_back(std::move(g));
@@ -88,13 +86,13 @@ std::optional<ShopGongfaDetail> ShopInfo::get_shop_gongfa_detail() {
 }
 
 std::optional<ShopGongfaDetail> ShopInfo::set_shop_gongfa_base_info() {
-  if (!game_.global.check_time) {
-    game_.bus.set_alert_info_func(kTimeLimitedText);
+  if (!global_.check_time) {
+    bus_.set_alert_info_func(kTimeLimitedText);
     return std::nullopt;
   }
   curr_gongfa_level = 1;
   curr_has_book_size = 1;
-  next_load_gongfa_time = Time_tool::get_gongfa_shop_next_load_time(game_);
+  next_load_gongfa_time = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock);
   books_in_shop.clear();
   ShopGongfaDetail d = detail(kFirstLevelName);
   d.gongfa_all = fill_shelf();
@@ -104,18 +102,19 @@ std::optional<ShopGongfaDetail> ShopInfo::set_shop_gongfa_base_info() {
 
 ShopGongfaDetail ShopInfo::set_shop_gongfa_has_info() {
   // A shelf without a deadline would never renew; it gets one at its first renewal.
-  const bool due = next_load_gongfa_time ? Time_tool::check_time_is_overed(game_, *next_load_gongfa_time)
-                                         : game_.global.check_time;
+  const bool due = next_load_gongfa_time
+                       ? Time_tool::check_time_is_overed(global_, ctx_.clock, *next_load_gongfa_time)
+                       : global_.check_time;
   return due ? reload_shop_gongfa_has_info() : load_shop_gongfa_has_info();
 }
 
 ShopGongfaDetail ShopInfo::reload_shop_gongfa_has_info() {
-  Gongfa remover(game_);
+  Gongfa remover(ctx_);
   // Bought entries carry the mark and name no file: the bought technique keeps its own.
   for (const QString& name : books_in_shop) remover.remove_gongfa_file(name);
   books_in_shop.clear();
   // Without a confirmed clock there is no new deadline; the old one stands.
-  if (auto next = Time_tool::get_gongfa_shop_next_load_time(game_)) next_load_gongfa_time = next;
+  if (auto next = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock)) next_load_gongfa_time = next;
   ShopGongfaDetail d = detail(level_name(curr_gongfa_level));
   d.gongfa_all = fill_shelf();
   save_shop_info();
@@ -135,7 +134,7 @@ ShopGongfaDetail ShopInfo::reset_shop_gongfa_level_info(const QString& op) {
 
 ShopGongfaDetail ShopInfo::add_curr_has_book_size() {
   curr_has_book_size += 1;
-  Gongfa g(game_);
+  Gongfa g(ctx_);
   g.create_gongfa_by_level(curr_gongfa_level);
   books_in_shop.append(g.gongfa_save_name);
   save_shop_info();
@@ -176,52 +175,51 @@ bool ShopInfo::buy_gongfa(Gongfa& gongfa) {
   if (!price) return false;
   // Unsaved, the shelf on disk would still offer the book: a later save of the bag keeps it
   // there while the next renewal deletes its file.
-  if (!game_.global.check_time) {
-    game_.bus.set_alert_info_func(kTimeLimitedText);
+  if (!global_.check_time) {
+    bus_.set_alert_info_func(kTimeLimitedText);
     return false;
   }
-  if (!game_.bag.buy_something_use_lingshi(price->lingshi_level, price->count)) {
-    game_.bus.set_alert_info_func(kNoLingshiText);
+  if (!bag_.buy_something_use_lingshi(price->lingshi_level, price->count)) {
+    bus_.set_alert_info_func(kNoLingshiText);
     return false;
   }
   buy_book_from_shop_to_bag(gongfa.gongfa_save_name);
   gongfa.gongfa_site = QStringLiteral("bag");
   gongfa.save_gongfa_info();
-  game_.bag.has_gongfa_info.append(gongfa.gongfa_save_name);
-  game_.bag.save_bag_info();
-  game_.bus.set_alert_info_func(kBoughtText + gongfa.gongfa_name);
+  bag_.add_gongfa(gongfa.gongfa_save_name);
+  bus_.set_alert_info_func(kBoughtText + gongfa.gongfa_name);
   return true;
 }
 
 std::optional<ShopGongfaDetail> ShopInfo::pay_reset_level(const QString& op) {
   // Unsaved, a new shelf would delete the old files and leave nothing in their place.
-  if (!game_.global.check_time) {
-    game_.bus.set_alert_info_func(kTimeLimitedText);
+  if (!global_.check_time) {
+    bus_.set_alert_info_func(kTimeLimitedText);
     return std::nullopt;
   }
   if ((op == QLatin1String("less") && !can_level_down()) || (op == QLatin1String("add") && !can_level_up()))
     return std::nullopt;
-  if (!game_.bag.buy_something_use_ad_coin(kLevelChangeCost)) {
-    game_.bus.set_alert_info_func(kNoAdCoinText);
+  if (!bag_.buy_something_use_ad_coin(kLevelChangeCost)) {
+    bus_.set_alert_info_func(kNoAdCoinText);
     return std::nullopt;
   }
   ShopGongfaDetail d = reset_shop_gongfa_level_info(op);
-  game_.bus.set_alert_info_func(kDoneText);
+  bus_.set_alert_info_func(kDoneText);
   return d;
 }
 
 std::optional<ShopGongfaDetail> ShopInfo::pay_add_book_place() {
-  if (!game_.global.check_time) {
-    game_.bus.set_alert_info_func(kTimeLimitedText);
+  if (!global_.check_time) {
+    bus_.set_alert_info_func(kTimeLimitedText);
     return std::nullopt;
   }
   if (!can_add_book_place()) return std::nullopt;
-  if (!game_.bag.buy_something_use_ad_coin(add_book_place_cost())) {
-    game_.bus.set_alert_info_func(kNoAdCoinText);
+  if (!bag_.buy_something_use_ad_coin(add_book_place_cost())) {
+    bus_.set_alert_info_func(kNoAdCoinText);
     return std::nullopt;
   }
   ShopGongfaDetail d = add_curr_has_book_size();
-  game_.bus.set_alert_info_func(kDoneText);
+  bus_.set_alert_info_func(kDoneText);
   return d;
 }
 
@@ -244,7 +242,7 @@ QString ShopInfo::next_load_text(const std::optional<Deadline>& deadline) {
 }
 
 QString ShopInfo::ad_icon_text() const {
-  return QStringLiteral("当前拥有广告币：%1\n功法降档，升档，刷新各需一枚广告币").arg(game_.bag.ad_icon);
+  return QStringLiteral("当前拥有广告币：%1\n功法降档，升档，刷新各需一枚广告币").arg(bag_.ad_icon);
 }
 
 }  // namespace lingfu

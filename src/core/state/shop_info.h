@@ -11,7 +11,9 @@
 
 namespace lingfu {
 
-class Game;
+class BagInfo;
+class Global;
+class SignalBus;
 
 // What every shelf operation hands the shop tab.
 struct ShopGongfaDetail {
@@ -34,7 +36,7 @@ struct GongfaPrice {
 class ShopInfo : public QObject {
   Q_OBJECT
  public:
-  explicit ShopInfo(Game& game);
+  ShopInfo(const SaveContext& ctx, Global& global, SignalBus& bus, BagInfo& bag);
 
   int64_t curr_icon_duihuan_lingshi = 1;  // kept in the document; nothing reads it
   int64_t curr_gongfa_level = 1;
@@ -100,7 +102,10 @@ class ShopInfo : public QObject {
   ShopGongfaDetail detail(QString level_name_text) const;
   ShopGongfaDetail loaded_detail() const;
 
-  Game& game_;
+  const SaveContext& ctx_;  // the game's own, complete once the game is built
+  Global& global_;
+  SignalBus& bus_;
+  BagInfo& bag_;
 };
 
 }  // namespace lingfu

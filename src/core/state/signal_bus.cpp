@@ -1,10 +1,8 @@
 #include "core/state/signal_bus.h"
 
-#include "core/game.h"
+#include "core/state/player_info.h"
 
 namespace lingfu {
-
-SignalBus::SignalBus(Game& game) : game_(game) {}
 
 void SignalBus::set_alert_info_func(const QString& text) {
   show_alert_info = text;
@@ -22,9 +20,9 @@ void SignalBus::reset_open_info() {
   show_info_main.reset();
 }
 
-YuansuInfo SignalBus::get_player_yuansu_info() const {
+YuansuInfo SignalBus::get_player_yuansu_info(const PlayerInfo& player) const {
   YuansuInfo info;
-  for (const auto& [realm, gongfa] : game_.player.all_xiulian_gongfa) {
+  for (const auto& [realm, gongfa] : player.all_xiulian_gongfa) {
     if (!gongfa) continue;
     info[gongfa->gongfa_attr] += gongfa->gongfa_xishou_weizhi_num - 2;
   }

@@ -10,7 +10,7 @@
 
 namespace lingfu {
 
-class Game;
+class PlayerInfo;
 
 // Element name ("金" ... "灭") to affinity level, in the order the realm slots first meet each
 // element. Only elements of placed techniques have an entry.
@@ -20,7 +20,7 @@ using YuansuInfo = OrderedMap<int64_t>;
 class SignalBus : public QObject {
   Q_OBJECT
  public:
-  explicit SignalBus(Game& game);
+  SignalBus() = default;
 
   QString show_alert_info;
   // "book" while the info panel is asked to show a technique; empty otherwise.
@@ -34,7 +34,7 @@ class SignalBus : public QObject {
   void reset_open_info();
   // Summed anew from the realm slots on every call: each placed technique adds its stone
   // slots minus 2 to its element.
-  YuansuInfo get_player_yuansu_info() const;
+  YuansuInfo get_player_yuansu_info(const PlayerInfo& player) const;
 
  signals:
   void alert_show_info();
@@ -48,9 +48,6 @@ class SignalBus : public QObject {
   // A made talisman, as its record is kept in the made-talisman store.
   void show_fuzhuan_main_info_with_create_info(const QJsonObject& made_record);
   void show_yuansu_main_info();
-
- private:
-  Game& game_;
 };
 
 }  // namespace lingfu

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/game.h"
 
 namespace lingfu {
 
@@ -12,9 +11,7 @@ bool holds(const LingshiList& list, const Lingshi* s) {
 }
 }  // namespace
 
-LingshiList Array_tool::get_lingshi_f_t_u(const Game& game) {
-  const LingshiList& opened = game.bag.lingshi_has_open;
-  const LingshiList& in_use = game.player.used_open_lingshi;
+LingshiList Array_tool::get_lingshi_f_t_u(const LingshiList& opened, const LingshiList& in_use) {
   LingshiList out;
   for (int64_t level = Lingshi::kMinLevel; level <= Lingshi::kMaxLevel; ++level) {
     for (const LingshiPtr& s : opened) {
@@ -24,11 +21,11 @@ LingshiList Array_tool::get_lingshi_f_t_u(const Game& game) {
   return out;
 }
 
-LingshiList Array_tool::set_player_on_game_load(const Game& game, const QStringList& names) {
+LingshiList Array_tool::set_player_on_game_load(const LingshiList& opened, const QStringList& names) {
   LingshiList out;
   for (const QString& name : names) {
     if (name.isEmpty()) continue;
-    for (const LingshiPtr& s : game.bag.lingshi_has_open) {
+    for (const LingshiPtr& s : opened) {
       if (s && s->lingshi_save_name == name) {
         if (!holds(out, s.get())) out.push_back(s);
         break;

@@ -4,8 +4,7 @@
 #include <QJsonValue>
 #include <cmath>
 
-#include "core/game.h"
-#include "platform/time_client.h"
+#include "core/state/global.h"
 
 namespace lingfu {
 
@@ -35,22 +34,22 @@ std::optional<Deadline> deadline_from_json(const QJsonValue& v) {
   return Deadline{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
-std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(const Game& game) {
-  if (!game.global.check_time) return std::nullopt;
-  const DateTime now = game.clock().local_now();
+std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(const Global& global, const Clock& clock) {
+  if (!global.check_time) return std::nullopt;
+  const DateTime now = clock.local_now();
   if (now.hour < 12) return Deadline{now.year, now.month, now.day, 12, 0, 0};
   return next_day(now);
 }
 
-std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(const Game& game) {
-  if (!game.global.check_time) return std::nullopt;
-  return next_day(game.clock().local_now());
+std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(const Global& global, const Clock& clock) {
+  if (!global.check_time) return std::nullopt;
+  return next_day(clock.local_now());
 }
 
-bool Time_tool::check_time_is_overed(const Game& game, const Deadline& deadline) {
-  if (!game.global.check_time) return false;
+bool Time_tool::check_time_is_overed(const Global& global, const Clock& clock, const Deadline& deadline) {
+  if (!global.check_time) return false;
   const double deadline_s = static_cast<double>(Clock::utc_to_unix(deadline));
-  const double now_zone = game.clock().now_unix() + static_cast<double>(kZoneOffset);
+  const double now_zone = clock.now_unix() + static_cast<double>(kZoneOffset);
   return now_zone - deadline_s > 0;
 }
 
@@ -84,12 +83,11 @@ std::optional<int64_t> parse_time_answer(const QByteArray& body) {
   return ms / 1000;  // whole seconds; the remainder is dropped, not rounded
 }
 
-bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen) {
+bool handle_time_answer(Global& g, const Clock& clock, const QByteArray& body, TimeScreen screen) {
   const std::optional<int64_t> net = parse_time_answer(body);
   if (!net) return false;
-  Global& g = game.global;
   g.time_on_net = *net;
-  const double gap = game.clock().now_unix() - static_cast<double>(*net);
+  const double gap = clock.now_unix() - static_cast<double>(*net);
   const bool pass = gap > -kTimeWindow && gap < kTimeWindow;
   if (pass) g.set_last_save_time(*net);
   if (screen == TimeScreen::Start && !pass) return false;
@@ -99,17 +97,6 @@ bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen) {
     g.load_game_info();
   }
   return pass;
-}
-
-void MainTick::tick() {
-  game_.global.last_save_time = game_.clock().now_unix();
-  ++counter_;
-  if (counter_ % 3 == 0) emit game_.bus.time_changed();
-  if (counter_ >= kRecheckEvery) {
-    game_.global.check_time_fail();
-    game_.time_client().request();
-    counter_ = 0;
-  }
 }
 
 }  // namespace lingfu

@@ -7,7 +7,7 @@
 
 namespace lingfu {
 
-class Game;
+class Global;
 
 // A refresh deadline: local calendar fields, compared against the clock of the UTC+8 zone.
 using Deadline = DateTime;
@@ -18,9 +18,10 @@ std::optional<Deadline> deadline_from_json(const QJsonValue& v);
 class Time_tool {
  public:
   static constexpr int64_t kZoneOffset = 28800;  // UTC+8
-  static std::optional<Deadline> get_gongfa_shop_next_load_time(const Game& game);
-  static std::optional<Deadline> get_lingshi_bag_next_load_time(const Game& game);
-  static bool check_time_is_overed(const Game& game, const Deadline& deadline);
+  // Each gives nothing (or false) while the clock is unconfirmed (`check_time` of Global).
+  static std::optional<Deadline> get_gongfa_shop_next_load_time(const Global& global, const Clock& clock);
+  static std::optional<Deadline> get_lingshi_bag_next_load_time(const Global& global, const Clock& clock);
+  static bool check_time_is_overed(const Global& global, const Clock& clock, const Deadline& deadline);
 };
 
 // The network time of an answer body in whole seconds, or nothing when the body is not a
@@ -33,20 +34,6 @@ inline constexpr double kTimeWindow = 15.0;
 
 enum class TimeScreen { Start, Main };
 // What a screen does with a network-time answer. True when the answer confirmed the clock.
-bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen);
-
-// The main screen's one-second rhythm: records the time of the last save, raises
-// `time_changed` every third tick and starts the clock re-check at the thirtieth.
-class MainTick {
- public:
-  explicit MainTick(Game& game) : game_(game) {}
-  void tick();
-  int counter() const { return counter_; }
-  static constexpr int kRecheckEvery = 30;
-
- private:
-  Game& game_;
-  int counter_ = 0;
-};
+bool handle_time_answer(Global& global, const Clock& clock, const QByteArray& body, TimeScreen screen);
 
 }  // namespace lingfu

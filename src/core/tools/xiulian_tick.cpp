@@ -2,20 +2,23 @@
 
 #include <cmath>
 
-#include "core/game.h"
+#include "core/state/player_info.h"
 #include "core/tools/color_tool.h"
 
 namespace lingfu {
 
-XiulianTick::XiulianTick(Game& game) : game_(game) {
-  connect(&game.player, &PlayerInfo::player_info_changed, this, &XiulianTick::set_xiulian_info_in_node);
-  connect(&game.player, &PlayerInfo::player_xiulian_gongfa_changed, this,
-          &XiulianTick::set_xiulian_info_in_node);
+XiulianTick::XiulianTick(PlayerInfo& player) : player_(player) {
+  connect(&player, &PlayerInfo::player_info_changed, this, &XiulianTick::on_player_changed);
+  connect(&player, &PlayerInfo::player_xiulian_gongfa_changed, this, &XiulianTick::on_player_changed);
   set_xiulian_info_in_node();
 }
 
+void XiulianTick::on_player_changed() {
+  if (!ticking_) set_xiulian_info_in_node();
+}
+
 void XiulianTick::tick() {
-  PlayerInfo& p = game_.player;
+  PlayerInfo& p = player_;
   set_xiulian_label_text();
   if (!in_xiulian) {
     if (p.player_used_lingqi > 0) {
@@ -34,8 +37,13 @@ void XiulianTick::tick() {
     p.playe_curr_pl_num += 1;
   else
     p.playe_curr_pl_num -= 1;
+  ticking_ = true;
   p.xiulian_func();
+  ticking_ = false;
+  // The whole state first, then each signal once.
+  const bool strip = refresh();
   set_pl_info();
+  if (strip) emit lingshi_strip_changed();
   emit changed();
 }
 
@@ -48,7 +56,7 @@ QColor XiulianTick::fatigue_color(int64_t points, int64_t maximum) {
 }
 
 void XiulianTick::set_pl_info() {
-  PlayerInfo& p = game_.player;
+  PlayerInfo& p = player_;
   // At or past a bound, so that points can never run away from the switch.
   if (p.playe_curr_pl_num >= p.playe_max_pl_num)
     p.player_pl_state = 0;
@@ -67,20 +75,22 @@ void XiulianTick::set_pl_info() {
 }
 
 void XiulianTick::set_auto_load_lingshi() {
-  PlayerInfo& p = game_.player;
+  if (fill_auto()) emit lingshi_strip_changed();
+}
+
+bool XiulianTick::fill_auto() {
+  PlayerInfo& p = player_;
   view.auto_fill_on = p.auto_use_lingshi;
   view.auto_fill_text =
       p.auto_use_lingshi ? QStringLiteral("灵石自动填充：开启") : QStringLiteral("灵石自动填充：关闭");
-  if (p.auto_use_lingshi) {
-    if (!p.player_curr_gongfa) return;
-    p.set_load_lingshi();
-    emit lingshi_strip_changed();
-  }
+  if (p.auto_use_lingshi && !p.player_curr_gongfa) return false;
+  if (p.auto_use_lingshi) p.set_load_lingshi();
   get_can_xishou_num_total();
+  return p.auto_use_lingshi;
 }
 
 void XiulianTick::get_can_xishou_num_total() {
-  const LingshiList& stones = game_.player.used_open_lingshi;
+  const LingshiList& stones = player_.used_open_lingshi;
   view.ambient_text = QStringLiteral("环境灵气：%1/s").arg(kAmbient);
   lingshi_zongliang = 0;
   lingshi_zong_gongliang = 0;
@@ -94,7 +104,7 @@ void XiulianTick::get_can_xishou_num_total() {
 }
 
 void XiulianTick::set_xiulian_label_text() {
-  const QString text = game_.player.shown_state();
+  const QString text = player_.shown_state();
   const qsizetype len = view.state_label.size();
   if (len == text.size())
     view.state_label = text + QStringLiteral(".");
@@ -107,30 +117,37 @@ void XiulianTick::set_xiulian_label_text() {
 }
 
 void XiulianTick::_on_auto_add_lingshi_pressed() {
-  PlayerInfo& p = game_.player;
+  PlayerInfo& p = player_;
   p.auto_use_lingshi = !p.auto_use_lingshi;
-  set_auto_load_lingshi();
+  const bool strip = fill_auto();
   // The stones just taken change the nominal absorption; show it now, not a second later.
   classify_and_show();
   p.save_player_info();
+  if (strip) emit lingshi_strip_changed();
   emit changed();
 }
 
 void XiulianTick::set_xiulian_info_in_node() {
-  set_pl_info();
-  set_auto_load_lingshi();
-  view.realm_label = PlayerInfo::realm_name(game_.player.player_curr_level);
-  classify_and_show();
-  const PlayerInfo& p = game_.player;
-  if (p.player_curr_gongfa && p.auto_use_lingshi) {
-    game_.player.set_load_lingshi();
-    emit lingshi_strip_changed();
-  }
+  const bool strip = refresh();
+  if (strip) emit lingshi_strip_changed();
   emit changed();
 }
 
+bool XiulianTick::refresh() {
+  set_pl_info();
+  bool strip = fill_auto();
+  view.realm_label = PlayerInfo::realm_name(player_.player_curr_level);
+  classify_and_show();
+  PlayerInfo& p = player_;
+  if (p.player_curr_gongfa && p.auto_use_lingshi) {
+    p.set_load_lingshi();
+    strip = true;
+  }
+  return strip;
+}
+
 void XiulianTick::classify_and_show() {
-  PlayerInfo& p = game_.player;
+  PlayerInfo& p = player_;
   const GongfaPtr& g = p.player_curr_gongfa;
   view.tupo_time_text.clear();
   // Without a technique there is nothing to cultivate, whatever the realm index says.

@@ -6,7 +6,7 @@
 
 namespace lingfu {
 
-class Game;
+class PlayerInfo;
 
 // What the cultivation panel shows, computed without a widget.
 struct XiulianView {
@@ -39,7 +39,9 @@ class XiulianTick : public QObject {
   Q_OBJECT
  public:
   // Connects to the player's change signals and refreshes once, as the panel does when made.
-  explicit XiulianTick(Game& game);
+  // Changes made elsewhere (a realm advance, a load) refresh through those signals; the tick
+  // and the switch refresh by themselves, so each of their changes raises `changed` once.
+  explicit XiulianTick(PlayerInfo& player);
 
   // Active (true) or idle mode, set by the classification of every refresh and by the idle
   // branch of the tick.
@@ -80,7 +82,14 @@ class XiulianTick : public QObject {
 
  private:
   void classify_and_show();
-  Game& game_;
+  // The refresh without its signals; true when the strip must be rebuilt.
+  bool refresh();
+  // The auto-fill switch's view, and the fill when it is on; true when the strip may differ.
+  bool fill_auto();
+  void on_player_changed();
+
+  PlayerInfo& player_;
+  bool ticking_ = false;  // inside tick(): the player's own change signal is not a second refresh
 };
 
 }  // namespace lingfu

@@ -67,7 +67,7 @@ XiulianZhiluView xiulian_zhilu_view(Game& game) {
   const QString next = PlayerInfo::realm_name(player.player_curr_level + 1);
   v.select_title = next + QStringLiteral("功法");
   for (const QString& name : game.bag.has_gongfa_info) {
-    auto g = std::make_shared<Gongfa>(game);
+    auto g = std::make_shared<Gongfa>(game.saves());
     g->load_gongfa_info(name);
     if (g->gongfa_level != 0 && g->gongfa_level == player.player_curr_level + 1) v.candidates.push_back(g);
   }

@@ -48,7 +48,7 @@ void BagGongfaPage::rebuild() {
   }
   int at = 0;
   for (const QString& name : game_.bag.has_gongfa_info) {
-    auto g = std::make_shared<Gongfa>(game_);
+    auto g = std::make_shared<Gongfa>(game_.saves());
     g->load_gongfa_info(name);
     // A book whose file is gone loads empty; a sold seal has no place in the bag.
     if (g->gongfa_level == 0) continue;

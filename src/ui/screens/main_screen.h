@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/tools/time_tool.h"
+#include "core/start_of_play.h"
 #include "ui/screen.h"
 #include "ui/sky.h"
 

@@ -33,7 +33,7 @@ const QString kAutoOffSheet = QStringLiteral(
 
 XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
     : Screen(game, parent),
-      tick_(game),
+      tick_(game.player),
       state_label_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
       realm_label_(xiulian_label({}, this, style::kFontHuge, style::kGold, true)),
       gongfa_name_(xiulian_label({}, this, style::kFontTitle, style::kParchment, true)),

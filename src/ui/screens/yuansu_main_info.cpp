@@ -88,7 +88,7 @@ void yuansu_main_info::set_yuansu_info() {
   v->setContentsMargins(0, 0, 20, 0);
   v->setSpacing(30);
   rows_.clear();
-  for (const YuansuRowView& view : yuansu_rows(game_.bus.get_player_yuansu_info())) {
+  for (const YuansuRowView& view : yuansu_rows(game_.bus.get_player_yuansu_info(game_.player))) {
     Row r = add_row(content);
     r.swatch->set_color(view.color);
     r.name->setText(view.name);

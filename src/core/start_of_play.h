@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+
+#include "core/tools/time_tool.h"
+
+namespace lingfu {
+
+class Game;
+
+// What a screen does with a network-time answer, over the whole game. True when the answer
+// confirmed the clock.
+bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen);
+
+// The main screen's one-second rhythm: records the time of the last save, raises
+// `time_changed` every third tick and starts the clock re-check at the thirtieth.
+class MainTick {
+ public:
+  explicit MainTick(Game& game) : game_(game) {}
+  void tick();
+  int counter() const { return counter_; }
+  static constexpr int kRecheckEvery = 30;
+
+ private:
+  Game& game_;
+  int counter_ = 0;
+};
+
+}  // namespace lingfu
