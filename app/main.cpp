@@ -10,7 +10,7 @@
 #include "platform/time_client.h"
 #include "sandbox/sandbox.h"
 #include "ui/game_window.h"
-#include "ui/screens/start_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
   second_ads.set_host(&window);
   window.show();
   // The game opens on the start screen; a passed anti-addiction check opens the main screen.
-  new lingfu::StartScreen(game, window.stage());
+  window.shell().show_start_screen();
   return app.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/main_screen.h"
 #include "ui/style.h"
@@ -20,7 +21,7 @@ struct Scene {
   Scene() {
     lingfu::style::load_game_font();
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     window->show();
     QApplication::processEvents();
     frame();  // the first frame draws the sky pictures and the widget cache
@@ -47,7 +48,7 @@ void BM_MainScreenFrameWithAlert(benchmark::State& state) {
   s.t.game->bus.set_alert_info_func(MainScreen::kLingqiShortText);
   int i = 0;
   for (auto _ : state) {
-    s.main->alert()->set_fade((i++ % 60) / 60.0);
+    s.window->shell().alert()->set_fade((i++ % 60) / 60.0);
     s.frame();
   }
 }

@@ -10,6 +10,7 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/recycled_grid.h"
 #include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/bag_screen.h"
@@ -34,7 +35,7 @@ struct Scene {
       t.game->bag.lingshi_has_open.push_back(s);
     }
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     main->second_timer().stop();
     window->show();
     QApplication::processEvents();

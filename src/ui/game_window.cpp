@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -30,10 +31,13 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
   setAlignment(Qt::AlignCenter);
   resize(kDefaultSize);
+  shell_ = new Shell(game_, stage_, this);
 }
 
 GameWindow::~GameWindow() {
-  // Screens go before the scene, so they can take their scene items with them.
+  // The shell's routes end before the screens go; screens go before the scene, so they can
+  // take their scene items with them.
+  delete shell_;
   delete proxy_;
 }
 

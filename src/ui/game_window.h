@@ -6,6 +6,7 @@ class QGraphicsProxyWidget;
 namespace lingfu {
 
 class Game;
+class Shell;
 class Stage;
 
 // The game's window: a view of one scene, 1500 x 3200 game pixels, fitted to the window with
@@ -22,6 +23,8 @@ class GameWindow : public QGraphicsView {
 
   Game& game() const { return game_; }
   Stage* stage() const { return stage_; }
+  // What outlives the screens: the base screen's swap, the music, the windows of the bus.
+  Shell& shell() const { return *shell_; }
 
   // The game at full resolution (1500 x 3200), sky and all.
   QImage render_game_pixels() const;
@@ -38,6 +41,7 @@ class GameWindow : public QGraphicsView {
   QGraphicsScene* scene_;
   Stage* stage_;
   QGraphicsProxyWidget* proxy_;
+  Shell* shell_;
 };
 
 }  // namespace lingfu

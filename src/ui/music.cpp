@@ -104,18 +104,37 @@ void MusicPlayer::set_playing(bool on) {
   }
   if (!player_) {
     buffer_ = new QBuffer(this);
-    static const QByteArray wav = make_music_wav();  // one air per run
-    buffer_->setData(wav);
-    buffer_->open(QIODevice::ReadOnly);
     output_ = new QAudioOutput(this);
     output_->setVolume(0.5f);
     player_ = new QMediaPlayer(this);
     player_->setAudioOutput(output_);
     player_->setLoops(QMediaPlayer::Infinite);
-    // Without a sound device the player reports an error; the game plays on silently.
-    player_->setSourceDevice(buffer_, QUrl(QStringLiteral("lingfu-music.wav")));
+    load_air();
   }
   player_->play();
+}
+
+void MusicPlayer::set_air(Air air) {
+  if (air == air_) return;
+  air_ = air;
+  if (!player_) return;
+  player_->stop();
+  player_->setSourceDevice(nullptr);
+  load_air();
+  if (playing_) player_->play();
+}
+
+void MusicPlayer::load_air() {
+  static const QByteArray main_air = make_music_wav();  // each air is made once per run
+  buffer_->close();
+  switch (air_) {
+    case Air::Main:
+      buffer_->setData(main_air);
+      break;
+  }
+  buffer_->open(QIODevice::ReadOnly);
+  // Without a sound device the player reports an error; the game plays on silently.
+  player_->setSourceDevice(buffer_, QUrl(QStringLiteral("lingfu-music.wav")));
 }
 
 }  // namespace lingfu

@@ -12,6 +12,10 @@ namespace lingfu {
 // WAV in memory on first use. Nothing is read from or written to disk.
 QByteArray make_music_wav();
 
+// The airs the game plays. The battle brings its own when it arrives.
+enum class Air { Main };
+
+// The one music player of the run (the window shell owns it): one air at a time, looping.
 class MusicPlayer : public QObject {
   Q_OBJECT
  public:
@@ -22,9 +26,14 @@ class MusicPlayer : public QObject {
   // Plays (looping) or stops. The player is made on the first play.
   void set_playing(bool on);
   bool playing() const { return playing_; }
+  // Switches the air; a playing player goes on with the new one from its start.
+  void set_air(Air air);
+  Air air() const { return air_; }
 
  private:
+  void load_air();
   bool playing_ = false;
+  Air air_ = Air::Main;
   bool silent_ = false;
   QBuffer* buffer_ = nullptr;
   QMediaPlayer* player_ = nullptr;

@@ -17,7 +17,7 @@ QRect in_panel(QWidget* w, InfoPanel* panel) { return QRect(w->mapTo(panel, QPoi
 // The sheet is as tall as its card needs, centred on the screen, and keeps holding the card
 // as the card flips to its battle text.
 TEST_F(InfoPanelTest, SheetFitsItsCardInTheMiddleOfTheScreen) {
-  InfoPanel* panel = main->info_panel();
+  InfoPanel* panel = window->shell().info_panel();
   game().bus.show_book_info(place_gongfa(1, 10));
   QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(),
                            InfoPanel::kOpenMs + 1000);

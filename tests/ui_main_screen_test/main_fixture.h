@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/style.h"
 
@@ -19,7 +20,7 @@ struct MainFixture : ::testing::Test {
   MainFixture() {
     style::load_game_font();
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     window->show();
   }
   Game& game() { return *t.game; }

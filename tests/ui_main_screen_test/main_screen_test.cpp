@@ -52,8 +52,8 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
     game().bus.show_alert_info.clear();
     QTest::mouseClick(c.button, Qt::LeftButton);
     EXPECT_EQ(game().bus.show_alert_info, c.alert);
-    EXPECT_EQ(main->alert()->text(), c.alert);
-    EXPECT_TRUE(main->alert()->isVisible());
+    EXPECT_EQ(window->shell().alert()->text(), c.alert);
+    EXPECT_TRUE(window->shell().alert()->isVisible());
     EXPECT_TRUE(main->isVisible());
   }
 }
@@ -62,23 +62,24 @@ TEST_F(MainScreenTest, GuardsSkipEmptySlotsAndSumEveryPlacedTechnique) {
   place_gongfa(1, 400);
   place_gongfa(3, 700);  // realm 2 stays empty
   game().player.player_used_lingqi = 100;
-  EXPECT_EQ(MainScreen::zhifu_available_lingqi(game().player), 1000);
-  EXPECT_EQ(MainScreen::xiantu_available_lingqi(game().player), 1000);
+  EXPECT_EQ(game().player.available_lingqi(), 1000);
+  EXPECT_TRUE(game().player.can_open_zhifu());
+  EXPECT_TRUE(game().player.can_open_xiantu());
 }
 
 TEST_F(MainScreenTest, SecondAlertReplacesTheFirstAndGoesByItself) {
   game().bus.set_alert_info_func(QStringLiteral("第一条"));
   game().bus.set_alert_info_func(QStringLiteral("第二条"));
   int visible = 0;
-  for (AlertBox* a : main->findChildren<AlertBox*>()) visible += a->isVisible();
+  for (AlertBox* a : window->stage()->findChildren<AlertBox*>()) visible += a->isVisible();
   EXPECT_EQ(visible, 1);
-  EXPECT_EQ(main->alert()->text(), QStringLiteral("第二条"));
-  QTRY_VERIFY_WITH_TIMEOUT(!main->alert()->isVisible(),
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("第二条"));
+  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().alert()->isVisible(),
                            AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 1000);
 }
 
 TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest) {
-  InfoPanel* panel = main->info_panel();
+  InfoPanel* panel = window->shell().info_panel();
   EXPECT_FALSE(panel->isVisible());
   game().bus.show_book_info(place_gongfa(1, 10));
   EXPECT_TRUE(panel->is_open());
@@ -186,7 +187,7 @@ TEST_F(MainScreenTest, TimerHandlerRunsTheMainTickAndTheRecheck) {
 }
 
 TEST_F(MainScreenTest, WithoutNetworkItRunsUnsavedUntilAnAnswerComes) {
-  EXPECT_TRUE(main->music()->playing());
+  EXPECT_TRUE(window->shell().music()->playing());
   for (int i = 0; i < 30; ++i) main->on_second();
   game().bus.set_alert_info_func(QStringLiteral("测试"));
   t.time.answer(QByteArray());  // a failed request answers empty
@@ -208,11 +209,11 @@ TEST_F(MainScreenTest, WithoutNetworkItRunsUnsavedUntilAnAnswerComes) {
 }
 
 TEST_F(MainScreenTest, MusicFollowsTheSwitch) {
-  EXPECT_TRUE(main->music()->playing());
+  EXPECT_TRUE(window->shell().music()->playing());
   game().global.change_music_state();
-  EXPECT_FALSE(main->music()->playing());
+  EXPECT_FALSE(window->shell().music()->playing());
   game().global.change_music_state();
-  EXPECT_TRUE(main->music()->playing());
+  EXPECT_TRUE(window->shell().music()->playing());
 }
 
 // The real player, once: it opens, loops, stops and is torn down without a sound device.

@@ -29,9 +29,9 @@ TEST_F(MainScreenSnapshots, MainStates) {
   }
 
   main->open_zhifu();
-  main->alert()->set_fade(1.0);  // the alert fully in, as it stands between its animations
+  window->shell().alert()->set_fade(1.0);  // the alert fully in, as it stands between its animations
   EXPECT_TRUE(snapshot(*window, "main_screen_alert"));
-  main->alert()->hide();
+  window->shell().alert()->hide();
 
   main->open_bag();
   QCoreApplication::processEvents();
@@ -39,10 +39,10 @@ TEST_F(MainScreenSnapshots, MainStates) {
   main->close_work_panel();
 
   game().bus.show_book_info(place_gongfa(1, 10));
-  QTRY_VERIFY_WITH_TIMEOUT(!main->info_panel()->card_area()->findChildren<GongfaCard*>().isEmpty(),
+  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().info_panel()->card_area()->findChildren<GongfaCard*>().isEmpty(),
                            InfoPanel::kOpenMs + 2000);
   EXPECT_TRUE(snapshot(*window, "main_screen_info_panel"));
-  main->info_panel()->hide();
+  window->shell().info_panel()->hide();
 
   // The other two skies, reached by frame count.
   for (int picture : {2, 3}) {

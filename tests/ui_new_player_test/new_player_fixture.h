@@ -13,6 +13,7 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/work_panel.h"
 #include "ui/screens/xiulian_panel.h"
@@ -31,7 +32,7 @@ struct NewPlayerFixture : ::testing::Test {
 
   void open_window() {
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     // The test is the clock: the screen's own timer would tick at random moments.
     main->second_timer().stop();
     window->show();

@@ -81,7 +81,7 @@ TEST_F(NewPlayerTest, BuysChoosesCultivatesAndFindsItAllAfterARestart) {
 
   // Its details, in the info panel over everything.
   click(card->info_button());
-  InfoPanel* info = main->info_panel();
+  InfoPanel* info = window->shell().info_panel();
   QTRY_VERIFY_WITH_TIMEOUT(!info->card_area()->findChildren<GongfaCard*>().isEmpty(),
                            InfoPanel::kOpenMs + 2000);
   GongfaCard* detail = info->card_area()->findChildren<GongfaCard*>().front();
@@ -96,9 +96,9 @@ TEST_F(NewPlayerTest, BuysChoosesCultivatesAndFindsItAllAfterARestart) {
   EXPECT_EQ(game().bag.lingshi_not_open.value(QStringLiteral("l2")), l2_at_start - (1 + stars));
   EXPECT_TRUE(game().bag.has_gongfa_info.contains(save_name));
   EXPECT_TRUE(card->is_sold());
-  EXPECT_EQ(main->alert()->text(), QStringLiteral("已购买：") + name);
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("已购买：") + name);
   // The alert goes by itself, on the real clock.
-  QTRY_VERIFY_WITH_TIMEOUT(!main->alert()->isVisible(),
+  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().alert()->isVisible(),
                            AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 2000);
   close_work_panel();
 
@@ -226,7 +226,7 @@ TEST_F(NewPlayerTest, WithoutTimeAnswersItPlaysUnsavedUntilAnAnswerComes) {
   auto* shop = work_screen<ShopScreen>();
   ASSERT_NE(shop, nullptr);
   click(shop->tab_button(ShopScreen::kGongfaTab));
-  EXPECT_EQ(main->alert()->text(), ShopInfo::kTimeLimitedText);
+  EXPECT_EQ(window->shell().alert()->text(), ShopInfo::kTimeLimitedText);
   EXPECT_FALSE(shop->gongfa_page()->has_detail());
   for (GongfaCard* c : shop->gongfa_page()->cards()) EXPECT_FALSE(c->isVisible());
   click(main->bag_button());

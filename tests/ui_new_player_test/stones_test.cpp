@@ -57,7 +57,7 @@ TEST_F(NewPlayerStonesTest, UnsealsFeedsExchangesAndFindsItAllAfterARestart) {
   EXPECT_EQ(first->price_label()->text(), QStringLiteral("售价：一级灵石 × 1"));
   click(first->buy_button());
   click(first->buy_button());
-  EXPECT_EQ(main->alert()->text(), QStringLiteral("已兑换：一级解灵符"));
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("已兑换：一级解灵符"));
   EXPECT_EQ(first->owned_label()->text(), QStringLiteral("已拥有：2"));
   EXPECT_EQ(bag->lingshi_not_open.value("l1"), 98);
 
@@ -100,7 +100,7 @@ TEST_F(NewPlayerStonesTest, UnsealsFeedsExchangesAndFindsItAllAfterARestart) {
   ASSERT_GT(slot_count, 0);
   EXPECT_EQ(game().player.used_open_lingshi.size(), static_cast<size_t>(slot_count));
   EXPECT_EQ(p->lingshi_cards().size(), slot_count);
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("play_stones_2_auto_fill"));
 
   // The shop's stone page: a level-2 stone broken into ten level-1 stones.

@@ -28,7 +28,7 @@ struct AdWindowTest : SandboxFixture {
     while (!w->watched()) w->advance();
     settle();
   }
-  QString alert() const { return main->alert()->text(); }
+  QString alert() const { return window->shell().alert()->text(); }
 };
 
 TEST_F(AdWindowTest, WatchedToTheEndAndClosedPaysOnce) {

@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/start_screen.h"
 #include "ui/style.h"
@@ -39,7 +40,7 @@ struct SandboxFixture : ::testing::Test {
   // The game as app/main.cpp opens it: on the start screen.
   void open_start(sandbox::Settings settings = {}) {
     open_game(settings);
-    start = new StartScreen(*t.game, window->stage());
+    start = window->shell().show_start_screen();
     start->tick_timer().stop();
     QObject::connect(start, &StartScreen::main_screen_opened, [this](MainScreen* m) {
       main = m;
@@ -48,7 +49,7 @@ struct SandboxFixture : ::testing::Test {
   }
   void open_main(sandbox::Settings settings = {}) {
     open_game(settings);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     main->second_timer().stop();
   }
   void close_game() {

@@ -26,7 +26,7 @@ TEST_F(BuyTest, ExactlyEnoughBuysOneShortChangesNothing) {
       t.clock.set_local({2026, 3, 14, 8, 30, 0});
       t.confirm_clock();
       GameWindow w(*t.game);
-      auto* m = new MainScreen(*t.game, w.stage());
+      auto* m = w.shell().show_main_screen();
       w.show();
       Game& g = *t.game;
       g.bag.ad_icon = c.level - 1;
@@ -83,9 +83,9 @@ TEST_F(BuyTest, BoughtPlaceStaysSoldUntilTheNextRenewal) {
   ASSERT_TRUE(first->is_sold());
   ASSERT_EQ(shown_cards(page).size(), 2);
   EXPECT_FALSE(shown_cards(page)[1]->is_sold());
-  main->alert()->set_fade(1.0);
+  window->shell().alert()->set_fade(1.0);
   shot(QStringLiteral("shop_gongfa_bought_alert"));
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_gongfa_bought"));
 
   // Opened again: the place is still sold, the other still for sale.

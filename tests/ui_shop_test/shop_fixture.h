@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/bag_screen.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/main_screen.h"
@@ -45,7 +46,7 @@ class ShopUiTest : public ::testing::Test {
     tg.clock.set_local({2026, 3, 14, 8, 30, 0});
     tg.confirm_clock();
     window = std::make_unique<GameWindow>(game());
-    main = new MainScreen(game(), window->stage());
+    main = window->shell().show_main_screen();
     window->show();
   }
 

@@ -28,7 +28,7 @@ TEST_F(ShopPageTest, FirstVisitShowsOneLevelOneBookUnderTheRealmName) {
   EXPECT_EQ(cards[0]->mode(), GongfaCardMode::Shop);
   EXPECT_EQ(cards[0]->gongfa()->gongfa_level, 1);
   EXPECT_EQ(cards[0]->gongfa()->gongfa_save_name, shop().books_in_shop[0]);
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_gongfa_fresh"));
 }
 
@@ -47,7 +47,7 @@ TEST_F(ShopPageTest, FirstSetupByTheTabReads炼气期AndLaterDrawings练气期) 
   for (QPushButton* b : {page->level_down_button(), page->reload_button(), page->level_up_button()})
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
   EXPECT_TRUE(page->add_place_button()->isHidden());
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_gongfa_unconfirmed"));
 
   // Asked again the next time it shows.
@@ -102,7 +102,7 @@ TEST_F(ShopPageTest, AddPlaceOffersEachNextPlaceForItsCostUntilNine) {
   }
   EXPECT_TRUE(page->add_place_button()->isHidden());
   EXPECT_EQ(shop().books_in_shop.size(), 9);
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_gongfa_nine_places"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(ShopPageTest, LevelButtonsStopAtOneAndTwelve) {
   }
   EXPECT_FALSE(QFileInfo::exists(game().io.file_for(QStringLiteral("gongfa/") + level_one_book)));
   EXPECT_EQ(page->next_load_label()->text(), QStringLiteral("下次自动刷新时间 : 2026年3月15日 00:00:00"));
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_gongfa_level12"));
 
   click(down);

@@ -65,7 +65,7 @@ TEST_F(TabsTest, ShopTabsShowTheirPagesAndComingPages) {
   EXPECT_TRUE(s->current_tab().isEmpty());
 
   click(s->tab_button(ShopScreen::kSellTab));
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("shop_coming_page"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(TabsTest, BagTechniqueTabRebuildsOnEveryPress) {
   EXPECT_EQ(cards[1]->level_label()->text(), QStringLiteral("筑基功法"));
   EXPECT_EQ(cards[1]->name_label()->text(), QStringLiteral("玄风书"));
   EXPECT_FALSE(cards[0]->buy_button()->isVisible());
-  main->alert()->hide();
+  window->shell().alert()->hide();
   shot(QStringLiteral("bag_gongfa"));
 
   // A book whose file is gone is left out rather than shown as a sold place.

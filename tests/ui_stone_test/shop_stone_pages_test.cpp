@@ -111,11 +111,11 @@ TEST_F(ShopStonePagesTest, UnsealingTalismanCardsBuyForStones) {
   EXPECT_EQ(third->price_label()->text(), QStringLiteral("售价：三级灵石 × 1"));
   EXPECT_EQ(third->owned_label()->text(), QStringLiteral("已拥有：0"));
   click(third->buy_button());
-  EXPECT_EQ(main->alert()->text(), QStringLiteral("已兑换：三级解灵符"));
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("已兑换：三级解灵符"));
   EXPECT_EQ(third->owned_label()->text(), QStringLiteral("已拥有：1"));
   EXPECT_EQ(bag().lingshi_not_open.value("l3"), 0);
   click(third->buy_button());
-  EXPECT_EQ(main->alert()->text(), QStringLiteral("灵石不足，无法兑换"));
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("灵石不足，无法兑换"));
   EXPECT_EQ(third->owned_label()->text(), QStringLiteral("已拥有：1"));
 }
 

@@ -14,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
+#include "ui/shell.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/bag_screen.h"
@@ -49,7 +50,7 @@ class StoneUiTest : public ::testing::Test {
     tg.clock.set_local({2026, 3, 14, 8, 30, 0});
     tg.confirm_clock();
     window = std::make_unique<GameWindow>(game());
-    main = new MainScreen(game(), window->stage());
+    main = window->shell().show_main_screen();
     main->second_timer().stop();
     window->show();
   }
@@ -95,7 +96,7 @@ class StoneUiTest : public ::testing::Test {
 
   void shot(const QString& name) {
     QCoreApplication::processEvents();
-    main->alert()->hide();
+    window->shell().alert()->hide();
     EXPECT_TRUE(testing::snapshot(*window, name)) << name.toStdString();
   }
 

@@ -7,16 +7,11 @@
 
 #include "core/game.h"
 #include "platform/time_client.h"
-#include "ui/music.h"
-#include "ui/screens/alert_box.h"
 #include "ui/screens/bag_screen.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/info_panel.h"
 #include "ui/screens/shop_screen.h"
 #include "ui/screens/work_panel.h"
 #include "ui/screens/xiulian_main.h"
 #include "ui/screens/xiulian_panel.h"
-#include "ui/screens/yuansu_main_info.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -26,10 +21,7 @@ MainScreen::MainScreen(Game& game, Stage* stage)
     : Screen(game, stage),
       tick_(game),
       cultivation_area_(new QWidget(this)),
-      work_panel_(new WorkPanel(this)),
-      alert_(new AlertBox(this)),
-      info_panel_(new InfoPanel(this)),
-      music_(new MusicPlayer(this)) {
+      work_panel_(new WorkPanel(this)) {
   setObjectName(QStringLiteral("main_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
@@ -54,21 +46,8 @@ MainScreen::MainScreen(Game& game, Stage* stage)
 
   work_panel_->setGeometry(kWorkPanelRect);
   connect(work_panel_, &WorkPanel::close_pressed, this, &MainScreen::close_work_panel);
-  alert_->set_rest_rect(kAlertRect);
-  info_panel_->setGeometry(rect());
-
-  connect(&game_.bus, &SignalBus::alert_show_info, this, &MainScreen::show_alert);
-  connect(&game_.bus, &SignalBus::open_info_panel, this, &MainScreen::open_info_panel);
-  connect(&game_.bus, &SignalBus::show_yuansu_main_info, this, &MainScreen::open_yuansu_main_info);
-  connect(&game_.global, &Global::music_state_change, this, &MainScreen::apply_music);
-  connect(info_panel_, &InfoPanel::became_visible, this, &MainScreen::on_info_panel_visible);
-  connect(info_panel_, &InfoPanel::close_pressed, this, &MainScreen::on_info_close_pressed);
   connect(&game_.time_client(), &TimeClient::answered, this, &MainScreen::on_time_answer);
-  if (stage) {
-    connect(stage, &Stage::frame, this, &MainScreen::advance_frame);
-    stage->add_layer(this);
-    lower();
-  }
+  if (stage) connect(stage, &Stage::frame, this, &MainScreen::advance_frame);
 
   second_timer_.setInterval(kSecondMs);
   connect(&second_timer_, &QTimer::timeout, this, &MainScreen::on_second);
@@ -119,10 +98,7 @@ void MainScreen::build_bottom_bar() {
   settings_button_->setGeometry(kBottomBarRect.width() - 460, 30, 380, 130);
   connect(share_button_, &QPushButton::clicked, this, &MainScreen::open_share);
   connect(settings_button_, &QPushButton::clicked, this, &MainScreen::open_settings);
-  apply_music();
 }
-
-void MainScreen::apply_music() { music_->set_playing(game_.global.music_state); }
 
 void MainScreen::on_second() {
   emit second_passed();
@@ -142,8 +118,6 @@ void MainScreen::open_in_work_panel(QWidget* screen) {
   cultivation_area_->hide();
   work_panel_->show();
   work_panel_->raise();
-  alert_->raise();
-  info_panel_->raise();
   bottom_bar_->hide();
 }
 
@@ -160,26 +134,8 @@ void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(game_)); }
 
 void MainScreen::show_xiulian_zhilu_panel() { open_in_work_panel(new xiulian_main(game_)); }
 
-void MainScreen::open_yuansu_main_info() {
-  // Above everything, the work panel and the info panel included; it closes itself.
-  open_on_top(new yuansu_main_info(game_));
-}
-
-int64_t MainScreen::zhifu_available_lingqi(const PlayerInfo& player) {
-  // Summed here from the realm slots, as the crafting road counts it.
-  int64_t total = 0;
-  for (const auto& entry : player.all_xiulian_gongfa) {
-    if (entry.second) total += entry.second->gongfa_curr_total_num;
-  }
-  return total - player.player_used_lingqi;
-}
-
-int64_t MainScreen::xiantu_available_lingqi(const PlayerInfo& player) {
-  return player.get_max_lingqi() - player.player_used_lingqi;
-}
-
 void MainScreen::open_zhifu() {
-  if (zhifu_available_lingqi(game_.player) < kLingqiThreshold) {
+  if (!game_.player.can_open_zhifu()) {
     game_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
@@ -188,7 +144,7 @@ void MainScreen::open_zhifu() {
 }
 
 void MainScreen::open_xiantu() {
-  if (xiantu_available_lingqi(game_.player) < kLingqiThreshold) {
+  if (!game_.player.can_open_xiantu()) {
     game_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
@@ -199,26 +155,6 @@ void MainScreen::open_xiantu() {
 void MainScreen::open_share() { game_.bus.set_alert_info_func(kNotOpenText); }
 
 void MainScreen::open_settings() { game_.bus.set_alert_info_func(kNotOpenText); }
-
-void MainScreen::show_alert() { alert_->show_text(game_.bus.show_alert_info); }
-
-void MainScreen::open_info_panel() { info_panel_->open(); }
-
-void MainScreen::on_info_panel_visible() {
-  const SignalBus& bus = game_.bus;
-  if (!bus.show_info_main) return;
-  if (bus.show_type == SignalBus::kShowTypeBook) {
-    auto* card = new GongfaCard(game_, info_panel_->card_area());
-    card->show_info_in_alert_panel(bus.show_info_main);
-    static_cast<QVBoxLayout*>(info_panel_->card_area()->layout())->addWidget(card, 0, Qt::AlignVCenter);
-    card->show();
-  }
-}
-
-void MainScreen::on_info_close_pressed() {
-  info_panel_->close_panel();
-  game_.bus.reset_open_info();
-}
 
 void MainScreen::showEvent(QShowEvent* e) {
   Screen::showEvent(e);

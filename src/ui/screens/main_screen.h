@@ -11,21 +11,17 @@ class QPushButton;
 
 namespace lingfu {
 
-class AlertBox;
-class InfoPanel;
-class MusicPlayer;
-class PlayerInfo;
 class Stage;
 class WorkPanel;
 class XiulianPanel;
 
 // The hub: the cultivation panel over a drifting sky, the navigation buttons, the work panel,
-// the bottom bar, the music, the alert and the info panel, the one-second timer and the
-// network-time checks. Built anew each time the player comes back to it.
+// the bottom bar, the one-second timer and the network-time checks. The window's shell puts
+// it on the stage as the base screen (Shell::show_main_screen) and builds it anew each time
+// the player comes back to it; the music, the alert and the info panel belong to the shell.
 class MainScreen : public Screen {
   Q_OBJECT
  public:
-  static constexpr int64_t kLingqiThreshold = 1000;
   static constexpr int kSecondMs = 1000;
   static inline const QString kLingqiShortText = QStringLiteral("灵气不足，操作失败！\n请先修炼或恢复");
   static inline const QString kNotOpenText = QStringLiteral("此处尚未开放\n敬请期待");
@@ -38,9 +34,9 @@ class MainScreen : public Screen {
   static constexpr int kNavTop = 2690;
   static constexpr int kNavSize = 300;
   static constexpr QRect kBottomBarRect{0, 3010, 1500, 190};
-  static constexpr QRect kAlertRect{170, 1380, 1160, 300};
 
-  // Places itself at the bottom of the stage, sends its time request and starts its timer.
+  // Puts its sky behind `stage`, follows its frames, sends its time request and starts its
+  // timer. It is shown once the shell makes it the base screen.
   MainScreen(Game& game, Stage* stage);
   ~MainScreen() override;
 
@@ -64,18 +60,11 @@ class MainScreen : public Screen {
   void open_in_work_panel(QWidget* screen);
   void close_work_panel();
 
-  // Available energy as each guard counts it: the technique totals less the used energy.
-  static int64_t zhifu_available_lingqi(const PlayerInfo& player);
-  static int64_t xiantu_available_lingqi(const PlayerInfo& player);
-
   // The area that holds the cultivation panel, and the panel (ticked by `second_passed`).
   QWidget* cultivation_area() const { return cultivation_area_; }
   XiulianPanel* xiulian_panel() const { return xiulian_panel_; }
   WorkPanel* work_panel() const { return work_panel_; }
   QWidget* bottom_bar() const { return bottom_bar_; }
-  AlertBox* alert() const { return alert_; }
-  InfoPanel* info_panel() const { return info_panel_; }
-  MusicPlayer* music() const { return music_; }
   const SkyDrift& sky() const { return sky_; }
   const MainTick& main_tick() const { return tick_; }
   QTimer& second_timer() { return second_timer_; }
@@ -98,12 +87,6 @@ class MainScreen : public Screen {
   void build_header();
   void build_nav();
   void build_bottom_bar();
-  void apply_music();
-  void show_alert();
-  void open_info_panel();
-  void open_yuansu_main_info();
-  void on_info_panel_visible();
-  void on_info_close_pressed();
 
   MainTick tick_;
   QTimer second_timer_;
@@ -113,9 +96,6 @@ class MainScreen : public Screen {
   XiulianPanel* xiulian_panel_ = nullptr;
   WorkPanel* work_panel_;
   QWidget* bottom_bar_ = nullptr;
-  AlertBox* alert_;
-  InfoPanel* info_panel_;
-  MusicPlayer* music_;
   QPushButton* bag_button_ = nullptr;
   QPushButton* shop_button_ = nullptr;
   QPushButton* zhifu_button_ = nullptr;

@@ -60,7 +60,6 @@ StartScreen::StartScreen(Game& game, Stage* stage) : Screen(game, stage), flow_(
       sky_.advance(seconds, game_.random());
       if (sky_item_ && isVisible()) sky_item_->update();
     });
-    stage->add_layer(this);
   }
 
   tick_timer_.setInterval(kTickMs);
@@ -107,10 +106,7 @@ void StartScreen::fill_bar() {
 
 void StartScreen::open_main_screen() {
   tick_timer_.stop();
-  // The window shell will do this swap; until then the start screen hands over itself.
-  auto* main = new MainScreen(game_, stage());
-  emit main_screen_opened(main);
-  close_screen();
+  emit main_screen_wanted();
 }
 
 }  // namespace lingfu

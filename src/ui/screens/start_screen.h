@@ -33,7 +33,8 @@ class StartScreen : public Screen {
   static constexpr QRect kBarRect{200, 2480, 1100, 70};
   static constexpr QRect kAdviceRect{100, 2860, 1300, 260};
 
-  // Places itself on the stage, asks for the time and starts its timer.
+  // Puts its sky behind `stage`, asks for the time and starts its timer. The window's shell
+  // shows it as the base screen (Shell::show_start_screen).
   StartScreen(Game& game, Stage* stage);
   ~StartScreen() override;
 
@@ -46,6 +47,8 @@ class StartScreen : public Screen {
   QPropertyAnimation* fill_animation() const { return fill_; }
 
  signals:
+  // The anti-addiction check passed: the shell puts a main screen in this screen's place.
+  void main_screen_wanted();
   // The main screen has just been put on the stage; this screen is closing.
   void main_screen_opened(MainScreen* main);
 

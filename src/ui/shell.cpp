@@ -1,0 +1,142 @@
+#include "ui/shell.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "core/view/save_notice.h"
+#include "ui/music.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/gongfa_card.h"
+#include "ui/screens/info_panel.h"
+#include "ui/screens/main_screen.h"
+#include "ui/screens/start_screen.h"
+#include "ui/screens/yuansu_main_info.h"
+#include "ui/stage.h"
+
+namespace lingfu {
+
+namespace {
+constexpr QRect kAlertRect{170, 1380, 1160, 300};
+}  // namespace
+
+Shell::Shell(Game& game, Stage* stage, QObject* parent)
+    : QObject(parent),
+      game_(game),
+      stage_(stage),
+      music_(new MusicPlayer(this)),
+      alert_(new AlertBox(stage)),
+      info_panel_(new InfoPanel(stage)) {
+  alert_->set_rest_rect(kAlertRect);
+  alert_->hide();
+  info_panel_->setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
+  info_panel_->hide();
+
+  connect(&game_.bus, &SignalBus::alert_show_info, this, &Shell::show_alert);
+  connect(&game_.bus, &SignalBus::open_info_panel, this, &Shell::open_info_panel);
+  connect(&game_.bus, &SignalBus::show_yuansu_main_info, this, &Shell::open_yuansu_main_info);
+  connect(&game_.bus, &SignalBus::show_fuzhuan_main_info, this, &Shell::open_fuzhuan_main_info);
+  connect(&game_.bus, &SignalBus::show_fuzhuan_main_info_with_create_info, this,
+          &Shell::open_made_fuzhuan_info);
+  connect(&game_.global, &Global::music_state_change, this, &Shell::apply_music);
+  connect(&game_.io, &IoTool::save_failing_changed, this, &Shell::on_save_failing);
+  connect(&game_.io, &IoTool::save_file_damaged, this, &Shell::on_save_damaged);
+  connect(info_panel_, &InfoPanel::became_visible, this, &Shell::on_info_panel_visible);
+  connect(info_panel_, &InfoPanel::close_pressed, this, &Shell::on_info_close_pressed);
+  apply_music();
+}
+
+void Shell::show_base(QWidget* screen) {
+  if (base_ == screen) return;
+  if (QWidget* old = base_) {
+    old->hide();
+    old->deleteLater();
+  }
+  base_ = screen;
+  if (!screen) return;
+  stage_->add_layer(screen);
+  screen->lower();
+}
+
+MainScreen* Shell::show_main_screen() {
+  auto* main = new MainScreen(game_, stage_);
+  show_base(main);
+  return main;
+}
+
+StartScreen* Shell::show_start_screen() {
+  auto* start = new StartScreen(game_, stage_);
+  connect(start, &StartScreen::main_screen_wanted, this, [this, start] {
+    MainScreen* main = show_main_screen();  // the start screen closes here (deleted later)
+    emit start->main_screen_opened(main);
+  });
+  show_base(start);
+  return start;
+}
+
+void Shell::apply_music() { music_->set_playing(game_.global.music_state); }
+
+void Shell::show_alert() {
+  if (alert_) alert_->show_text(game_.bus.show_alert_info);
+}
+
+void Shell::open_info_panel() {
+  if (!info_panel_) return;
+  info_panel_->raise();
+  info_panel_->open();
+}
+
+void Shell::on_info_panel_visible() {
+  const SignalBus& bus = game_.bus;
+  if (!bus.show_info_main) return;
+  if (bus.show_type == SignalBus::kShowTypeBook) {
+    auto* card = new GongfaCard(game_, info_panel_->card_area());
+    card->show_info_in_alert_panel(bus.show_info_main);
+    static_cast<QVBoxLayout*>(info_panel_->card_area()->layout())->addWidget(card, 0, Qt::AlignVCenter);
+    card->show();
+  }
+}
+
+void Shell::on_info_close_pressed() {
+  info_panel_->close_panel();
+  game_.bus.reset_open_info();
+}
+
+void Shell::open_yuansu_main_info() {
+  // Above everything, the work panel and the info panel included; it closes itself.
+  stage_->add_layer(new yuansu_main_info(game_));
+}
+
+void Shell::open_fuzhuan_main_info(const FuzhuanRecord& record) {
+  // The talisman detail window opens here, above every screen, given the recipe record.
+  (void)record;
+}
+
+void Shell::open_made_fuzhuan_info(const QJsonObject& made_record) {
+  // The same window for a talisman the player made, given its record from the store.
+  (void)made_record;
+}
+
+void Shell::on_save_failing(bool failing) {
+  // Once per streak: the store raises this at the first failure after good writes.
+  if (failing) game_.bus.set_alert_info_func(kSaveFailedText);
+}
+
+void Shell::on_save_damaged(const QString& save_path, bool recovered) {
+  // A recovered document lost nothing the backup did not hold; only a fresh start is told.
+  if (recovered) return;
+  const QString part = save_part_name(save_path);
+  if (damaged_told_.contains(part)) return;
+  damaged_told_.insert(part);
+  damaged_pending_.append(save_path);
+  // The start of play may find several; they are told together once the load is through.
+  if (damaged_pending_.size() == 1) QTimer::singleShot(0, this, &Shell::tell_damaged);
+}
+
+void Shell::tell_damaged() {
+  if (damaged_pending_.isEmpty()) return;
+  game_.bus.set_alert_info_func(damaged_notice_text(damaged_pending_));
+  damaged_pending_.clear();
+}
+
+}  // namespace lingfu

@@ -1,0 +1,67 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include "ui/screens/alert_box.h"
+#include "ui/screens/info_panel.h"
+
+class QJsonObject;
+
+namespace lingfu {
+
+class Game;
+class MainScreen;
+class StartScreen;
+class MusicPlayer;
+class Stage;
+struct FuzhuanRecord;
+
+// What lives for the whole run above the changing screens: the base screen (start screen,
+// main screen, battle) and its swap, the music, and every route from the bus to a window
+// (alert, info panel, element affinity window, talisman detail window). The window owns it.
+class Shell : public QObject {
+  Q_OBJECT
+ public:
+  Shell(Game& game, Stage* stage, QObject* parent);
+
+  // Puts `screen` at the bottom of the stage as the base screen; the one it replaces is
+  // closed (hidden and deleted from the event loop). The stage owns the new one.
+  void show_base(QWidget* screen);
+  QWidget* base() const { return base_; }
+  // A fresh main screen as the base (at start, and when the player leaves a battle).
+  MainScreen* show_main_screen();
+  // The start screen as the base; its passed check brings the main screen in its place
+  // (and it tells `main_screen_opened` with it).
+  StartScreen* show_start_screen();
+
+  MusicPlayer* music() const { return music_; }
+  AlertBox* alert() const { return alert_; }
+  InfoPanel* info_panel() const { return info_panel_; }
+
+ private:
+  void show_alert();
+  void open_info_panel();
+  void on_info_panel_visible();
+  void on_info_close_pressed();
+  void open_yuansu_main_info();
+  void open_fuzhuan_main_info(const FuzhuanRecord& record);
+  void open_made_fuzhuan_info(const QJsonObject& made_record);
+  void apply_music();
+  void on_save_failing(bool failing);
+  void on_save_damaged(const QString& save_path, bool recovered);
+  void tell_damaged();
+
+  Game& game_;
+  Stage* stage_;
+  QPointer<QWidget> base_;
+  MusicPlayer* music_;
+  QPointer<AlertBox> alert_;
+  QPointer<InfoPanel> info_panel_;
+  // Documents that started afresh and have not been told yet; each part is told once a run.
+  QStringList damaged_pending_;
+  QSet<QString> damaged_told_;
+};
+
+}  // namespace lingfu
