@@ -21,7 +21,34 @@ class ScollFilter : public QObject {
  private:
   QPointer<QWidget> area_;
 };
+// A list's drag, kept as a child of its scroll area.
+class DragState : public QObject {
+ public:
+  explicit DragState(QObject* area) : QObject(area) { setObjectName(QStringLiteral("scoll_tool_drag")); }
+  bool pressed = false;
+  QPointF pressed_pos;
+};
+
+const DragState* find_state(const QObject* area) {
+  return area ? area->findChild<DragState*>(QStringLiteral("scoll_tool_drag"), Qt::FindDirectChildrenOnly)
+              : nullptr;
+}
+
+DragState& state_of(QObject* area) {
+  if (auto* s = const_cast<DragState*>(find_state(area))) return *s;
+  return *new DragState(area);
+}
 }  // namespace
+
+bool Scoll_tool::is_pressed(const QObject* area) {
+  const DragState* s = find_state(area);
+  return s && s->pressed;
+}
+
+QPointF Scoll_tool::pressed_pos(const QObject* area) {
+  const DragState* s = find_state(area);
+  return s ? s->pressed_pos : QPointF();
+}
 
 void Scoll_tool::set_scoll_pos(const QEvent* event, QObject* target) {
   auto* area = qobject_cast<QAbstractScrollArea*>(target);
@@ -29,15 +56,16 @@ void Scoll_tool::set_scoll_pos(const QEvent* event, QObject* target) {
   const QEvent::Type t = event->type();
   if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove) return;
   const auto* me = static_cast<const QMouseEvent*>(event);
+  DragState& s = state_of(area);
   if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressed_pos_ = me->position();
+    s.pressed = true;
+    s.pressed_pos = me->position();
   } else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
-    pressed_ = false;
-    pressed_pos_ = {};
+    s.pressed = false;
+    s.pressed_pos = {};
   }
-  if (!pressed_) return;
-  const QPointF d = me->position() - pressed_pos_;
+  if (!s.pressed) return;
+  const QPointF d = me->position() - s.pressed_pos;
   const int dx = static_cast<int>(std::trunc(d.x()));
   const int dy = static_cast<int>(std::trunc(d.y()));
   if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - dx);

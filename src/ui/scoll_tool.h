@@ -19,17 +19,9 @@ class Scoll_tool {
   // The filter belongs to the control and ends with it.
   static void follow(QWidget* control, QWidget* area);
 
-  // The drag in progress, shared by all lists (one finger, one drag).
-  static bool is_pressed() { return pressed_; }
-  static QPointF pressed_pos() { return pressed_pos_; }
-  static void reset() {
-    pressed_ = false;
-    pressed_pos_ = {};
-  }
-
- private:
-  static inline bool pressed_ = false;
-  static inline QPointF pressed_pos_{};
+  // The drag in progress on one list; each list keeps its own, and it ends with the list.
+  static bool is_pressed(const QObject* area);
+  static QPointF pressed_pos(const QObject* area);
 };
 
 }  // namespace lingfu

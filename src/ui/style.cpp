@@ -18,7 +18,10 @@ constexpr const char* kFamily = "Noto Sans CJK SC";
 }  // namespace
 
 void set_role(QWidget* w, const char* role) {
-  w->setProperty("role", QString::fromLatin1(role));
+  const QString value = QString::fromLatin1(role);
+  // Re-polishing costs a style pass of the widget: only a change of role pays it.
+  if (w->property("role").toString() == value && w->testAttribute(Qt::WA_StyledBackground)) return;
+  w->setProperty("role", value);
   w->setAttribute(Qt::WA_StyledBackground, true);
   w->style()->unpolish(w);
   w->style()->polish(w);
@@ -78,6 +81,18 @@ const QString& game_stylesheet() {
              "border-radius: 24px; padding: 12px 24px; }\n"
              "QPushButton[role=\"tab\"]:checked { background-color: %4; color: %5; }\n")
              .arg(rgba(kInkSoft, 230), css(kTextLight), css(kGoldDeep), css(kGold), css(kTextDark));
+    // The on/off switch buttons (auto-fill of the stone slots).
+    s += QStringLiteral(
+        "QPushButton[role=\"switch_on\"] { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, "
+        "stop:0 #7fe0c4, stop:1 #2c8a70); color: #fffaf0; border: 5px solid #e8be68; "
+        "border-radius: 36px; padding: 16px 36px; }\n"
+        "QPushButton[role=\"switch_off\"] { background-color: rgba(34,40,74,230); color: #b8b2a4; "
+        "border: 5px solid #6a665e; border-radius: 36px; padding: 16px 36px; }\n");
+    s += QStringLiteral("QLabel[role=\"huge_title\"] { color: %1; font-size: %2px; font-weight: bold; }\n")
+             .arg(css(kGold))
+             .arg(kFontHuge);
+    s += QStringLiteral("QLabel[role=\"empty_note\"] { color: %1; font-size: 52px; padding-top: 400px; }\n")
+             .arg(css(kGold));
     // Progress bars: a dark groove, a fill set per bar, the text on top.
     s += QStringLiteral(
              "QProgressBar { background-color: %1; border: 4px solid %2; border-radius: 24px; "

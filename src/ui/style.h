@@ -38,7 +38,12 @@ inline constexpr const char* kBarButton = "bar";      // buttons of the bottom b
 inline constexpr const char* kTitle = "title";        // headings
 inline constexpr const char* kDarkText = "dark";      // text on parchment
 inline constexpr const char* kTab = "tab";            // tab buttons; "checked" is the highlighted tab
+inline constexpr const char* kSwitchOn = "switch_on";    // an on/off button that is on
+inline constexpr const char* kSwitchOff = "switch_off";  // ... and off
+inline constexpr const char* kHugeTitle = "huge_title";  // the game's name on the main screen
+inline constexpr const char* kEmptyNote = "empty_note";  // the note of an empty list
 
+// Setting the role a widget already has costs nothing (no re-polish).
 void set_role(QWidget* w, const char* role);
 
 // The stylesheet of every screen. Installed on the stage, so every screen inherits it.

@@ -258,5 +258,43 @@ TEST(LingshiNumberFormat, ShortensByUnitAndShowsBoundsPlainly) {
     EXPECT_EQ(XiulianLingshiView::set_num_lingshi(n), QString::fromUtf8(text)) << n;
 }
 
+// One active second with three stones in use and auto-fill on changes the player once: every
+// signal of that change comes once, after the state is whole, and the panel draws once.
+TEST_F(PanelTest, OneActiveSecondRaisesEachSignalOnceAndDrawsOnce) {
+  climb_to(1);
+  for (int i = 0; i < 4; ++i) opened_stone(1, 0);  // one more than the slots: auto-fill picks
+  player().auto_use_lingshi = true;
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  ASSERT_EQ(player().used_open_lingshi.size(), 3u);
+  ASSERT_TRUE(p.tick().in_xiulian);
+
+  QSignalSpy player_changed(&player(), &PlayerInfo::player_info_changed);
+  QSignalSpy realm_changed(&player(), &PlayerInfo::player_xiulian_gongfa_changed);
+  QSignalSpy view_changed(&p.tick(), &XiulianTick::changed);
+  QSignalSpy strip_changed(&p.tick(), &XiulianTick::lingshi_strip_changed);
+  std::vector<QSignalSpy*> stone_changed;
+  for (const LingshiPtr& stone : player().used_open_lingshi)
+    stone_changed.push_back(new QSignalSpy(stone.get(), &Lingshi::info_changed));
+  const int draws = p.draws();
+  const int64_t before = player().player_curr_gongfa->added_total_num;
+
+  p.on_second();
+
+  EXPECT_GT(player().player_curr_gongfa->added_total_num, before) << "the second cultivated";
+  EXPECT_EQ(player_changed.count(), 1);
+  EXPECT_EQ(realm_changed.count(), 0);
+  EXPECT_EQ(view_changed.count(), 1);
+  EXPECT_EQ(strip_changed.count(), 1);
+  for (QSignalSpy* spy : stone_changed) {
+    EXPECT_EQ(spy->count(), 1);
+    delete spy;
+  }
+  EXPECT_EQ(p.draws() - draws, 1);
+  // What it drew is the state after the second, not a step of it.
+  EXPECT_EQ(p.pl_bar()->value(), player().playe_curr_pl_num);
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：%1").arg(p.tick().lingshi_zongliang));
+}
+
 }  // namespace
 }  // namespace lingfu

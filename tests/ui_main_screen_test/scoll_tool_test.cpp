@@ -15,7 +15,6 @@ namespace {
 // A list taller than its scroll area, with one card the finger lands on.
 struct ListFixture : ::testing::Test {
   ListFixture() {
-    Scoll_tool::reset();
     area.resize(300, 400);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -47,8 +46,8 @@ TEST_F(ListFixture, PressAndReleaseWithoutMotionLeaveThePosition) {
   send(QEvent::MouseButtonPress, {50, 50});
   send(QEvent::MouseButtonRelease, {50, 50});
   EXPECT_EQ(scroll(), 100);
-  EXPECT_FALSE(Scoll_tool::is_pressed());
-  EXPECT_EQ(Scoll_tool::pressed_pos(), QPointF(0, 0));
+  EXPECT_FALSE(Scoll_tool::is_pressed(&area));
+  EXPECT_EQ(Scoll_tool::pressed_pos(&area), QPointF(0, 0));
 }
 
 TEST_F(ListFixture, ContentFollowsTheFingerAndStopsAtTheEnds) {
@@ -69,9 +68,22 @@ TEST_F(ListFixture, IgnoresTargetsThatDoNotScrollAndOtherButtons) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   Scoll_tool::set_scoll_pos(&press, card);
-  EXPECT_FALSE(Scoll_tool::is_pressed());
+  EXPECT_FALSE(Scoll_tool::is_pressed(&area));
   send(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton);
-  EXPECT_FALSE(Scoll_tool::is_pressed());
+  EXPECT_FALSE(Scoll_tool::is_pressed(&area));
+}
+
+TEST_F(ListFixture, EachListKeepsItsOwnDrag) {
+  QScrollArea other;
+  send(QEvent::MouseButtonPress, {50, 50});
+  EXPECT_TRUE(Scoll_tool::is_pressed(&area));
+  EXPECT_FALSE(Scoll_tool::is_pressed(&other));
+  // A release on another list does not end this one's drag.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  Scoll_tool::set_scoll_pos(&release, &other);
+  EXPECT_TRUE(Scoll_tool::is_pressed(&area));
+  EXPECT_EQ(Scoll_tool::pressed_pos(&area), QPointF(50, 50));
 }
 
 TEST_F(ListFixture, FollowFeedsTheCardsEvents) {

@@ -26,8 +26,7 @@ BagGongfaPage::BagGongfaPage(Game& game, QWidget* parent)
   empty_label_->setParent(list_);
   empty_label_->setText(kEmptyText);
   empty_label_->setAlignment(Qt::AlignCenter);
-  empty_label_->setStyleSheet(
-      QStringLiteral("color: %1; font-size: 52px; padding-top: 400px;").arg(style::kGold.name()));
+  style::set_role(empty_label_, style::kEmptyNote);
   list_layout_->addWidget(empty_label_);
   list_layout_->addStretch(1);
   scroll_->setWidget(list_);
@@ -71,6 +70,8 @@ BagScreen::BagScreen(Game& game, QWidget* parent)
   add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("符篆")));
   add_tab(kZhijuTab, zhiju_panel_);
   open_tabs();
+  // Opening the bag renews a shelf whose deadline has passed, as opening the shop does.
+  game_.shop.get_shop_gongfa_detail();
 }
 
 void BagScreen::tab_pressed(const QString& label) {

@@ -60,9 +60,7 @@ MainScreen::~MainScreen() = default;
 void MainScreen::build_header() {
   auto* title = new QLabel(QStringLiteral("灵符"), this);
   title->setFont(style::game_font(style::kFontHuge, true));
-  title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;")
-                           .arg(style::kGold.name())
-                           .arg(style::kFontHuge));
+  style::set_role(title, style::kHugeTitle);
   title->setGeometry(70, 50, 400, 160);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/screens/shop_screen.h"
 
+#include "core/game.h"
 #include "ui/screens/shop_fuzhuan_page.h"
 #include "ui/screens/shop_gongfa_page.h"
 #include "ui/screens/shop_lingshi_page.h"
@@ -23,6 +24,8 @@ ShopScreen::ShopScreen(Game& game, QWidget* parent)
   add_tab(kSellTab, new ComingPage(QStringLiteral("出售符篆")));
   add_tab(kSystemTab, system_page_);
   open_tabs();
+  // Opening the shop is when a passed deadline renews the shelf.
+  game_.shop.get_shop_gongfa_detail();
 }
 
 }  // namespace lingfu

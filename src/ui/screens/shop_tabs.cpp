@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -106,8 +105,6 @@ void TabbedScreen::press_tab(const QString& label) {
 void TabbedScreen::open_tabs() {
   for (const Tab& t : tabs_) t.page->hide();
   if (!tabs_.isEmpty()) press_tab(tabs_.front().label);
-  // Opening the shop or the bag is when a passed deadline renews the shelf.
-  game_.shop.get_shop_gongfa_detail();
 }
 
 }  // namespace lingfu

@@ -44,8 +44,7 @@ class TabbedScreen : public Screen {
 
  protected:
   QPushButton* add_tab(const QString& label, QWidget* page);
-  // What opening does: every page hidden, the first tab's page shown, the technique offer
-  // brought up to date.
+  // What opening does: every page hidden, the first tab's page shown.
   void open_tabs();
   // After a tab's page was shown.
   virtual void tab_pressed(const QString& label) { (void)label; }

@@ -22,13 +22,6 @@ namespace {
 constexpr int kStripHeight = XiulianLingshiCard::kSize.height() + 40;
 constexpr int kStateSlack = 4;  // game pixels, so rounding never clips the last dot
 
-const QString kAutoOnSheet = QStringLiteral(
-    "QPushButton { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #7fe0c4, stop:1 #2c8a70); "
-    "color: #fffaf0; border: 5px solid #e8be68; border-radius: 36px; padding: 16px 36px; }");
-const QString kAutoOffSheet = QStringLiteral(
-    "QPushButton { background-color: rgba(34,40,74,230); color: #b8b2a4; border: 5px solid #6a665e; "
-    "border-radius: 36px; padding: 16px 36px; }");
-
 }  // namespace
 
 XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
@@ -164,11 +157,8 @@ void XiulianPanel::set_used_lingshi_in_node() {
   for (const LingshiPtr& stone : game_.player.used_open_lingshi) {
     if (stone) in_use.push_back(stone);
   }
-  if (shown == in_use) {
-    tick_.get_can_xishou_num_total();
-    draw();
-    return;
-  }
+  // The tick's `changed` follows every rebuild it asks for: the drawing waits for it.
+  if (shown == in_use) return;
   for (XiulianLingshiCard* card : lingshi_cards()) {
     card->hide();
     card->setParent(nullptr);
@@ -182,8 +172,6 @@ void XiulianPanel::set_used_lingshi_in_node() {
     Scoll_tool::follow(card, strip_area_);
     strip_layout_->insertWidget(at++, card);
   }
-  tick_.get_can_xishou_num_total();
-  draw();
 }
 
 void XiulianPanel::on_second() { tick_.tick(); }
@@ -201,8 +189,16 @@ void XiulianPanel::fit_state_label() {
 }
 
 void XiulianPanel::draw() {
-  const XiulianView& v = tick_.view;
+  ++draws_;
   const PlayerInfo& p = game_.player;
+  // A stone added without a rebuild (by another screen) still gets its card.
+  qsizetype in_use = 0;
+  for (const LingshiPtr& s : p.used_open_lingshi) in_use += s ? 1 : 0;
+  if (lingshi_cards().size() < in_use) {
+    set_used_lingshi_in_node();
+    tick_.get_can_xishou_num_total();
+  }
+  const XiulianView& v = tick_.view;
   state_label_->setText(v.state_label);
   fit_state_label();
   realm_label_->setText(v.realm_label);
@@ -221,11 +217,7 @@ void XiulianPanel::draw() {
   remain_label_->setText(v.remain_text);
   supply_label_->setText(v.supply_text);
   auto_button_->setText(v.auto_fill_text);
-  auto_button_->setStyleSheet(v.auto_fill_on ? kAutoOnSheet : kAutoOffSheet);
-  // A stone added without a rebuild (by another screen) still gets its card.
-  qsizetype in_use = 0;
-  for (const LingshiPtr& s : p.used_open_lingshi) in_use += s ? 1 : 0;
-  if (lingshi_cards().size() < in_use) set_used_lingshi_in_node();
+  style::set_role(auto_button_, v.auto_fill_on ? style::kSwitchOn : style::kSwitchOff);
 }
 
 }  // namespace lingfu

@@ -29,6 +29,8 @@ class XiulianPanel : public Screen {
   void set_used_lingshi_in_node();
 
   XiulianTick& tick() { return tick_; }
+  // How often the panel has drawn its view (one per `changed` of the tick).
+  int draws() const { return draws_; }
   QList<XiulianLingshiCard*> lingshi_cards() const;
 
   QLabel* state_label() const { return state_label_; }
@@ -57,6 +59,7 @@ class XiulianPanel : public Screen {
   QWidget* build_strip();
 
   XiulianTick tick_;
+  int draws_ = 0;
   QLabel* state_label_;
   QLabel* realm_label_;
   QLabel* gongfa_name_;

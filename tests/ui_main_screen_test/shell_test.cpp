@@ -1,0 +1,123 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include "core/view/save_notice.h"
+#include "main_fixture.h"
+#include "support/snapshot.h"
+#include "ui/screens/alert_box.h"
+#include "ui/shell.h"
+#include "ui/stage.h"
+
+namespace lingfu::testing {
+namespace {
+
+using ShellTest = MainFixture;
+
+QByteArray bytes_of(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
+  t.confirm_clock();
+  BagInfo& bag = game().bag;
+  bag.ad_icon = 7;
+  bag.save_bag_info();
+  bag.ad_icon = 8;
+  bag.save_bag_info();
+  const QString file = game().io.file_for(BagInfo::kSavePath);
+  const QByteArray kept = bytes_of(file);
+  const QByteArray kept_backup = bytes_of(file + ".bak");
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_FALSE(kept_backup.isEmpty());
+
+  QStringList told;
+  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus, [&] { told << game().bus.show_alert_info; });
+  QSignalSpy failed(&game().io, &IoTool::save_write_failed);
+
+  // The place the new version is written first is taken: every write fails, as on a full disk.
+  ASSERT_TRUE(QDir().mkpath(file + ".tmp"));
+  for (int64_t coins : {9, 10, 11}) {
+    bag.ad_icon = coins;
+    bag.save_bag_info();
+  }
+  EXPECT_EQ(failed.count(), 3);
+  EXPECT_TRUE(game().io.save_failing());
+  EXPECT_EQ(told.count(kSaveFailedText), 1) << "once for the whole streak";
+  EXPECT_EQ(window->shell().alert()->text(), kSaveFailedText);
+  EXPECT_TRUE(window->shell().alert()->isVisible());
+  // The last good version and its backup are untouched and still open.
+  EXPECT_EQ(bytes_of(file), kept);
+  EXPECT_EQ(bytes_of(file + ".bak"), kept_backup);
+  EXPECT_EQ(game().io.load_event(BagInfo::kSavePath)->value("ad_icon").toDouble(), 8.0);
+
+  // Room again: the next save goes through and ends the streak without a word.
+  ASSERT_TRUE(QDir(file + ".tmp").removeRecursively());
+  bag.save_bag_info();
+  EXPECT_FALSE(game().io.save_failing());
+  EXPECT_EQ(game().io.load_event(BagInfo::kSavePath)->value("ad_icon").toDouble(), 11.0);
+  EXPECT_EQ(told.count(kSaveFailedText), 1);
+
+  // A new streak is a new message.
+  ASSERT_TRUE(QDir().mkpath(file + ".tmp"));
+  bag.save_bag_info();
+  EXPECT_EQ(told.count(kSaveFailedText), 2);
+}
+
+TEST_F(ShellTest, ADamagedDocumentWithoutBackupIsToldOnceAtStart) {
+  // A bag saved once (no backup yet), then its bytes spoilt before the next start of play.
+  t.confirm_clock();
+  game().bag.save_bag_info();
+  const QString file = game().io.file_for(BagInfo::kSavePath);
+  ASSERT_FALSE(QFile::exists(file + ".bak"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("not a sealed file");
+  }
+  game().global.check_time_fail();
+
+  QStringList told;
+  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus, [&] { told << game().bus.show_alert_info; });
+  const QString notice = damaged_notice_text({BagInfo::kSavePath});
+  EXPECT_EQ(notice, QStringLiteral("存档损坏且无法恢复，已重新开始：\n背包"));
+
+  t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));  // the main screen's answer loads
+  ASSERT_TRUE(game().global.has_load_game);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, QStringList{notice});
+  EXPECT_EQ(window->shell().alert()->text(), notice);
+  window->shell().alert()->set_fade(1.0);
+  snapshot(*window, "save_damaged_notice");
+
+  // Later saves of the fresh bag and later answers tell nothing more.
+  game().bag.save_bag_info();
+  t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, QStringList{notice});
+}
+
+// The base screen is swapped whole; the alert, the info panel and the music stay.
+TEST_F(ShellTest, ShowBaseReplacesTheBaseScreenAndKeepsTheShell) {
+  Shell& shell = window->shell();
+  EXPECT_EQ(shell.base(), main);
+  QPointer<MainScreen> old = main;
+  AlertBox* alert = shell.alert();
+  MainScreen* fresh = shell.show_main_screen();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+  EXPECT_EQ(shell.base(), fresh);
+  EXPECT_TRUE(fresh->isVisible());
+  main = fresh;
+  // The new base lies under the shell's windows.
+  game().bus.set_alert_info_func(QStringLiteral("第一条"));
+  EXPECT_EQ(shell.alert(), alert);
+  EXPECT_TRUE(alert->isVisible());
+  const QObjectList& layers = window->stage()->children();  // in stacking order, lowest first
+  EXPECT_LT(layers.indexOf(fresh), layers.indexOf(alert));
+  EXPECT_LT(layers.indexOf(fresh), layers.indexOf(shell.info_panel()));
+}
+
+}  // namespace
+}  // namespace lingfu::testing
