@@ -7,9 +7,9 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/main_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace {

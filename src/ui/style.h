@@ -29,15 +29,15 @@ inline constexpr int kFontTitle = 72;
 inline constexpr int kFontHuge = 120;
 
 // Widgets take their look from a role: set_role(w, kCard) and the stylesheet does the rest.
-inline constexpr const char* kCard = "card";          // parchment card (lists, technique cards)
-inline constexpr const char* kPanel = "panel";        // dark ink panel with gold trim
-inline constexpr const char* kSheet = "sheet";        // the same, opaque: a screen of its own
-inline constexpr const char* kNavButton = "nav";      // the big round buttons of the main screen
-inline constexpr const char* kCloseButton = "close";  // the small red X of panels
-inline constexpr const char* kBarButton = "bar";      // buttons of the bottom bar
-inline constexpr const char* kTitle = "title";        // headings
-inline constexpr const char* kDarkText = "dark";      // text on parchment
-inline constexpr const char* kTab = "tab";            // tab buttons; "checked" is the highlighted tab
+inline constexpr const char* kCard = "card";             // parchment card (lists, technique cards)
+inline constexpr const char* kPanel = "panel";           // dark ink panel with gold trim
+inline constexpr const char* kSheet = "sheet";           // the same, opaque: a screen of its own
+inline constexpr const char* kNavButton = "nav";         // the big round buttons of the main screen
+inline constexpr const char* kCloseButton = "close";     // the small red X of panels
+inline constexpr const char* kBarButton = "bar";         // buttons of the bottom bar
+inline constexpr const char* kTitle = "title";           // headings
+inline constexpr const char* kDarkText = "dark";         // text on parchment
+inline constexpr const char* kTab = "tab";               // tab buttons; "checked" is the highlighted tab
 inline constexpr const char* kSwitchOn = "switch_on";    // an on/off button that is on
 inline constexpr const char* kSwitchOff = "switch_off";  // ... and off
 inline constexpr const char* kHugeTitle = "huge_title";  // the game's name on the main screen

@@ -154,7 +154,8 @@ TEST(TimeToolDeadline, NothingWorksWhileTheClockIsUnconfirmed) {
   tg.confirm_clock();
   EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past));
   tg.game->global.check_time_fail();
-  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past)) << "a re-check closes it again";
+  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past))
+      << "a re-check closes it again";
   EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock).has_value());
 }
 

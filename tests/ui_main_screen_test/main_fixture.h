@@ -9,8 +9,8 @@
 #include "core/game.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu::testing {

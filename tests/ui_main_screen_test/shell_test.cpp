@@ -1,3 +1,5 @@
+#include "ui/shell.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -6,7 +8,6 @@
 #include "main_fixture.h"
 #include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
-#include "ui/shell.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {
@@ -33,7 +34,8 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   ASSERT_FALSE(kept_backup.isEmpty());
 
   QStringList told;
-  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus, [&] { told << game().bus.show_alert_info; });
+  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus,
+                   [&] { told << game().bus.show_alert_info; });
   QSignalSpy failed(&game().io, &IoTool::save_write_failed);
 
   // The place the new version is written first is taken: every write fails, as on a full disk.
@@ -79,7 +81,8 @@ TEST_F(ShellTest, ADamagedDocumentWithoutBackupIsToldOnceAtStart) {
   game().global.check_time_fail();
 
   QStringList told;
-  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus, [&] { told << game().bus.show_alert_info; });
+  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus,
+                   [&] { told << game().bus.show_alert_info; });
   const QString notice = damaged_notice_text({BagInfo::kSavePath});
   EXPECT_EQ(notice, QStringLiteral("存档损坏且无法恢复，已重新开始：\n背包"));
 

@@ -13,10 +13,10 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/work_panel.h"
 #include "ui/screens/xiulian_panel.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu::testing {

@@ -12,13 +12,13 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/bag_screen.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/shop_gongfa_page.h"
 #include "ui/screens/shop_screen.h"
 #include "ui/screens/zhiju_panel.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu {

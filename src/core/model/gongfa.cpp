@@ -121,9 +121,7 @@ void Gongfa::load_gongfa_info(const QString& save_name) {
   if (gongfa_main_total_num == 0) gongfa_main_total_num = base_total_num + added_total_num;
 }
 
-void Gongfa::remove_gongfa_file(const QString& save_name) {
-  file_.remove(save_name);
-}
+void Gongfa::remove_gongfa_file(const QString& save_name) { file_.remove(save_name); }
 
 QString Gongfa::get_gongfa_main_name() const {
   return gongfa_name_changed.isEmpty() ? gongfa_name : gongfa_name_changed;

@@ -93,9 +93,7 @@ void Lingshi::load_lingshi_info(const QString& save_name) {
   read_whole(*doc, "lingshi_give_lingqi", lingshi_give_lingqi);
 }
 
-void Lingshi::remove_lingshi_data() {
-  file_.remove(lingshi_save_name);
-}
+void Lingshi::remove_lingshi_data() { file_.remove(lingshi_save_name); }
 
 int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
   int64_t given = 0;

@@ -318,8 +318,7 @@ QString BagInfo::open_new_fuzhuan() {
   QStringList candidates;
   for (const QString& key : all)
     if (!has_fuzhuan_info.contains(key)) candidates.append(key);
-  const QString picked =
-      candidates.at(static_cast<qsizetype>(ctx_.random.range(0, candidates.size() - 1)));
+  const QString picked = candidates.at(static_cast<qsizetype>(ctx_.random.range(0, candidates.size() - 1)));
   ad_icon -= open_new_fuzhuan_need_ad_num;
   has_fuzhuan_info.append(picked);
   open_new_fuzhuan_need_ad_num = ctx_.random.range(1, 3);
@@ -353,8 +352,7 @@ void BagInfo::add_ad_icon() {
   ad_icon += 1;
   if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi))) *stock += 1;
   bus_.set_alert_info_func(QStringLiteral("广告播放成功\n获得广告币×1\n获得") +
-                                numeral(static_cast<int>(watch_ad_give_lingshi)) +
-                                QStringLiteral("级灵石 × 1"));
+                           numeral(static_cast<int>(watch_ad_give_lingshi)) + QStringLiteral("级灵石 × 1"));
   const int64_t i = ctx_.random.range(1, 4);
   watch_ad_give_lingshi = (i == watch_ad_give_lingshi) ? watch_ad_give_lingshi + 1 : i;
   if (can_watch_ad_times > 0) can_watch_ad_times -= 1;

@@ -114,7 +114,8 @@ ShopGongfaDetail ShopInfo::reload_shop_gongfa_has_info() {
   for (const QString& name : books_in_shop) remover.remove_gongfa_file(name);
   books_in_shop.clear();
   // Without a confirmed clock there is no new deadline; the old one stands.
-  if (auto next = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock)) next_load_gongfa_time = next;
+  if (auto next = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock))
+    next_load_gongfa_time = next;
   ShopGongfaDetail d = detail(level_name(curr_gongfa_level));
   d.gongfa_all = fill_shelf();
   save_shop_info();
