@@ -61,7 +61,7 @@ class ZhijuUiTest : public ShopUiTest {
     press(s->tab_button(BagScreen::kZhijuTab));
     return s->zhiju_panel();
   }
-  void hide_alert() { main->alert()->hide(); }
+  void hide_alert() { window->shell().alert()->hide(); }
 };
 
 TEST_F(ZhijuUiTest, NewPlayerBuysToolsAndFindsThemInTheBag) {
@@ -93,7 +93,7 @@ TEST_F(ZhijuUiTest, NewPlayerBuysToolsAndFindsThemInTheBag) {
     EXPECT_EQ(c->buy_button()->text(), QStringLiteral("一级灵石 × 1"));
     press(c->buy_button());
     EXPECT_EQ(alert(), QStringLiteral("已购买：") + name);
-    EXPECT_TRUE(main->alert()->isVisible());
+    EXPECT_TRUE(window->shell().alert()->isVisible());
     EXPECT_EQ(c->holding_label()->text(), QString::fromUtf8(b.holding_after));
     EXPECT_EQ(bag().lingshi_not_open["l1"], --stones);
     hide_alert();
@@ -179,7 +179,7 @@ TEST_F(ZhijuUiTest, ShopLevelIsKeptTheBagLevelIsSharedAndNotSaved) {
   tg.confirm_clock();
   game().global.load_game_info();
   window = std::make_unique<GameWindow>(game());
-  main = new MainScreen(game(), window->stage());
+  main = window->shell().show_main_screen();
   window->show();
   EXPECT_EQ(open_shop_tools()->title_label()->text(), QStringLiteral("三级制具"));
   EXPECT_EQ(open_bag_tools()->title_label()->text(), QStringLiteral("一级制具"));
