@@ -13,7 +13,9 @@ namespace {
 // The start screen's steps over a scripted store; the test is the screen's timer.
 struct StartFlowTest : ::testing::Test {
   StartFlowTest()
-      : flow(*t.game), filled(&flow, &StartFlow::fill_bar), passed(&flow, &StartFlow::check_passed) {
+      : flow(t.game->store_sdk(), t.game->time_client(), t.game->global, t.game->clock()),
+        filled(&flow, &StartFlow::fill_bar),
+        passed(&flow, &StartFlow::check_passed) {
     flow.begin();
   }
   void ticks(int n) {
@@ -96,7 +98,7 @@ TEST_F(StartFlowTest, RefusedCheckLogsOutAndLeavesTheScreenIdle) {
   for (int code : {0, 404, 1000, 1002}) {
     SCOPED_TRACE(code);
     TestGame g;
-    StartFlow f(*g.game);
+    StartFlow f(g.game->store_sdk(), g.game->time_client(), g.game->global, g.game->clock());
     QSignalSpy ok(&f, &StartFlow::check_passed);
     g.store.logged_in = true;
     g.store.check_codes = {code};
@@ -132,7 +134,7 @@ TEST_F(StartFlowTest, TimeAnswerIsIndependentOfTheLogin) {
   for (const Case c : {Case{0, true}, Case{14, true}, Case{-15, false}, Case{20, false}}) {
     SCOPED_TRACE(c.device_ahead);
     TestGame g;
-    StartFlow f(*g.game);
+    StartFlow f(g.game->store_sdk(), g.game->time_client(), g.game->global, g.game->clock());
     f.begin();
     g.time.answer_ms(static_cast<int64_t>((g.clock.now_unix() - c.device_ahead) * 1000));
     EXPECT_EQ(g.game->global.has_load_game, c.loads);

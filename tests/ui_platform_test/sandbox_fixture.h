@@ -12,9 +12,9 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/start_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu::testing {

@@ -1,20 +1,20 @@
 #include "core/tools/start_flow.h"
 
-#include "core/game.h"
+#include "core/state/global.h"
 #include "core/tools/time_tool.h"
 #include "platform/store_sdk.h"
 #include "platform/time_client.h"
 
 namespace lingfu {
 
-StartFlow::StartFlow(Game& game) : game_(game) {
-  StoreSdk& store = game_.store_sdk();
+StartFlow::StartFlow(StoreSdk& store, TimeClient& time_client, Global& global, const Clock& clock)
+    : store_(store), time_client_(time_client), global_(global), clock_(clock) {
   connect(&store, &StoreSdk::login_result, this, &StartFlow::on_login_result);
   connect(&store, &StoreSdk::anti_addiction_result, this, &StartFlow::on_anti_addiction_result);
-  connect(&game_.time_client(), &TimeClient::answered, this, &StartFlow::on_time_answer);
+  connect(&time_client_, &TimeClient::answered, this, &StartFlow::on_time_answer);
 }
 
-void StartFlow::begin() { game_.time_client().request(); }
+void StartFlow::begin() { time_client_.request(); }
 
 void StartFlow::tick() {
   if (passed_) return;
@@ -28,16 +28,16 @@ void StartFlow::tick() {
 
 void StartFlow::login_step() {
   if (passed_) return;
-  if (game_.store_sdk().is_logged_in()) {
+  if (store_.is_logged_in()) {
     check();
   } else {
-    game_.store_sdk().login();
+    store_.login();
   }
 }
 
 void StartFlow::check() {
-  profile_ = game_.store_sdk().current_profile();
-  game_.store_sdk().anti_addiction_check();
+  profile_ = store_.current_profile();
+  store_.anti_addiction_check();
 }
 
 void StartFlow::on_login_result(int code, const QJsonObject&) {
@@ -58,13 +58,13 @@ void StartFlow::on_anti_addiction_result(int code) {
     return;
   }
   counter_ = code == StoreSdk::kCheckRetry ? kRestart : kStopped;
-  game_.store_sdk().logout();
+  store_.logout();
 }
 
 void StartFlow::on_time_answer(const QByteArray& body) {
   // Once the main screen is open its own request takes over.
   if (passed_) return;
-  handle_time_answer(game_, body, TimeScreen::Start);
+  handle_time_answer(global_, clock_, body, TimeScreen::Start);
 }
 
 }  // namespace lingfu

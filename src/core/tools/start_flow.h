@@ -5,7 +5,10 @@
 
 namespace lingfu {
 
-class Game;
+class Clock;
+class Global;
+class StoreSdk;
+class TimeClient;
 
 // The start screen's steps without a widget: a tick counter that fills the bar at 2 and logs
 // the player in at 3 and 5, the login and anti-addiction answers of the store, and the start
@@ -21,7 +24,7 @@ class StartFlow : public QObject {
   // A retry answer starts the steps over from here.
   static constexpr int kRestart = 1;
 
-  explicit StartFlow(Game& game);
+  StartFlow(StoreSdk& store, TimeClient& time_client, Global& global, const Clock& clock);
 
   // The screen opens: ask the time service.
   void begin();
@@ -46,7 +49,10 @@ class StartFlow : public QObject {
 
  private:
   void check();
-  Game& game_;
+  StoreSdk& store_;
+  TimeClient& time_client_;
+  Global& global_;
+  const Clock& clock_;
   int counter_ = 0;
   bool passed_ = false;
   QJsonObject profile_;

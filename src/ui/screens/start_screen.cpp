@@ -13,7 +13,8 @@
 
 namespace lingfu {
 
-StartScreen::StartScreen(Game& game, Stage* stage) : Screen(game, stage), flow_(game) {
+StartScreen::StartScreen(Game& game, Stage* stage)
+    : Screen(game, stage), flow_(game.store_sdk(), game.time_client(), game.global, game.clock()) {
   setObjectName(QStringLiteral("start_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
