@@ -10,11 +10,11 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/recycled_grid.h"
 #include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/bag_screen.h"
 #include "ui/screens/main_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/shell.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/bag_screen.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/shop_screen.h"
+#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu {
