@@ -13,12 +13,15 @@ namespace {
 
 using PanelTest = UiCultivationTest;
 
+// The panel on the stage of a shown window, where the main screen puts it.
 struct ShownPanel {
-  explicit ShownPanel(Game& game) : panel(game) {
-    panel.resize(1420, 1700);
+  explicit ShownPanel(Game& game) : window(game), panel(*new XiulianPanel(game, window.stage())) {
+    panel.setGeometry(40, 230, 1420, 1700);
     panel.show();
+    window.show();
   }
-  XiulianPanel panel;
+  GameWindow window;
+  XiulianPanel& panel;
 };
 
 TEST_F(PanelTest, NewPlayerSeesMortalRealmAndNothingAbsorbed) {
@@ -152,7 +155,7 @@ TEST_F(PanelTest, AutoFillSwitchFillsSlotsAndSaves) {
   XiulianPanel& p = s.panel;
   ASSERT_TRUE(p.lingshi_cards().isEmpty());
 
-  QTest::mouseClick(p.auto_button(), Qt::LeftButton);
+  testing::click(p.auto_button());
   EXPECT_EQ(p.auto_button()->text(), QStringLiteral("灵石自动填充：开启"));
   // Lowest levels first, in the order of unsealing within a level.
   EXPECT_EQ(player().used_open_lingshi, (LingshiList{b, a, c}));
@@ -171,7 +174,7 @@ TEST_F(PanelTest, AutoFillSwitchFillsSlotsAndSaves) {
   EXPECT_EQ(again->player.used_open_lingshi[0]->lingshi_save_name, b->lingshi_save_name);
 
   shot(&p, QStringLiteral("xiulian_panel_stones"));
-  QTest::mouseClick(p.auto_button(), Qt::LeftButton);
+  testing::click(p.auto_button());
   EXPECT_EQ(p.auto_button()->text(), QStringLiteral("灵石自动填充：关闭"));
   EXPECT_EQ(player().used_open_lingshi.size(), 3u);  // switching off takes nothing back
 }

@@ -13,12 +13,15 @@ namespace {
 
 using PathTest = UiCultivationTest;
 
+// The path screen on the stage of a shown window, where the work panel puts it.
 struct ShownPath {
-  explicit ShownPath(Game& game) : path(game) {
-    path.resize(1360, 2880);
+  explicit ShownPath(Game& game) : window(game), path(*new xiulian_main(game, window.stage())) {
+    path.setGeometry(70, 270, 1360, 2880);
     path.show();
+    window.show();
   }
-  xiulian_main path;
+  GameWindow window;
+  xiulian_main& path;
 };
 
 void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -66,7 +69,7 @@ TEST_F(PathTest, SelectWaitsForTheCurrentTechniqueThenAdvancesTheRealm) {
   fill(*first);
   changed();
   ASSERT_FALSE(card->select_button()->isHidden());
-  QTest::mouseClick(card->select_button(), Qt::LeftButton);
+  testing::click(card->select_button());
   flush_deletes();
 
   EXPECT_EQ(player().player_curr_level, 2);

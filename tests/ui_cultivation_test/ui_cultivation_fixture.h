@@ -8,8 +8,11 @@
 #include <QTest>
 #include <memory>
 
+#include "support/click.h"
 #include "support/cultivation.h"
 #include "support/snapshot.h"
+#include "ui/game_window.h"
+#include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -73,11 +73,13 @@ TEST_F(YuansuTest, RowsFollowTheRealmOrderWithTheElementNamedInEveryEffect) {
 }
 
 TEST_F(YuansuTest, WithoutTechniquesTheWindowSaysSoAndCloses) {
+  GameWindow window(game());
+  window.show();
   QPointer<yuansu_main_info> w = new yuansu_main_info(game());
-  w->show();
+  window.stage()->add_layer(w);
   EXPECT_TRUE(w->rows().empty());
   EXPECT_FALSE(w->empty_label()->isHidden());
-  QTest::mouseClick(w->close_button(), Qt::LeftButton);
+  testing::click(w->close_button());
   EXPECT_TRUE(w->isHidden());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(w.isNull());

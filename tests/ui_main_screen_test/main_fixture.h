@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "support/click.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
 #include "ui/screens/main_screen.h"

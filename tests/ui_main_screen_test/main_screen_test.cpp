@@ -50,7 +50,7 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
     SCOPED_TRACE(c.name);
     game().player.player_used_lingqi = c.used;
     game().bus.show_alert_info.clear();
-    QTest::mouseClick(c.button, Qt::LeftButton);
+    click(c.button);
     EXPECT_EQ(game().bus.show_alert_info, c.alert);
     EXPECT_EQ(window->shell().alert()->text(), c.alert);
     EXPECT_TRUE(window->shell().alert()->isVisible());
@@ -98,7 +98,7 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   for (int i = 0; i < 3; ++i) main->on_second();
   EXPECT_TRUE(cards[0]->shows_battle_text());
 
-  QTest::mouseClick(panel->close_button(), Qt::LeftButton);
+  click(panel->close_button());
   EXPECT_FALSE(panel->is_open());
   EXPECT_TRUE(game().bus.show_type.isEmpty());
   EXPECT_EQ(game().bus.show_info_main, nullptr);
@@ -113,20 +113,20 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
 }
 
 TEST_F(MainScreenTest, WorkPanelHoldsOneScreenAndHidesTheBottomBar) {
-  QTest::mouseClick(main->bag_button(), Qt::LeftButton);
+  click(main->bag_button());
   QPointer<QWidget> bag = main->work_panel()->screen();
   ASSERT_TRUE(qobject_cast<BagScreen*>(bag));
   EXPECT_TRUE(main->work_panel()->isVisible());
   EXPECT_FALSE(main->bottom_bar()->isVisible());
 
-  QTest::mouseClick(main->shop_button(), Qt::LeftButton);
+  click(main->shop_button());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(bag.isNull());
   auto* shop = qobject_cast<ShopScreen*>(main->work_panel()->screen());
   ASSERT_NE(shop, nullptr);
   EXPECT_TRUE(shop->isVisible());
 
-  QTest::mouseClick(main->work_panel()->close_button(), Qt::LeftButton);
+  click(main->work_panel()->close_button());
   EXPECT_FALSE(main->work_panel()->isVisible());
   EXPECT_TRUE(main->bottom_bar()->isVisible());
   EXPECT_EQ(main->work_panel()->screen(), nullptr);
@@ -146,13 +146,13 @@ TEST_F(MainScreenTest, CultivationPanelTicksOnTheSecondAndOpensThePath) {
   main->on_second();
   EXPECT_EQ(panel->state_label()->text(), QStringLiteral("未开始修炼."));
 
-  QTest::mouseClick(panel->progress_button(), Qt::LeftButton);
+  click(panel->progress_button());
   auto* path = qobject_cast<xiulian_main*>(main->work_panel()->screen());
   ASSERT_NE(path, nullptr);
   EXPECT_TRUE(path->isVisible());
   EXPECT_FALSE(main->bottom_bar()->isVisible());
 
-  QTest::mouseClick(path->yuansu_button(), Qt::LeftButton);
+  click(path->yuansu_button());
   const QList<yuansu_main_info*> windows = window->stage()->findChildren<yuansu_main_info*>();
   ASSERT_EQ(windows.size(), 1);
   yuansu_main_info* affinity = windows[0];
@@ -160,7 +160,7 @@ TEST_F(MainScreenTest, CultivationPanelTicksOnTheSecondAndOpensThePath) {
   EXPECT_TRUE(affinity->isVisible());
   EXPECT_EQ(window->stage()->children().last(), affinity);  // the top layer
   QPointer<yuansu_main_info> gone(affinity);
-  QTest::mouseClick(affinity->close_button(), Qt::LeftButton);
+  click(affinity->close_button());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(gone.isNull());
   EXPECT_TRUE(path->isVisible());

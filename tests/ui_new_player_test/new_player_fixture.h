@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
@@ -66,19 +67,6 @@ struct NewPlayerFixture : ::testing::Test {
     for (int i = 0; i < n; ++i) second(answer);
   }
 
-  // A press, only on what a player can see and reach: shown, enabled, and not covered by
-  // anything else at its middle.
-  static void click(QAbstractButton* b) {
-    ASSERT_NE(b, nullptr);
-    const std::string text = b->text().toStdString();
-    ASSERT_TRUE(b->isVisible()) << text;
-    ASSERT_TRUE(b->isEnabled()) << text;
-    QWidget* top = b->window();
-    QWidget* hit = top->childAt(b->mapTo(top, b->rect().center()));
-    ASSERT_TRUE(hit == b || b->isAncestorOf(hit))
-        << text << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
   void close_work_panel() {
     click(main->work_panel()->close_button());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,9 +10,11 @@ namespace {
 // Cards on their own, as wide as the info window's card area, with the game's look.
 class CardTest : public ShopUiTest {
  protected:
-  CardTest() {
-    host.setStyleSheet(style::game_stylesheet());
+  // The host lies on the stage above the main screen, where the player can press its cards.
+  CardTest() : host(*new QWidget(window->stage())) {
+    host.setObjectName(QStringLiteral("card_host"));
     host.setFixedWidth(1160);
+    host.move(170, 120);
     new QVBoxLayout(&host);
   }
   // A generated technique: a 天 水 book of level 12 by default (its capacity has 14 digits).
@@ -25,6 +27,7 @@ class CardTest : public ShopUiTest {
   GongfaCard* add_card() {
     auto* c = new GongfaCard(game(), &host);
     host.layout()->addWidget(c);
+    host.raise();
     host.show();
     c->show();  // a child added to a shown widget stays hidden until shown
     return c;
@@ -34,7 +37,7 @@ class CardTest : public ShopUiTest {
     EXPECT_TRUE(testing::snapshot(c, name)) << name.toStdString();
   }
 
-  QWidget host;
+  QWidget& host;
 };
 
 TEST_F(CardTest, ShowsTheBookItHolds) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
@@ -23,13 +24,7 @@
 
 namespace lingfu {
 
-// A press as the player makes it: only on a button that shows and is enabled.
-inline void click(QAbstractButton* b) {
-  ASSERT_NE(b, nullptr);
-  ASSERT_TRUE(b->isVisible()) << b->text().toStdString();
-  ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
-  QTest::mouseClick(b, Qt::LeftButton);
-}
+using testing::click;
 
 // Grade draws of a technique: the lowest value that gives each grade.
 inline constexpr int64_t kHuang = 0;   // 3 slots

@@ -35,6 +35,8 @@ yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
 
   style::set_role(close_button_, style::kCloseButton);
   close_button_->setGeometry(kFrameRect.width() - 140, 40, 100, 100);
+  // The title spans the frame and is made later: the button must lie above it to take presses.
+  close_button_->raise();
   connect(close_button_, &QPushButton::clicked, this, &Screen::close_screen);
 
   list_->setGeometry(50, 190, kFrameRect.width() - 100, kFrameRect.height() - 240);
