@@ -8,6 +8,7 @@
 
 #include "ui/shell.h"
 #include "ui/stage.h"
+#include "ui/stage_proxy.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -17,9 +18,9 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setWindowTitle(QStringLiteral("灵符"));
   scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(Stage::kGameSize)));
   scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
-  proxy_ = scene_->addWidget(stage_);
+  proxy_ = new StageProxy(stage_);
   proxy_->setZValue(0);
-  proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  scene_->addItem(proxy_);
   setScene(scene_);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,24 @@
+#pragma once
+#include <QGraphicsProxyWidget>
+
+namespace lingfu {
+
+// Puts the stage into the scene with a cache of its picture at device resolution.
+//
+// When part of the stage changes, the cache clears the changed area widened to whole device
+// pixels, but the widgets are then drawn back only over the pixels whose centres the area
+// covers. At a fractional scale (0.3, 0.4) that leaves a ring of cleared pixels, on which the
+// sky shows through as thin lines round whatever changed. The proxy therefore draws the
+// widgets over the cleared area widened by one more device pixel; the cache's own clip keeps
+// the drawing inside what it cleared.
+class StageProxy : public QGraphicsProxyWidget {
+ public:
+  explicit StageProxy(QWidget* stage);
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+  // The item area to draw for `exposed` when painting through `item_to_device`: whole device
+  // pixels, plus one of margin.
+  static QRectF drawn_area(const QRectF& exposed, const QTransform& item_to_device);
+};
+
+}  // namespace lingfu

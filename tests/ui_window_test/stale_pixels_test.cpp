@@ -1,0 +1,100 @@
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/click.h"
+#include "support/cultivation.h"
+#include "support/pictures.h"
+#include "support/snapshot.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/main_screen.h"
+#include "ui/screens/work_panel.h"
+#include "ui/screens/xiulian_info_packed.h"
+#include "ui/screens/xiulian_main.h"
+#include "ui/screens/xiulian_panel.h"
+#include "ui/screens/yuansu_main_info.h"
+#include "ui/style.h"
+
+namespace lingfu {
+namespace {
+
+// The window at the scales a phone-sized window gets (450 and 600 wide), repainted piece by
+// piece as it is while the game runs, against a fresh drawing of the same state.
+class StalePixelsTest : public CultivationFixture, public ::testing::WithParamInterface<double> {
+ protected:
+  StalePixelsTest() : CultivationFixture(false) {
+    style::load_game_font();
+    tg.confirm_clock();
+    placed_gongfa(1, kHuang, 1);
+    window = std::make_unique<GameWindow>(game());
+    main = new MainScreen(game(), window->stage());
+    main->second_timer().stop();
+    const double scale = GetParam();
+    window->resize(qRound(Stage::kGameSize.width() * scale), qRound(Stage::kGameSize.height() * scale));
+    window->show();
+    // The sky stands still, so only what the test changes is repainted.
+    window->stage()->stop_frames();
+    QCoreApplication::processEvents();
+    testing::painted_picture(*window);
+  }
+
+  // One step of play is painted, as each frame is.
+  void paint() {
+    QCoreApplication::processEvents();
+    testing::painted_picture(*window);
+  }
+  void expect_no_stale_pixel(const char* what) {
+    QCoreApplication::processEvents();
+    const QImage seen = testing::painted_picture(*window);
+    const testing::PictureDiff d = testing::compare_pictures(seen, testing::fresh_picture(*window));
+    const QString name = QStringLiteral("stale_%1_%2").arg(what).arg(window->width());
+    if (d.pixels > 0) save_snapshot(d.marks, testing::snapshot_dir(), name + QStringLiteral("_diff"));
+    EXPECT_EQ(d.pixels, 0) << what << " at " << window->width() << " wide: stale pixels in (" << d.where.x()
+                           << "," << d.where.y() << " " << d.where.width() << "x" << d.where.height()
+                           << "), see " << name.toStdString() << "_diff.png";
+  }
+
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main = nullptr;
+};
+
+TEST_P(StalePixelsTest, AnAlertLeavesNothingBehindWhenItHasGone) {
+  main->open_zhifu();
+  ASSERT_TRUE(main->alert()->isVisible());
+  const int ms = AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 150;
+  for (int waited = 0; waited < ms; waited += 16) {
+    QTest::qWait(16);
+    paint();
+  }
+  ASSERT_FALSE(main->alert()->isVisible());
+  expect_no_stale_pixel("alert");
+}
+
+TEST_P(StalePixelsTest, APressedButtonLeavesNoRingRoundIt) {
+  testing::click(main->xiulian_panel()->auto_button());
+  paint();
+  testing::click(main->xiulian_panel()->auto_button());
+  expect_no_stale_pixel("auto_button");
+}
+
+TEST_P(StalePixelsTest, TheAffinityWindowStaysCleanWhileTheRealmCardBeneathTicks) {
+  testing::click(main->xiulian_panel()->progress_button());
+  auto* path = qobject_cast<xiulian_main*>(main->work_panel()->screen());
+  ASSERT_NE(path, nullptr);
+  ASSERT_FALSE(path->realm_cards().isEmpty());
+  testing::click(path->yuansu_button());
+  paint();
+  xiulian_info_packed* card = path->realm_cards().last();
+  for (int s = 0; s < 4; ++s) {
+    tg.clock.advance(1);
+    main->on_second();
+    card->set_xiulian_info_in_node();
+    paint();
+  }
+  expect_no_stale_pixel("affinity");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, StalePixelsTest, ::testing::Values(0.3, 0.4));
+
+}  // namespace
+}  // namespace lingfu
