@@ -45,6 +45,8 @@ TEST_F(BuyTest, ExactlyEnoughBuysOneShortChangesNothing) {
       ASSERT_EQ(book->gongfa_level, c.level);
       EXPECT_EQ(card->price_label()->text(), QString::fromUtf8(c.price_text));
 
+      QCoreApplication::processEvents();
+      const QSize for_sale = card->size();
       const int64_t stock = enough ? c.price : c.price - 1;
       g.bag.lingshi_not_open[c.stone] = stock;
       click(card->buy_button());
@@ -59,6 +61,11 @@ TEST_F(BuyTest, ExactlyEnoughBuysOneShortChangesNothing) {
         EXPECT_TRUE(card->content()->isHidden());
         EXPECT_FALSE(card->sold_view()->isHidden());
         EXPECT_FALSE(card->buy_button()->isVisible());
+        // It keeps its place on the shelf rather than collapsing to a strip.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card->width(), for_sale.width());
+        EXPECT_GE(card->height(), for_sale.height() * 3 / 4);
+        EXPECT_TRUE(card->sold_view()->isVisible());
       } else {
         EXPECT_EQ(g.bus.show_alert_info, QStringLiteral("灵石不足，无法购买"));
         EXPECT_EQ(g.bag.lingshi_not_open[c.stone], stock);

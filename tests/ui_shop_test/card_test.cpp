@@ -107,6 +107,19 @@ TEST_F(CardTest, SoldViewHoldsNothing) {
   EXPECT_EQ(c->gongfa(), nullptr);
   EXPECT_TRUE(c->content()->isHidden());
   EXPECT_FALSE(c->sold_view()->isHidden());
+  // The place keeps about a shelf card's height and shows the seal in it.
+  QCoreApplication::processEvents();
+  EXPECT_GE(c->width(), 1100);  // the host's width, less its margins
+  EXPECT_GE(c->height(), 700);
+  EXPECT_GE(c->sold_view()->height(), 600);
+  const QImage picture = render_widget_game_pixels(c);
+  int seal_ink = 0;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) {
+      const QColor p = picture.pixelColor(x, y);
+      if (p.red() > 150 && p.green() < 110 && p.blue() < 100) ++seal_ink;
+    }
+  EXPECT_GT(seal_ink, 2000) << "the 已售 seal does not show";
   card_shot(c, QStringLiteral("card_sold"));
   // A press that reaches the card anyway buys nothing.
   c->press_buy();

@@ -341,7 +341,8 @@ void GongfaCard::apply_view() {
   content_->setVisible(!v.sold);
   sold_view_->setVisible(v.sold);
   if (v.sold) {
-    adjustSize();
+    // The place keeps its width in the shelf's layout; only the height may follow the seal.
+    updateGeometry();
     return;
   }
   gem_->set_color(v.attr_color);
