@@ -144,6 +144,68 @@ TEST(TimeToolDeadline, BagRefreshesAtTheNextMidnightAcrossMonthAndYearEnds) {
   }
 }
 
+// Deadlines name the noon or midnight of the UTC+8 zone whatever zone the device is set to,
+// so a deadline just set never counts as passed (on a UTC device it used to for 16 hours a
+// day: every opening renewed the shelf for free).
+TEST(TimeToolDeadline, DeadlinesFollowTheUtcPlus8ClockInEveryZone) {
+  struct Case {
+    const char* name;
+    int utc_offset;
+    Deadline local_now;
+    Deadline shop;
+    Deadline bag;
+  };
+  const std::vector<Case> cases = {
+      {"UTC+0 evening is the next UTC+8 morning",
+       0,
+       {2026, 3, 10, 17, 0, 0},
+       {2026, 3, 11, 12, 0, 0},
+       {2026, 3, 12, 0, 0, 0}},
+      {"UTC+0 morning is the UTC+8 afternoon",
+       0,
+       {2026, 3, 10, 5, 0, 0},
+       {2026, 3, 11, 0, 0, 0},
+       {2026, 3, 11, 0, 0, 0}},
+      {"UTC-5 on New Year's Eve",
+       -5 * 3600,
+       {2025, 12, 31, 12, 0, 0},
+       {2026, 1, 1, 12, 0, 0},
+       {2026, 1, 2, 0, 0, 0}},
+      {"UTC+10 after midnight is still yesterday in UTC+8",
+       10 * 3600,
+       {2026, 3, 11, 1, 0, 0},
+       {2026, 3, 11, 0, 0, 0},
+       {2026, 3, 11, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TestGame tg;
+    tg.confirm_clock();
+    tg.clock.set_utc_offset(c.utc_offset);
+    tg.clock.set_local(c.local_now);
+    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock), c.shop) << c.name;
+    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock), c.bag) << c.name;
+  }
+  // Every hour of a day in every zone: a deadline just set is still ahead.
+  for (int offset_h = -12; offset_h <= 14; ++offset_h) {
+    for (int hour = 0; hour < 24; ++hour) {
+      TestGame tg;
+      tg.confirm_clock();
+      tg.clock.set_utc_offset(offset_h * 3600);
+      tg.clock.set_local({2026, 3, 10, hour, 30, 0});
+      const auto shop = Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock);
+      const auto bag = Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock);
+      ASSERT_TRUE(shop && bag);
+      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *shop))
+          << "UTC" << offset_h << " " << hour << ":30";
+      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *bag))
+          << "UTC" << offset_h << " " << hour << ":30";
+      tg.clock.advance(12 * 3600 + 1);  // half a day on, the shop's deadline has passed
+      EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *shop))
+          << "UTC" << offset_h << " " << hour << ":30";
+    }
+  }
+}
+
 TEST(TimeToolDeadline, NothingWorksWhileTheClockIsUnconfirmed) {
   TestGame tg;
   const Deadline long_past{2000, 1, 1, 0, 0, 0};

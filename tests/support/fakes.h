@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "core/game.h"
@@ -10,6 +11,13 @@
 #include "platform/random.h"
 #include "platform/time_client.h"
 #include "support/scripted_sdk.h"
+
+namespace lingfu {
+// Dates read as dates in test failures.
+inline void PrintTo(const DateTime& d, std::ostream* os) {
+  *os << d.year << "-" << d.month << "-" << d.day << " " << d.hour << ":" << d.minute << ":" << d.second;
+}
+}  // namespace lingfu
 
 namespace lingfu::testing {
 

@@ -9,6 +9,14 @@
 namespace lingfu {
 
 namespace {
+// The calendar of the zone the deadlines are kept in, whatever zone the device is set to: a
+// deadline worked out from another zone's date would already lie behind the UTC+8 clock that
+// tests it, or far ahead of it.
+DateTime zone_now(const Clock& clock) {
+  const auto now = static_cast<int64_t>(std::floor(clock.now_unix()));
+  return Clock::unix_to_utc(now + Time_tool::kZoneOffset);
+}
+
 DateTime next_day(DateTime d) {
   // Through Unix time, so month and year ends carry over.
   DateTime n = Clock::unix_to_utc(Clock::utc_to_unix({d.year, d.month, d.day, 0, 0, 0}) + 86400);
@@ -36,14 +44,14 @@ std::optional<Deadline> deadline_from_json(const QJsonValue& v) {
 
 std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(const Global& global, const Clock& clock) {
   if (!global.check_time) return std::nullopt;
-  const DateTime now = clock.local_now();
+  const DateTime now = zone_now(clock);
   if (now.hour < 12) return Deadline{now.year, now.month, now.day, 12, 0, 0};
   return next_day(now);
 }
 
 std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(const Global& global, const Clock& clock) {
   if (!global.check_time) return std::nullopt;
-  return next_day(clock.local_now());
+  return next_day(zone_now(clock));
 }
 
 bool Time_tool::check_time_is_overed(const Global& global, const Clock& clock, const Deadline& deadline) {

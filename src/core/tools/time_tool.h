@@ -9,7 +9,7 @@ namespace lingfu {
 
 class Global;
 
-// A refresh deadline: local calendar fields, compared against the clock of the UTC+8 zone.
+// A refresh deadline: calendar fields of the UTC+8 zone, set and tested against its clock.
 using Deadline = DateTime;
 QJsonObject deadline_to_json(const Deadline& d);
 // Reads the six fields (numbers may come back as reals); nothing when any is missing.
