@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "main_fixture.h"
+#include "support/snapshot.h"
 #include "ui/music.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/bag_screen.h"
@@ -206,6 +207,45 @@ TEST_F(MainScreenTest, WithoutNetworkItRunsUnsavedUntilAnAnswerComes) {
   EXPECT_EQ(t.time.requests, 3);
   t.time.answer_ms(int64_t(t.clock.now_unix() * 1000));
   EXPECT_TRUE(files_below(t.dir).join(' ').contains(QStringLiteral("auto_load_gs/global")));
+}
+
+// While the clock is unconfirmed the main screen says so beside its title, and only there: no
+// dialog, nothing in the way of a press.
+TEST_F(MainScreenTest, ClockStatusShowsWhileTheClockIsUnconfirmed) {
+  main->second_timer().stop();
+  QLabel* status = main->clock_status_label();
+  const auto shows = [&](const QString& text) {
+    QCoreApplication::processEvents();
+    return status->isVisible() && status->text() == text;
+  };
+  EXPECT_TRUE(shows(QStringLiteral("正在校验时间…")));
+  EXPECT_TRUE(status->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(snapshot(*window, "main_screen_clock_unconfirmed"));
+  for (int i = 0; i < ClockStatus::kWaitSeconds - 1; ++i) main->on_second();
+  EXPECT_TRUE(shows(QStringLiteral("正在校验时间…")));
+  main->on_second();  // no answer in time
+  EXPECT_TRUE(shows(QStringLiteral("未联网：进度暂不保存")));
+  EXPECT_TRUE(snapshot(*window, "main_screen_clock_unsaved"));
+
+  // A late answer still confirms; the status goes.
+  t.time.answer_ms(int64_t(t.clock.now_unix() * 1000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(status->isVisible());
+
+  // The thirtieth tick's re-check does not flash it; an answer that does not come, or one that
+  // fails the window (a clock off by a minute), brings it back.
+  for (int i = ClockStatus::kWaitSeconds; i < 30; ++i) main->on_second();
+  ASSERT_EQ(t.time.requests, 2);
+  for (int i = 0; i < ClockStatus::kWaitSeconds - 1; ++i) main->on_second();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(status->isVisible());
+  t.time.answer_ms(int64_t((t.clock.now_unix() - 60) * 1000));
+  EXPECT_TRUE(shows(QStringLiteral("未联网：进度暂不保存")));
+  t.time.answer_ms(int64_t(t.clock.now_unix() * 1000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(status->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainScreenTest, MusicFollowsTheSwitch) {

@@ -47,11 +47,15 @@ MainScreen::MainScreen(Game& game, Stage* stage)
   work_panel_->setGeometry(kWorkPanelRect);
   connect(work_panel_, &WorkPanel::close_pressed, this, &MainScreen::close_work_panel);
   connect(&game_.time_client(), &TimeClient::answered, this, &MainScreen::on_time_answer);
+  // The thirtieth tick's re-check closes saving and sends a request.
+  connect(&game_.global, &Global::time_check_fail, this, [this] { clock_status_.requested(); });
+  connect(&clock_status_, &ClockStatus::changed, this, &MainScreen::show_clock_status);
   if (stage) connect(stage, &Stage::frame, this, &MainScreen::advance_frame);
 
   second_timer_.setInterval(kSecondMs);
   connect(&second_timer_, &QTimer::timeout, this, &MainScreen::on_second);
   game_.time_client().request();
+  clock_status_.requested();
   second_timer_.start();
 }
 
@@ -62,6 +66,22 @@ void MainScreen::build_header() {
   title->setFont(style::game_font(style::kFontHuge, true));
   style::set_role(title, style::kHugeTitle);
   title->setGeometry(70, 50, 400, 160);
+
+  clock_status_label_ = new QLabel(this);
+  clock_status_label_->setObjectName(QStringLiteral("clock_status"));
+  clock_status_label_->setStyleSheet(
+      QStringLiteral("color: %1; font-size: %2px;").arg(style::kParchmentDeep.name()).arg(style::kFontSmall));
+  clock_status_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  clock_status_label_->setGeometry(kClockStatusRect);
+  // Only shown, never in the way of a press.
+  clock_status_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  show_clock_status();
+}
+
+void MainScreen::show_clock_status() {
+  const QString text = clock_status_.text();
+  clock_status_label_->setText(text);
+  clock_status_label_->setVisible(!text.isEmpty());
 }
 
 void MainScreen::build_nav() {
@@ -100,6 +120,8 @@ void MainScreen::build_bottom_bar() {
 
 void MainScreen::on_second() {
   emit second_passed();
+  // Before the tick, so a re-check sent by this tick waits from now.
+  clock_status_.second();
   tick_.tick();
 }
 
@@ -108,7 +130,9 @@ void MainScreen::advance_frame(double seconds) {
   if (sky_item_ && isVisible()) sky_item_->update();
 }
 
-void MainScreen::on_time_answer(const QByteArray& body) { handle_time_answer(game_, body, TimeScreen::Main); }
+void MainScreen::on_time_answer(const QByteArray& body) {
+  clock_status_.answered(handle_time_answer(game_, body, TimeScreen::Main));
+}
 
 void MainScreen::open_in_work_panel(QWidget* screen) {
   work_panel_->set_screen(screen);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/start_of_play.h"
+#include "core/tools/clock_status.h"
 #include "ui/screen.h"
 #include "ui/sky.h"
 
@@ -34,6 +35,8 @@ class MainScreen : public Screen {
   static constexpr int kNavTop = 2690;
   static constexpr int kNavSize = 300;
   static constexpr QRect kBottomBarRect{0, 3010, 1500, 190};
+  // Beside the title, out of the way: the clock's status while it is unconfirmed.
+  static constexpr QRect kClockStatusRect{500, 100, 960, 80};
 
   // Puts its sky behind `stage`, follows its frames, sends its time request and starts its
   // timer. It is shown once the shell makes it the base screen.
@@ -67,6 +70,8 @@ class MainScreen : public Screen {
   QWidget* bottom_bar() const { return bottom_bar_; }
   const SkyDrift& sky() const { return sky_; }
   const MainTick& main_tick() const { return tick_; }
+  const ClockStatus& clock_status() const { return clock_status_; }
+  QLabel* clock_status_label() const { return clock_status_label_; }
   QTimer& second_timer() { return second_timer_; }
   QPushButton* bag_button() const { return bag_button_; }
   QPushButton* shop_button() const { return shop_button_; }
@@ -87,8 +92,11 @@ class MainScreen : public Screen {
   void build_header();
   void build_nav();
   void build_bottom_bar();
+  void show_clock_status();
 
   MainTick tick_;
+  ClockStatus clock_status_;
+  QLabel* clock_status_label_ = nullptr;
   QTimer second_timer_;
   SkyDrift sky_;
   std::unique_ptr<SkyItem> sky_item_;
