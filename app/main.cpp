@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "command_line.h"
 #include "core/game.h"
 #include "platform/build_config.h"
 #include "platform/clock.h"
@@ -14,9 +17,13 @@
 #include "ui/style.h"
 
 int main(int argc, char** argv) {
+  if (const auto code = lingfu::answer_command_line(argc, argv)) return *code;
   QApplication app(argc, argv);
+  QApplication::setOrganizationName("lingfu");
   QApplication::setApplicationName("lingfu");
+  QApplication::setApplicationVersion(LINGFU_VERSION);
   QApplication::setApplicationDisplayName(QStringLiteral("灵符"));
+  QGuiApplication::setDesktopFileName("lingfu");
   lingfu::style::load_game_font();
 
   const QString data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -36,6 +43,9 @@ int main(int argc, char** argv) {
   lingfu::GameWindow window(game);
   store.set_host(&window);
   second_ads.set_host(&window);
+  QSettings settings;
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    window.restore_size(settings, screen->availableGeometry());
   window.show();
   // The game opens on the start screen; a passed anti-addiction check opens the main screen.
   window.shell().show_start_screen();

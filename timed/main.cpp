@@ -12,9 +12,13 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("lingfu-timed");
+#ifdef LINGFU_VERSION
+  QCoreApplication::setApplicationVersion(LINGFU_VERSION);
+#endif
   QCommandLineParser cli;
   cli.setApplicationDescription("Answers every GET on loopback with the current time in milliseconds.");
   cli.addHelpOption();
+  cli.addVersionOption();
   QCommandLineOption port_opt("port", "Port to listen on (0 picks a free one).", "port",
                               QString::number(LINGFU_DEFAULT_PORT));
   cli.addOption(port_opt);

@@ -4,6 +4,8 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSettings>
+#include <QSvgRenderer>
 #include <algorithm>
 
 #include "ui/shell.h"
@@ -16,6 +18,7 @@ namespace lingfu {
 GameWindow::GameWindow(Game& game, QWidget* parent)
     : QGraphicsView(parent), game_(game), scene_(new QGraphicsScene(this)), stage_(new Stage) {
   setWindowTitle(QStringLiteral("灵符"));
+  setWindowIcon(app_icon());
   scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(Stage::kGameSize)));
   scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
   proxy_ = new StageProxy(stage_);
@@ -31,8 +34,44 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
   setAlignment(Qt::AlignCenter);
+  setMinimumSize(kMinimumSize);
   resize(kDefaultSize);
   shell_ = new Shell(game_, stage_, this);
+}
+
+QIcon GameWindow::app_icon() {
+  QSvgRenderer svg(QStringLiteral(":/images/app/lingfu.svg"));
+  QIcon icon;
+  for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p);
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+QSize GameWindow::fitted_size(const QSize& wanted, const QRect& available) {
+  const QSize w = wanted.isValid() && !wanted.isEmpty() ? wanted : kDefaultSize;
+  const QSize room = available.size() - kFrameAllowance;
+  if (room.width() <= 0 || room.height() <= 0) return w;
+  if (w.width() <= room.width() && w.height() <= room.height()) return w;
+  const double s = std::min(double(room.width()) / w.width(), double(room.height()) / w.height());
+  return QSize(int(w.width() * s), int(w.height() * s)).expandedTo(kMinimumSize);
+}
+
+void GameWindow::restore_size(QSettings& settings, const QRect& available) {
+  settings_ = nullptr;  // the restore itself is not a new size to keep
+  const QSize size = fitted_size(settings.value(kSizeKey, kDefaultSize).toSize(), available);
+  resize(size);
+  if (!available.isEmpty()) {
+    // Top centre of the free area, so the title bar and the bottom bar are both on screen.
+    move(available.x() + std::max(0, (available.width() - size.width()) / 2), available.y());
+  }
+  settings_ = &settings;
 }
 
 GameWindow::~GameWindow() {
@@ -62,6 +101,7 @@ void GameWindow::fit() {
 void GameWindow::resizeEvent(QResizeEvent* e) {
   QGraphicsView::resizeEvent(e);
   fit();
+  if (settings_ && isVisible()) settings_->setValue(kSizeKey, size());
 }
 
 void GameWindow::showEvent(QShowEvent* e) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <QGraphicsView>
+#include <QIcon>
 
 class QGraphicsProxyWidget;
+class QSettings;
 
 namespace lingfu {
 
@@ -17,6 +19,15 @@ class GameWindow : public QGraphicsView {
   Q_OBJECT
  public:
   static constexpr QSize kDefaultSize{450, 960};
+  // Room left round the window for the window manager's frame and title bar.
+  static constexpr QSize kFrameAllowance{16, 48};
+  static constexpr QSize kMinimumSize{150, 320};
+
+  // The size to open at: `wanted` (the remembered size, or the default) scaled down, its
+  // aspect kept, until it fits the screen's available area with its frame.
+  static QSize fitted_size(const QSize& wanted, const QRect& available);
+  // The game's icon, drawn from its SVG at the sizes window managers ask for.
+  static QIcon app_icon();
 
   explicit GameWindow(Game& game, QWidget* parent = nullptr);
   ~GameWindow() override;
@@ -25,6 +36,11 @@ class GameWindow : public QGraphicsView {
   Stage* stage() const { return stage_; }
   // What outlives the screens: the base screen's swap, the music, the windows of the bus.
   Shell& shell() const { return *shell_; }
+
+  // Opens at the size the player left it (the default the first time), fitted to `available`
+  // (a screen's area free of panels), and remembers every later size in `settings`.
+  void restore_size(QSettings& settings, const QRect& available);
+  static inline const QString kSizeKey = QStringLiteral("window/size");
 
   // The game at full resolution (1500 x 3200), sky and all.
   QImage render_game_pixels() const;
@@ -42,6 +58,7 @@ class GameWindow : public QGraphicsView {
   Stage* stage_;
   QGraphicsProxyWidget* proxy_;
   Shell* shell_;
+  QSettings* settings_ = nullptr;
 };
 
 }  // namespace lingfu
