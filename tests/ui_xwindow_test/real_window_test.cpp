@@ -1,0 +1,146 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/click.h"
+#include "support/fakes.h"
+#include "support/pictures.h"
+#include "support/snapshot.h"
+#include "ui/screens/alert_box.h"
+#include "ui/screens/gongfa_card.h"
+#include "ui/screens/main_screen.h"
+#include "ui/screens/shop_gongfa_page.h"
+#include "ui/screens/shop_screen.h"
+#include "ui/screens/work_panel.h"
+#include "ui/screens/xiulian_main.h"
+#include "ui/screens/xiulian_panel.h"
+#include "ui/screens/yuansu_main_info.h"
+#include "ui/style.h"
+#include "x_server.h"
+
+namespace lingfu::testing {
+namespace {
+
+// The game in a real X window with a window manager's frame, played by real pointer clicks
+// (xdotool). After each step the window's picture is taken from the X server and compared
+// with a fresh drawing of the same state: no stale pixel may survive.
+class RealWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x_server().skip_reason.empty()) GTEST_SKIP() << "no real window: " << x_server().skip_reason;
+    style::load_game_font();
+    t.confirm_clock();
+    window = std::make_unique<GameWindow>(*t.game);
+    main = new MainScreen(*t.game, window->stage());
+    t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
+    window->restore_size(settings, QGuiApplication::primaryScreen()->availableGeometry());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    pause(500);
+  }
+
+  // Lets the event loop run: frames, the one-second timer, X events.
+  static void pause(int ms) {
+    QElapsedTimer e;
+    e.start();
+    while (e.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QTest::qSleep(5);
+    }
+  }
+
+  // A real press: the pointer moves to the button's middle and clicks, through the X server.
+  void xclick(QAbstractButton* b) {
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisible()) << describe(b) << " is not shown";
+    const QPoint at = window->viewport()->mapToGlobal(point_in_view(b));
+    QProcess xdotool;
+    xdotool.start("xdotool",
+                  {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    pause(350);
+  }
+
+  // The window as the X server holds it against a fresh drawing. The sky stands still while
+  // both are taken.
+  void expect_clean(const QString& step) {
+    window->stage()->stop_frames();
+    pause(250);  // the last frame reaches the server
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const QImage fresh = fresh_picture(*window);
+    const PictureDiff d = compare_pictures(seen, fresh);
+    const QString name = QStringLiteral("xwindow_%1").arg(step);
+    save_snapshot(seen, snapshot_dir(), name);
+    const int allowed = seen.width() * seen.height() / 1000;
+    if (d.pixels > allowed) {
+      save_snapshot(fresh, snapshot_dir(), name + QStringLiteral("_fresh"));
+      save_snapshot(d.marks, snapshot_dir(), name + QStringLiteral("_diff"));
+    }
+    EXPECT_EQ(seen.size(), window->size()) << step.toStdString();
+    EXPECT_LE(d.pixels, allowed) << step.toStdString() << ": " << d.pixels << " stale pixels in ("
+                                 << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
+                                 << d.where.height() << "), see " << name.toStdString() << "_diff.png";
+    window->stage()->start_frames();
+  }
+
+  TestGame t;
+  QTemporaryDir settings_dir;
+  QSettings settings{settings_dir.filePath("lingfu.conf"), QSettings::IniFormat};
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main = nullptr;
+};
+
+TEST_F(RealWindowTest, AShortPlayLeavesNoStalePixel) {
+  // Fitted to the laptop-sized screen, frame and all.
+  const QRect free_area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(free_area.contains(window->frameGeometry())) << "the window reaches past the screen";
+  expect_clean("main");
+
+  xclick(main->shop_button());
+  auto* shop = qobject_cast<ShopScreen*>(main->work_panel()->screen());
+  ASSERT_NE(shop, nullptr) << "the shop did not open";
+  xclick(shop->tab_button(ShopScreen::kGongfaTab));
+  ASSERT_NE(shop->gongfa_page(), nullptr);
+  QVector<GongfaCard*> cards;
+  for (GongfaCard* c : shop->gongfa_page()->cards())
+    if (!c->isHidden()) cards.append(c);
+  ASSERT_FALSE(cards.isEmpty());
+  xclick(cards[0]->buy_button());
+  EXPECT_TRUE(cards[0]->is_sold()) << "the purchase did not go through";
+  pause(AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 300);  // the alert comes and goes
+  expect_clean("shop_bought");
+
+  xclick(main->work_panel()->close_button());
+  EXPECT_FALSE(main->work_panel()->isVisible());
+  expect_clean("shop_closed");
+
+  xclick(main->xiulian_panel()->progress_button());
+  auto* path = qobject_cast<xiulian_main*>(main->work_panel()->screen());
+  ASSERT_NE(path, nullptr) << "the path screen did not open";
+  xclick(path->yuansu_button());
+  QPointer<yuansu_main_info> affinity = window->stage()->findChild<yuansu_main_info*>();
+  ASSERT_FALSE(affinity.isNull()) << "the affinity window did not open";
+  expect_clean("affinity");
+  xclick(affinity->close_button());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(affinity.isNull()) << "the affinity window's close button does not close it";
+  xclick(main->work_panel()->close_button());
+
+  pause(3200);  // the panel ticks, the sky drifts
+  expect_clean("ticked");
+
+  window->resize(360, 640);
+  pause(600);
+  expect_clean("resized");
+  EXPECT_EQ(settings.value(GameWindow::kSizeKey).toSize(), window->size());
+}
+
+}  // namespace
+}  // namespace lingfu::testing
