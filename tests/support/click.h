@@ -59,6 +59,17 @@ inline QWidget* widget_under(QGraphicsView* view, const QPoint& at, std::string*
   return hit ? hit : stage;
 }
 
+// A press on a button of a window of its own (the store's login, a video): the widget under
+// its middle in that window must be the button, and the press goes to the window.
+inline void click_in_own_window(QAbstractButton* b, const std::string& name) {
+  QWidget* top = b->window();
+  ASSERT_NE(top->windowHandle(), nullptr) << name << " is in no window";
+  const QPoint at = b->mapTo(top, b->rect().center());
+  QWidget* hit = top->childAt(at);
+  ASSERT_TRUE(hit == b || b->isAncestorOf(hit)) << name << " is covered by " << describe(hit);
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // A press and release as the player makes them: on a button that shows, is enabled, lies in
 // the window and is the widget under the pointer at its middle (or holds that widget); the
 // events go to the view's viewport, which hands them on through the scene.
@@ -68,6 +79,10 @@ inline void click(QAbstractButton* b) {
   ASSERT_TRUE(b->isVisible()) << name << " is not shown";
   ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
   QGraphicsView* view = view_of(b);
+  if (!view && !Stage::of(b)) {
+    click_in_own_window(b, name);
+    return;
+  }
   ASSERT_NE(view, nullptr) << name << " is not in a game window";
   ASSERT_TRUE(view->isVisible()) << name << ": the game window is not shown";
   const QPoint at = point_in_view(b);

@@ -9,6 +9,7 @@
 
 #include "core/game.h"
 #include "sandbox/sandbox.h"
+#include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
@@ -78,20 +79,9 @@ struct SandboxFixture : ::testing::Test {
   }
   void answer_time() { t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000)); }
 
-  // A press as a player makes it: on a shown, enabled button that is what lies under the point,
-  // delivered to the window it is in.
+  // A press as a player makes it (support/click.h), then whatever the store reports.
   static void click(QAbstractButton* b) {
-    ASSERT_NE(b, nullptr);
-    const std::string text = b->text().toStdString();
-    ASSERT_TRUE(b->isVisible()) << text;
-    ASSERT_TRUE(b->isEnabled()) << text;
-    QWidget* top = b->window();
-    const QPoint at = b->mapTo(top, b->rect().center());
-    QWidget* hit = top->childAt(at);
-    ASSERT_TRUE(hit == b || b->isAncestorOf(hit))
-        << text << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
-    ASSERT_NE(top->windowHandle(), nullptr);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    lingfu::testing::click(b);
     settle();
   }
   void shot(const QString& name) {

@@ -16,21 +16,12 @@ class ZhijuUiTest : public ShopUiTest {
  protected:
   void press(QAbstractButton* b) {
     ASSERT_NE(b, nullptr);
-    const std::string text = b->text().toStdString();
-    ASSERT_TRUE(b->isVisible()) << text;
-    ASSERT_TRUE(b->isEnabled()) << text;
     QCoreApplication::processEvents();
-    Stage* stage = window->stage();
-    const QPoint on_stage = b->mapTo(stage, b->rect().center());
-    QWidget* hit = stage->childAt(on_stage);
-    ASSERT_TRUE(hit == b || b->isAncestorOf(hit))
-        << text << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
-    const QPoint on_window = window->mapFromScene(QPointF(on_stage));
     int clicks = 0;
     const auto counted = QObject::connect(b, &QAbstractButton::clicked, [&] { ++clicks; });
-    QTest::mouseClick(window->viewport(), Qt::LeftButton, {}, on_window);
+    click(b);
     QObject::disconnect(counted);
-    ASSERT_EQ(clicks, 1) << text << " did not take the press";
+    ASSERT_EQ(clicks, 1) << b->text().toStdString() << " did not take the press";
   }
   // Scrolls the card into view as the player's drag would.
   void bring_into_view(ZhijuPanel* panel, QWidget* card) {
