@@ -11,6 +11,7 @@
 
 #include "core/data/made_jielingfu.h"
 #include "core/game.h"
+#include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
@@ -71,19 +72,10 @@ class StoneUiTest : public ::testing::Test {
     return s->lingshi_page();
   }
 
-  // A press as the player makes it: on a button that shows, is enabled, and is what lies
-  // under the pointer at its middle.
+  // A press as the player makes it (support/click.h), once the layouts have caught up.
   static void click(QAbstractButton* b) {
-    ASSERT_NE(b, nullptr);
     QCoreApplication::processEvents();
-    const std::string text = b->text().toStdString();
-    ASSERT_TRUE(b->isVisible()) << text;
-    ASSERT_TRUE(b->isEnabled()) << text;
-    QWidget* top = b->window();
-    QWidget* hit = top->childAt(b->mapTo(top, b->rect().center()));
-    ASSERT_TRUE(hit == b || b->isAncestorOf(hit))
-        << text << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
-    QTest::mouseClick(b, Qt::LeftButton);
+    testing::click(b);
   }
   // The slider moved by its keys, one step at a time, as a player nudges it.
   static void slide_to(QSlider* s, int v) {
