@@ -7,6 +7,7 @@
 #include "support/pictures.h"
 #include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
+#include "ui/shell.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/work_panel.h"
 #include "ui/screens/xiulian_info_packed.h"
@@ -27,7 +28,7 @@ class StalePixelsTest : public CultivationFixture, public ::testing::WithParamIn
     tg.confirm_clock();
     placed_gongfa(1, kHuang, 1);
     window = std::make_unique<GameWindow>(game());
-    main = new MainScreen(game(), window->stage());
+    main = window->shell().show_main_screen();
     main->second_timer().stop();
     const double scale = GetParam();
     window->resize(qRound(Stage::kGameSize.width() * scale), qRound(Stage::kGameSize.height() * scale));
@@ -60,13 +61,13 @@ class StalePixelsTest : public CultivationFixture, public ::testing::WithParamIn
 
 TEST_P(StalePixelsTest, AnAlertLeavesNothingBehindWhenItHasGone) {
   main->open_zhifu();
-  ASSERT_TRUE(main->alert()->isVisible());
+  ASSERT_TRUE(window->shell().alert()->isVisible());
   const int ms = AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 150;
   for (int waited = 0; waited < ms; waited += 16) {
     QTest::qWait(16);
     paint();
   }
-  ASSERT_FALSE(main->alert()->isVisible());
+  ASSERT_FALSE(window->shell().alert()->isVisible());
   expect_no_stale_pixel("alert");
 }
 

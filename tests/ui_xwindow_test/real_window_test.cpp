@@ -14,6 +14,7 @@
 #include "support/pictures.h"
 #include "support/snapshot.h"
 #include "ui/screens/alert_box.h"
+#include "ui/shell.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/main_screen.h"
 #include "ui/screens/shop_gongfa_page.h"
@@ -38,7 +39,7 @@ class RealWindowTest : public ::testing::Test {
     style::load_game_font();
     t.confirm_clock();
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = window->shell().show_main_screen();
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
     window->restore_size(settings, QGuiApplication::primaryScreen()->availableGeometry());
     window->show();
