@@ -16,6 +16,11 @@ Game::Game(Platform platform)
   // The inventory keeps the opened stones; it exists only from here on.
   saves_.lingshi_keeper = &bag;
   global.set_start_of_play([this] { load_services(); }, [this] { bag.check_bag_time(); });
+  global.set_drawing_stock([this](const QString& text) { emit bus.show_draw_info(text); },
+                           [this](int level) {
+                             bag.drop_worn_pens(level);
+                             emit bus.zhiju_info_changed();
+                           });
 }
 
 void Game::load_services() {

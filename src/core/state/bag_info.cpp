@@ -260,6 +260,27 @@ std::optional<int64_t> BagInfo::spend_pen(int level, int64_t durability, int64_t
   return left;
 }
 
+void BagInfo::spend_ink(int level, const QString& element_key, int64_t units) {
+  CountMap* stock = zhiju_for_level(level);
+  int64_t* left = stock ? stock->find(element_key) : nullptr;
+  if (!left) return;
+  *left = std::max<int64_t>(*left - std::max<int64_t>(units, 0), 0);
+  save_bag_info();
+}
+
+void BagInfo::spend_paper(int level) {
+  CountMap* stock = zhiju_for_level(level);
+  int64_t* left = stock ? stock->find(QStringLiteral("paper")) : nullptr;
+  if (!left) return;
+  *left = std::max<int64_t>(*left - 1, 0);
+  save_bag_info();
+}
+
+void BagInfo::drop_worn_pens(int level) {
+  if (std::vector<int64_t>* pens = zhiju_pen.find(level_key(level))) std::erase(*pens, 0);
+  save_bag_info();
+}
+
 void BagInfo::change_zhiju_level(int delta) {
   zhiju_level = zhiju_data::clamp_level(static_cast<int64_t>(zhiju_level) + delta);
 }

@@ -82,6 +82,11 @@ class BagInfo : public QObject, public LingshiKeeper {
   // and goes to the end of the list, worn by that much. The new durability; nothing (and no
   // change) when the level holds no such pen.
   std::optional<int64_t> spend_pen(int level, int64_t durability, int64_t points);
+  // Drawing spends: units of one element's ink of a level, one sheet of a level's paper (each
+  // floored at 0 and saved); worn-out pens (durability 0) leave the level's list, saved.
+  void spend_ink(int level, const QString& element_key, int64_t units);
+  void spend_paper(int level);
+  void drop_worn_pens(int level);
   // The tool level of the bag's and the crafting screen's panels, held within 1 to 9.
   void change_zhiju_level(int delta);
 

@@ -83,4 +83,78 @@ void Global::take_offline_credit(int64_t seconds_per_unit) {
   save_global_info();
 }
 
+void Global::set_drawing_stock(std::function<void(const QString&)> tell,
+                               std::function<void(int level)> drop_worn_pens) {
+  tell_drawing_ = std::move(tell);
+  drop_worn_pens_ = std::move(drop_worn_pens);
+}
+
+void Global::set_select_pen_name(const QString& name, const ZhijuRecord& record) {
+  select_pen_name = name;
+  select_pen_data = record;
+  select_pen_num = record.has_num.value_or(0);
+  emit change_zhifu_select();
+}
+
+void Global::set_select_ink_name(const QString& name, const QColor& color, const ZhijuRecord& record) {
+  select_ink_name = name;
+  select_ink = color;
+  select_ink_data = record;
+  select_ink_num = record.has_num.value_or(0);
+  emit change_zhifu_select();
+}
+
+void Global::set_select_paper_name(const QString& name, const ZhijuRecord& record) {
+  wait_select_paper_num = record.has_num.value_or(0);
+  if (wait_select_paper_num <= 0) {
+    if (tell_drawing_) tell_drawing_(kNoPaperText);
+    return;
+  }
+  wait_select_paper_name = name;
+  wait_select_paper_data = record;
+  if (select_paper_name.isEmpty()) {
+    reset_select_paper_name();
+  } else {
+    emit wait_change_paper();
+  }
+}
+
+void Global::reset_select_paper_name() {
+  select_paper_name = wait_select_paper_name;
+  select_paper_data = wait_select_paper_data;
+  select_paper_num = wait_select_paper_num;
+  emit change_paper();
+}
+
+void Global::reset_select_pen_and_ink() {
+  if (select_pen_num > 0) return;
+  if (drop_worn_pens_) drop_worn_pens_(select_pen_data ? select_pen_data->cost_level : 0);
+  select_pen_name.clear();
+  select_pen_data.reset();
+  select_pen_num = 0;
+  emit change_zhifu_select();
+}
+
+void Global::reset_all_select_info() {
+  select_pen = kDefaultBrushSize;
+  select_pen_name.clear();
+  select_pen_data.reset();
+  select_pen_num = 0;
+  select_ink_name.clear();
+  select_ink_data.reset();
+  select_ink_num = 0;
+  select_paper_name.clear();
+  select_paper_data.reset();
+  select_paper_num = 0;
+  wait_select_paper_name.clear();
+  wait_select_paper_data.reset();
+  wait_select_paper_num = 0;
+  emit clean_all_select();
+}
+
+void Global::set_brush_size(int size) {
+  select_pen = size;
+  emit change_zhifu_select();
+}
+
 }  // namespace lingfu

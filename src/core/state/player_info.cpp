@@ -159,6 +159,11 @@ void PlayerInfo::xiulian_func() {
   emit player_info_changed();
 }
 
+void PlayerInfo::charge_lingqi(int64_t amount) {
+  player_used_lingqi += amount;
+  emit player_info_changed();
+}
+
 void PlayerInfo::set_load_lingshi() {
   // The slots come with the technique: without one there is nothing to fill.
   if (!auto_use_lingshi || !player_curr_gongfa) return;

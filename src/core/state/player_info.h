@@ -55,6 +55,10 @@ class PlayerInfo : public QObject {
   void set_load_lingshi();
   // Everything the placed techniques have absorbed.
   int64_t get_max_lingqi() const;
+  // Spends energy (infusion, batch making, battle): used energy rises, may pass the total.
+  // Not saved here: a run of infusion charges a point every few milliseconds, and the next
+  // cultivation tick (every second, beneath the crafting screen) saves it.
+  void charge_lingqi(int64_t amount);
   int64_t available_lingqi() const { return get_max_lingqi() - player_used_lingqi; }
   // The crafting screen and the path of immortals open only with this much available.
   static constexpr int64_t kOpenLingqi = 1000;

@@ -1,0 +1,124 @@
+#include "core/data/fuzhuan_store.h"
+#include "crafting_fixture.h"
+
+namespace lingfu {
+namespace {
+
+using InfusionTest = CraftingFixture;
+
+TEST_F(InfusionTest, RatioByPaperLevel) {
+  const struct {
+    int level;
+    int64_t ratio;
+    const char* text;
+  } cases[] = {{1, 1, "1:1"},         {2, 10, "10:1"},           {3, 100, "100:1"},
+               {4, 1000, "1000:1"},   {5, 10000, "1万:1"},       {6, 100000, "10万:1"},
+               {7, 1000000, "100万:1"}, {8, 10000000, "1000万:1"}, {9, 100000000, "1亿:1"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DrawCanvas::zhuling_ratio(c.level), c.ratio) << c.level;
+    EXPECT_EQ(DrawCanvas::zhuling_ratio_text(c.level), QString::fromUtf8(c.text)) << c.level;
+  }
+  // Charged per point at the paper's level.
+  for (int level : {1, 5, 9}) {
+    SCOPED_TRACE(level);
+    stock(level);
+    global().reset_all_select_info();
+    canvas = std::make_unique<DrawCanvas>(game());
+    choose_all(level);
+    const int64_t used = player().player_used_lingqi;
+    stroke(3);
+    infuse_all();
+    EXPECT_EQ(player().player_used_lingqi - used, 3 * DrawCanvas::zhuling_ratio(level));
+  }
+}
+
+// 900 points on a level-3 paper need 90 000: a total of exactly that starts at once, one less
+// asks first; confirming runs the whole infusion and charges the whole need.
+TEST_F(InfusionTest, NeedEqualToTheTotalStartsOneAboveAsks) {
+  for (const int64_t total : {int64_t{90000}, int64_t{89999}}) {
+    SCOPED_TRACE(total);
+    tg.game = tg.reopen();
+    tg.confirm_clock();
+    canvas = std::make_unique<DrawCanvas>(game());
+    energy(total);
+    stock(3);
+    choose_all(3);
+    stroke(600, 100);
+    stroke(300, 200);
+    EXPECT_EQ(canvas->zhuling_need(), 90000);
+    const bool started = canvas->press_zhuling();
+    EXPECT_EQ(started, total == 90000);
+    EXPECT_EQ(canvas->start_zhuling, started);
+    if (!started) canvas->real_start_zhuling();
+    EXPECT_FALSE(canvas->show_zhuling_button);
+    canvas->zhuling_timer().stop();
+    while (canvas->_on_into_timer_timeout()) {
+    }
+    EXPECT_FALSE(canvas->start_zhuling);
+    EXPECT_EQ(player().player_used_lingqi, 90000);
+    EXPECT_EQ(canvas->has_zhuling_num, 900);
+    EXPECT_TRUE(canvas->strokes().empty());
+    EXPECT_EQ(canvas->copy_line.size(), 2u);
+    EXPECT_EQ(canvas->copy_line[0].line_points.size(), 600u);
+    // Charged to the save as well.
+    auto again = tg.reopen();
+    again->player.load_player_info();
+    EXPECT_EQ(again->player.player_used_lingqi, 90000);
+  }
+}
+
+TEST_F(InfusionTest, EdgePointsAreStampedCreditedAndCharged) {
+  stock(1);
+  choose_all(1);
+  canvas->pointer_press({1190, 50});
+  canvas->pointer_move({1195, 50});
+  canvas->pointer_move({1300, 50});  // edge point
+  canvas->pointer_move({1300, 60});
+  canvas->pointer_move({1190, 70});  // a new stroke
+  canvas->pointer_move({1250, 70});  // its edge point
+  canvas->pointer_release();
+  EXPECT_EQ(canvas->wait_zhuling_num, 3);
+  infuse_all();
+  EXPECT_EQ(canvas->has_zhuling_num, 5);
+  EXPECT_EQ(canvas->all_draw_info[0].has_into_ling, 5);
+  EXPECT_EQ(player().player_used_lingqi, 5);
+  // The edge was burnt into the paper's last column.
+  EXPECT_NE(canvas->paper().pixelColor(1199, 50), DrawCanvas::kPaperColor);
+
+  // The next infusion counts the edge points as paid: 10 new points need 8.
+  stroke(10, 500);
+  EXPECT_EQ(canvas->zhuling_need(), 8);
+  infuse_all();
+  EXPECT_EQ(player().player_used_lingqi, 15);
+  EXPECT_EQ(canvas->copy_line.size(), 3u);
+}
+
+TEST_F(InfusionTest, PointerIsIgnoredWhileInfusing) {
+  stock(1);
+  choose_all(1);
+  stroke(5);
+  canvas->real_start_zhuling();
+  canvas->pointer_press({100, 100});
+  canvas->pointer_move({101, 100});
+  canvas->pointer_release();
+  EXPECT_EQ(canvas->wait_zhuling_num, 5);
+  EXPECT_EQ(bag().zhiju_l1.value("jin"), 995);
+  canvas->zhuling_timer().stop();
+}
+
+TEST_F(InfusionTest, PaperChangeDuringARunEndsIt) {
+  stock(1);
+  choose_all(1);
+  stroke(5);
+  canvas->real_start_zhuling();
+  canvas->zhuling_timer().stop();
+  ASSERT_TRUE(canvas->_on_into_timer_timeout());
+  choose_paper(1);
+  global().reset_select_paper_name();
+  EXPECT_FALSE(canvas->_on_into_timer_timeout());
+  EXPECT_FALSE(canvas->start_zhuling);
+  EXPECT_EQ(player().player_used_lingqi, 1);
+}
+
+}  // namespace
+}  // namespace lingfu
