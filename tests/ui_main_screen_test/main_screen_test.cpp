@@ -8,6 +8,8 @@
 
 #include "main_fixture.h"
 #include "support/snapshot.h"
+#include "ui/crafting/zhifu_screen.h"
+#include "ui/stage.h"
 #include "ui/music.h"
 #include "ui/screens/alert_box.h"
 #include "ui/screens/bag_screen.h"
@@ -43,7 +45,7 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
   };
   const Case cases[] = {
       {"zhifu 999", main->zhifu_button(), 501, MainScreen::kLingqiShortText},
-      {"zhifu 1000", main->zhifu_button(), 500, MainScreen::kNotOpenText},
+      {"zhifu 1000", main->zhifu_button(), 500, QString()},
       {"xiantu 999", main->xiantu_button(), 501, MainScreen::kLingqiShortText},
       {"xiantu 1000", main->xiantu_button(), 500, MainScreen::kNotOpenText},
   };
@@ -53,8 +55,21 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
     game().bus.show_alert_info.clear();
     click(c.button);
     EXPECT_EQ(game().bus.show_alert_info, c.alert);
-    EXPECT_EQ(window->shell().alert()->text(), c.alert);
-    EXPECT_TRUE(window->shell().alert()->isVisible());
+    auto* zhifu = window->stage()->findChild<ZhifuScreen*>();
+    if (c.alert.isEmpty()) {
+      // The crafting screen opened over a hidden main screen; leaving it brings that back.
+      ASSERT_NE(zhifu, nullptr);
+      EXPECT_TRUE(zhifu->isVisible());
+      EXPECT_FALSE(main->isVisible());
+      zhifu->_on_close_button_pressed();
+      zhifu->on_check_paper_panel_button_clicked(true);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(window->stage()->findChild<ZhifuScreen*>(), nullptr);
+    } else {
+      EXPECT_EQ(zhifu, nullptr);
+      EXPECT_EQ(window->shell().alert()->text(), c.alert);
+      EXPECT_TRUE(window->shell().alert()->isVisible());
+    }
     EXPECT_TRUE(main->isVisible());
   }
 }

@@ -148,11 +148,13 @@ void DrawCanvas::add_point(QPointF pos) {
     // The stroke ends on the paper's edge; that last point is not counted.
     const QPointF edge(std::clamp<double>(pos.x(), 0, kPaperWidth), std::clamp<double>(pos.y(), 0, kPaperHeight));
     strokes_.back().line.line_points.push_back(edge);
+    strokes_.back().bounds |= QRectF(edge, QSizeF(0.01, 0.01));
     in_stroke_ = false;
     emit point_added(static_cast<int>(strokes_.size()) - 1);
     return;
   }
   strokes_.back().line.line_points.push_back(pos);
+  strokes_.back().bounds |= QRectF(pos, QSizeF(0.01, 0.01));
   ++wait_zhuling_num;
   ++tally_for(ink_name, ink_color).ink_num;
   show_zhuling_button = true;

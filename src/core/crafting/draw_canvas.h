@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -33,6 +34,7 @@ using DrawTallies = std::vector<DrawTally>;
 struct CanvasStroke {
   FuzhuanLine line;
   std::size_t burnt = 0;
+  QRectF bounds;  // of every point, so a painter can skip strokes outside what it redraws
   std::size_t left() const { return line.line_points.size() - burnt; }
 };
 

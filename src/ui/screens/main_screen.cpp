@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "platform/time_client.h"
+#include "ui/crafting/zhifu_screen.h"
 #include "ui/screens/bag_screen.h"
 #include "ui/screens/shop_screen.h"
 #include "ui/screens/work_panel.h"
@@ -161,8 +162,12 @@ void MainScreen::open_zhifu() {
     game_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
-  // The crafting screen opens here: clear the work panel, open it on top, hide this screen.
-  game_.bus.set_alert_info_func(kNotOpenText);
+  close_work_panel();
+  auto* zhifu = new ZhifuScreen(game_);
+  // This screen stays hidden (and keeps ticking) until the player leaves the crafting screen.
+  connect(zhifu, &ZhifuScreen::closed, this, &QWidget::show);
+  open_on_top(zhifu);
+  hide();
 }
 
 void MainScreen::open_xiantu() {

@@ -1,0 +1,462 @@
+#include "ui/crafting/draw_pane.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTouchEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "core/game.h"
+#include "core/tools/color_tool.h"
+#include "core/tools/elements.h"
+#include "ui/element_gem.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+namespace {
+
+QLabel* text_label(QWidget* parent, int font = style::kFontBody) {
+  auto* l = new QLabel(parent);
+  l->setFont(style::game_font(font));
+  return l;
+}
+
+QString bar_text(QProgressBar* bar, const QString& text) {
+  bar->setFormat(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
+  return text;
+}
+
+}  // namespace
+
+// --- PaperView
+
+PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  resize(DrawCanvas::kPaperWidth, DrawCanvas::kPaperHeight);
+  connect(&canvas_, &DrawCanvas::point_added, this, &PaperView::on_point_added);
+  connect(&canvas_, &DrawCanvas::paper_changed, this, [this] {
+    setVisible(canvas_.has_paper());
+    update();
+  });
+  connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) { update(r.adjusted(-2, -2, 2, 2)); });
+  setVisible(canvas_.has_paper());
+}
+
+void PaperView::on_point_added(int index) {
+  const auto& strokes = canvas_.strokes();
+  if (index < 0 || static_cast<std::size_t>(index) >= strokes.size()) return;
+  const FuzhuanLine& line = strokes[static_cast<std::size_t>(index)].line;
+  const auto& pts = line.line_points;
+  if (pts.empty()) return;
+  // Only the new segment needs painting.
+  QRectF r(pts.back(), QSizeF(0, 0));
+  if (pts.size() > 1) r = QRectF(pts[pts.size() - 2], pts.back()).normalized();
+  const double pad = line.line_width / 2 + 2;
+  update(r.adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+void PaperView::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  const QRect dirty = e->rect();
+  if (!canvas_.has_paper()) return;
+  p.drawImage(dirty, canvas_.paper(), dirty);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const CanvasStroke& s : canvas_.strokes()) {
+    const double pad = s.line.line_width / 2 + 2;
+    if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
+    QPen pen(s.line.line_color, std::max(1.0, s.line.line_width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const QPointF* pts = s.line.line_points.data() + s.burnt;
+    const int n = static_cast<int>(s.left());
+    if (n == 1) {
+      p.drawPoint(pts[0]);
+    } else {
+      p.drawPolyline(pts, n);
+    }
+  }
+}
+
+void PaperView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  canvas_.pointer_press(e->position());
+}
+
+void PaperView::mouseMoveEvent(QMouseEvent* e) { canvas_.pointer_move(e->position()); }
+
+void PaperView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) canvas_.pointer_release();
+}
+
+bool PaperView::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+      auto* t = static_cast<QTouchEvent*>(e);
+      if (t->points().isEmpty()) return true;
+      // The first finger draws.
+      const QPointF pos = t->points().front().position();
+      if (e->type() == QEvent::TouchBegin) {
+        canvas_.pointer_press(pos);
+      } else if (e->type() == QEvent::TouchUpdate) {
+        canvas_.pointer_move(pos);
+      } else {
+        canvas_.pointer_release();
+      }
+      e->accept();
+      return true;
+    }
+    case QEvent::TouchCancel:
+      canvas_.pointer_release();
+      return true;
+    default:
+      return QWidget::event(e);
+  }
+}
+
+// --- has_draw_info
+
+has_draw_info::has_draw_info(QWidget* parent) : QWidget(parent) {
+  resize(kBarWidth, kBarHeight);
+  hide();
+}
+
+void has_draw_info::set_draw_info(const DrawTallies& tallies) {
+  if (tallies.empty()) {
+    entries_.clear();
+    hide();
+    return;
+  }
+  QVector<Entry> next;
+  int64_t sum = 0;
+  for (const DrawTally& t : tallies) {
+    sum += t.ink_num;
+    const QString element = t.ink_name.left(1);
+    auto it = std::find_if(next.begin(), next.end(), [&](const Entry& e) { return e.element == element; });
+    if (it == next.end()) {
+      next.append(Entry{element, t.ink_color, t.ink_num, 0});
+    } else {
+      it->num = t.ink_num;  // two levels of one ink: the later tally decides
+    }
+  }
+  for (Entry& e : next) e.width = sum > 0 ? static_cast<int>(e.num * kBarWidth / sum) : 0;
+  entries_ = std::move(next);
+  show();
+  update();
+}
+
+void has_draw_info::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  int x = 0;
+  const int seg_h = 50;
+  for (const Entry& e : entries_) {
+    p.fillRect(QRect(x, 0, e.width, seg_h), e.color);
+    x += e.width;
+  }
+  p.setPen(QPen(style::kGold, 3));
+  p.drawRect(QRect(0, 0, kBarWidth - 1, seg_h));
+  // Chips under the bar.
+  p.setFont(style::game_font(style::kFontSmall));
+  int cx = 0;
+  for (const Entry& e : entries_) {
+    const QString text = e.element + QString::number(e.num);
+    const int w = p.fontMetrics().horizontalAdvance(text) + 30;
+    const QRect chip(cx, seg_h + 12, w, kBarHeight - seg_h - 14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 20, 30, 200));
+    p.drawRoundedRect(chip, 20, 20);
+    p.setPen(e.color);
+    p.drawText(chip, Qt::AlignCenter, text);
+    cx += w + 10;
+  }
+}
+
+// --- info_in_buttom_panel
+
+info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent)
+    : Screen(game, parent), canvas_(canvas) {
+  style::set_role(this, style::kSheet);
+  setGeometry(kCollapsedRect);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(40, 20, 40, 30);
+  root->setSpacing(14);
+
+  auto* head = new QHBoxLayout;
+  caption_ = text_label(this);
+  toggle_ = new QPushButton(QStringLiteral("展开"), this);
+  toggle_->setFixedSize(220, 100);
+  head->addWidget(caption_, 1);
+  head->addWidget(toggle_);
+  root->addLayout(head);
+
+  entries_ = new QWidget(this);
+  entries_layout_ = new QVBoxLayout(entries_);
+  entries_layout_->setContentsMargins(0, 0, 0, 0);
+  root->addWidget(entries_);
+
+  progress_ = new QProgressBar(this);
+  progress_->setFixedHeight(80);
+  progress_->setTextVisible(true);
+  root->addWidget(progress_);
+
+  zhuling_row_ = new QWidget(this);
+  auto* zr = new QHBoxLayout(zhuling_row_);
+  zhuling_gem_ = new ElementGem(zhuling_row_, 100);
+  zhuling_cost_ = text_label(zhuling_row_);
+  zr->addWidget(zhuling_gem_);
+  zr->addWidget(zhuling_cost_, 1);
+  root->addWidget(zhuling_row_);
+  zhuling_row_->hide();
+
+  detail_ = new QWidget(this);
+  auto* dl = new QVBoxLayout(detail_);
+  dl->setContentsMargins(0, 20, 0, 0);
+  dl->setSpacing(16);
+  segments_ = new QWidget(detail_);
+  segments_->setFixedSize(800, 45);
+  new QHBoxLayout(segments_);
+  segments_->layout()->setContentsMargins(0, 0, 0, 0);
+  segments_->layout()->setSpacing(0);
+  dl->addWidget(segments_, 0, Qt::AlignHCenter);
+  energy_ = new QProgressBar(detail_);
+  energy_->setFixedHeight(80);
+  style::set_bar_color(energy_, Qt::white);
+  dl->addWidget(energy_);
+  for (QLabel** l : {&lingshi_, &huanjing_, &auto_fill_, &state_, &level_, &ratio_}) {
+    *l = text_label(detail_);
+    dl->addWidget(*l);
+  }
+  zhuling_ = new QPushButton(QStringLiteral("注灵"), detail_);
+  zhuling_->setFixedSize(500, 150);
+  dl->addWidget(zhuling_, 0, Qt::AlignHCenter);
+  dl->addStretch();
+  root->addWidget(detail_, 1);
+  detail_->hide();
+  zhuling_->hide();
+
+  energy_timer_.setInterval(kEnergyMs);
+  connect(&energy_timer_, &QTimer::timeout, this, &info_in_buttom_panel::show_player_info);
+  connect(toggle_, &QPushButton::clicked, this, &info_in_buttom_panel::toggle);
+  connect(zhuling_, &QPushButton::clicked, this, &info_in_buttom_panel::zhuling_pressed);
+  connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] {
+    if (expanded()) show_detail();
+  });
+  connect(&canvas_, &DrawCanvas::zhuling_point, this, &info_in_buttom_panel::show_zhuling_info);
+  connect(&canvas_, &DrawCanvas::zhuling_ended, this, &info_in_buttom_panel::hide_zhuling_info);
+  connect(&canvas_, &DrawCanvas::zhuling_started, zhuling_, &QWidget::hide);
+  connect(&game_.global, &Global::clean_all_select, this, &info_in_buttom_panel::clear_all_info);
+  show_detail();
+}
+
+void info_in_buttom_panel::toggle() {
+  if (!expanded()) {
+    setGeometry(kExpandedRect);
+    raise();
+    toggle_->setText(QStringLiteral("收起"));
+    detail_->show();
+    show_detail();
+    energy_timer_.start();
+    show_player_info();
+    emit expanded_changed(true);
+  } else {
+    setGeometry(kCollapsedRect);
+    toggle_->setText(QStringLiteral("展开"));
+    detail_->hide();
+    zhuling_->hide();
+    energy_timer_.stop();
+    emit expanded_changed(false);
+  }
+}
+
+void info_in_buttom_panel::show_detail() {
+  const DrawTallies tallies = canvas_.all_draw_info;
+  while (QLayoutItem* item = entries_layout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  composition_.clear();
+  if (tallies.empty()) {
+    zhuling_->hide();
+    caption_->setText(QStringLiteral("符篆无性质,请先绘制"));
+    progress_max_ = 1;
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    bar_text(progress_, QStringLiteral("总进度：0 - 0"));
+    return;
+  }
+  zhuling_->setVisible(expanded() && canvas_.show_zhuling_button);
+  caption_->setText(QStringLiteral("符篆已有性质"));
+  int64_t largest = 1;
+  progress_max_ = 0;
+  for (const DrawTally& t : tallies) {
+    largest = std::max(largest, t.ink_num);
+    progress_max_ += t.ink_num;
+  }
+  for (const DrawTally& t : tallies) {
+    const int64_t shown = t.ink_num * 100 / largest;
+    composition_.append({t.ink_name.left(1), shown});
+    if (!expanded()) continue;
+    auto* row = new QWidget(entries_);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* gem = new ElementGem(row, 70);
+    gem->set_color(t.ink_color);
+    auto* bar = new QProgressBar(row);
+    bar->setRange(0, 100);
+    bar->setValue(static_cast<int>(shown));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(50);
+    style::set_bar_color(bar, t.ink_color);
+    auto* num = text_label(row);
+    num->setText(t.ink_name.left(1) + QStringLiteral(" ") + QString::number(shown));
+    num->setFixedWidth(200);
+    h->addWidget(gem);
+    h->addWidget(bar, 1);
+    h->addWidget(num);
+    entries_layout_->addWidget(row);
+  }
+  update_progress();
+}
+
+void info_in_buttom_panel::update_progress() {
+  progress_->setRange(0, static_cast<int>(std::max<int64_t>(progress_max_, canvas_.has_zhuling_num)));
+  progress_->setValue(static_cast<int>(canvas_.has_zhuling_num));
+  bar_text(progress_, QStringLiteral("总进度：") + QString::number(canvas_.has_zhuling_num) + QStringLiteral(" /") +
+                          QString::number(progress_max_));
+}
+
+void info_in_buttom_panel::show_player_info() {
+  const PlayerInfo& pl = game_.player;
+  std::map<int, int64_t> per_element;
+  int64_t total = 0;
+  for (const auto& entry : pl.all_xiulian_gongfa) {
+    if (!entry.second) continue;
+    const Element* e = element_by_name(entry.second->gongfa_attr);
+    per_element[e ? e->index : -1] += entry.second->gongfa_curr_total_num;
+    total += entry.second->gongfa_curr_total_num;
+  }
+  QLayout* seg = segments_->layout();
+  while (QLayoutItem* item = seg->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (const auto& [index, amount] : per_element) {
+    auto* s = new QWidget(segments_);
+    const QColor c = index >= 0 ? elements()[static_cast<std::size_t>(index)].color : color_tool::kUnknownColor;
+    s->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
+    s->setFixedSize(total > 0 ? static_cast<int>(amount * 800 / total) : 0, 45);
+    seg->addWidget(s);
+  }
+  const int64_t value = total - pl.player_used_lingqi;
+  energy_->setRange(0, static_cast<int>(std::clamp<int64_t>(total, 0, INT32_MAX)));
+  energy_->setValue(static_cast<int>(std::clamp<int64_t>(value, 0, INT32_MAX)));
+  bar_text(energy_, QStringLiteral("灵气值：") + QString::number(value) + QStringLiteral("/") + QString::number(total));
+  int64_t give = 0;
+  for (const LingshiPtr& s : pl.used_open_lingshi)
+    if (s) give += s->lingshi_give_lingqi;
+  lingshi_->setText(QStringLiteral("灵石提供量：") + QString::number(give) + QStringLiteral("/S"));
+  huanjing_->setText(QStringLiteral("环境灵气：5/S"));
+  auto_fill_->setText(pl.auto_use_lingshi ? QStringLiteral("灵石自动填充：开启") : QStringLiteral("灵石自动填充：关闭"));
+  state_->setText(pl.player_pl_state == 0 ? QStringLiteral("当前状态：") + pl.player_curr_state
+                                          : QStringLiteral("当前状态：休息中"));
+  const int level = canvas_.paper_level();
+  level_->setText(QStringLiteral("制符等级：") + numeral(level) + QStringLiteral("级"));
+  ratio_->setText(QStringLiteral("注灵比例：") + DrawCanvas::zhuling_ratio_text(level));
+}
+
+void info_in_buttom_panel::show_zhuling_info(const QColor& color, const QString& element, int64_t cost) {
+  Q_UNUSED(element);
+  zhuling_row_->show();
+  zhuling_gem_->set_color(color);
+  zhuling_cost_->setText(QStringLiteral("注灵消耗\n") + QString::number(cost));
+  update_progress();
+}
+
+void info_in_buttom_panel::hide_zhuling_info() {
+  zhuling_row_->hide();
+  show_detail();
+}
+
+void info_in_buttom_panel::clear_all_info() {
+  if (expanded()) toggle();
+  composition_.clear();
+  while (QLayoutItem* item = entries_layout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  zhuling_->hide();
+  energy_timer_.stop();
+}
+
+// --- Draw
+
+Draw::Draw(Game& game, QWidget* parent) : Screen(game, parent), canvas_(game) {
+  setGeometry(0, 0, 1500, 3200);
+  labels_ = new QWidget(this);
+  labels_->setGeometry(150, 150, 1200, 190);
+  auto* row = new QHBoxLayout(labels_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(20);
+  pen_mark_ = new QWidget(labels_);
+  pen_mark_->setFixedSize(60, 60);
+  pen_label_ = text_label(labels_, style::kFontSmall);
+  ink_gem_ = new ElementGem(labels_, 70);
+  ink_label_ = text_label(labels_, style::kFontSmall);
+  paper_label_ = text_label(labels_, style::kFontSmall);
+  row->addWidget(pen_mark_);
+  row->addWidget(pen_label_);
+  row->addWidget(ink_gem_);
+  row->addWidget(ink_label_);
+  row->addWidget(paper_label_);
+  row->addStretch();
+  missing_ = text_label(this);
+  missing_->setGeometry(150, 150, 1200, 190);
+  missing_->setAlignment(Qt::AlignCenter);
+  missing_->setText(kMissingText);
+
+  tally_bar_ = new has_draw_info(this);
+  tally_bar_->move(350, 360);
+
+  paper_view_ = new PaperView(canvas_, this);
+  paper_view_->move(kPaperPos);
+  bottom_ = new info_in_buttom_panel(game, canvas_, this);
+  bottom_->setVisible(canvas_.has_paper());
+
+  connect(&canvas_, &DrawCanvas::labels_changed, this, &Draw::refresh_labels);
+  connect(&canvas_, &DrawCanvas::tallies_changed, this,
+          [this] { tally_bar_->set_draw_info(canvas_.all_draw_info); });
+  connect(&canvas_, &DrawCanvas::paper_changed, this, &Draw::on_paper_changed);
+  refresh_labels();
+}
+
+void Draw::on_paper_changed() {
+  bottom_->setVisible(canvas_.has_paper());
+  bottom_->show_detail();
+}
+
+void Draw::refresh_labels() {
+  const DrawCanvas& c = canvas_;
+  const bool complete = c.tools_complete();
+  labels_->setVisible(complete);
+  missing_->setVisible(!complete);
+  if (!complete) return;
+  const int mark = std::clamp(c.brush_size, 2, 60);
+  pen_mark_->setFixedSize(mark, mark);
+  pen_mark_->setStyleSheet(QStringLiteral("background: #201810; border-radius: %1px;").arg(mark / 2));
+  pen_label_->setText(c.pen_name + QStringLiteral("\n耐久：") + QString::number(c.pen_left()));
+  ink_gem_->set_color(c.ink_color);
+  ink_label_->setText(QString(c.ink_name).remove(QStringLiteral("灵液")) + QStringLiteral("\n") +
+                      QString::number(c.ink_left()));
+  paper_label_->setText(c.paper_name + QStringLiteral("\n剩余：") + QString::number(c.paper_num) + QStringLiteral("张"));
+}
+
+}  // namespace lingfu

@@ -1,0 +1,159 @@
+#pragma once
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+#include "core/crafting/draw_canvas.h"
+#include "ui/screen.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace lingfu {
+
+class ElementGem;
+
+// The paper with the strokes over it. Pointer input (mouse or touch) goes to the canvas in
+// paper pixels; the view paints only what changed.
+class PaperView : public QWidget {
+  Q_OBJECT
+ public:
+  PaperView(DrawCanvas& canvas, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void on_point_added(int index);
+  DrawCanvas& canvas_;
+};
+
+// The tally bar: one segment per element in its ink's colour, 800 wide together, and a chip
+// with the element and its count.
+class has_draw_info : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kBarWidth = 800;
+  static constexpr int kBarHeight = 130;
+
+  struct Entry {
+    QString element;
+    QColor color;
+    int64_t num = 0;
+    int width = 0;
+  };
+  explicit has_draw_info(QWidget* parent);
+  void set_draw_info(const DrawTallies& tallies);
+  const QVector<Entry>& entries() const { return entries_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QVector<Entry> entries_;
+};
+
+// Under the canvas: the drawing's composition, the infusion progress, the player's energy and
+// the infuse button. Collapsed or expanded over the pane.
+class info_in_buttom_panel : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr QRect kCollapsedRect{50, 2692, 1400, 350};
+  static constexpr QRect kExpandedRect{50, 505, 1400, 2537};
+  static constexpr int kEnergyMs = 1000;
+
+  info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent);
+
+  bool expanded() const { return height() > kCollapsedRect.height(); }
+  void toggle();
+  void show_detail();
+  void show_player_info();
+  void show_zhuling_info(const QColor& color, const QString& element, int64_t cost);
+  void hide_zhuling_info();
+  void clear_all_info();
+  void update_progress();
+
+  QPushButton* toggle_button() const { return toggle_; }
+  QPushButton* zhuling_button() const { return zhuling_; }
+  QLabel* caption() const { return caption_; }
+  QProgressBar* progress() const { return progress_; }
+  QProgressBar* energy_bar() const { return energy_; }
+  QLabel* ratio_label() const { return ratio_; }
+  QLabel* level_label() const { return level_; }
+  QWidget* zhuling_row() const { return zhuling_row_; }
+  QLabel* zhuling_cost() const { return zhuling_cost_; }
+  const QVector<QPair<QString, int64_t>>& composition() const { return composition_; }
+  QTimer& energy_timer() { return energy_timer_; }
+
+ signals:
+  // Collapsed or expanded: the screen hides its arrows while expanded.
+  void expanded_changed(bool expanded);
+  void zhuling_pressed();
+
+ private:
+  DrawCanvas& canvas_;
+  QPushButton* toggle_;
+  QLabel* caption_;
+  QWidget* entries_;
+  QVBoxLayout* entries_layout_;
+  QProgressBar* progress_;
+  QWidget* zhuling_row_;
+  ElementGem* zhuling_gem_;
+  QLabel* zhuling_cost_;
+  QWidget* detail_;
+  QWidget* segments_;
+  QProgressBar* energy_;
+  QLabel* lingshi_;
+  QLabel* huanjing_;
+  QLabel* auto_fill_;
+  QLabel* state_;
+  QLabel* level_;
+  QLabel* ratio_;
+  QPushButton* zhuling_;
+  QVector<QPair<QString, int64_t>> composition_;  // element, shown number
+  int64_t progress_max_ = 1;
+  QTimer energy_timer_;
+};
+
+// The canvas pane: chosen-tool labels, tally bar, paper, bottom panel.
+class Draw : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr QPoint kPaperPos{150, 521};
+
+  Draw(Game& game, QWidget* parent);
+
+  DrawCanvas& canvas() { return canvas_; }
+  PaperView* paper_view() const { return paper_view_; }
+  has_draw_info* tally_bar() const { return tally_bar_; }
+  info_in_buttom_panel* bottom_panel() const { return bottom_; }
+  QLabel* pen_label() const { return pen_label_; }
+  QLabel* ink_label() const { return ink_label_; }
+  QLabel* paper_label() const { return paper_label_; }
+  QLabel* missing_label() const { return missing_; }
+  void refresh_labels();
+
+  static inline const QString kMissingText = QStringLiteral("制具未齐：请在左侧选择符笔、符墨与符纸");
+
+ private:
+  void on_paper_changed();
+  DrawCanvas canvas_;
+  QWidget* labels_;
+  QWidget* pen_mark_;
+  QLabel* pen_label_;
+  ElementGem* ink_gem_;
+  QLabel* ink_label_;
+  QLabel* paper_label_;
+  QLabel* missing_;
+  has_draw_info* tally_bar_;
+  PaperView* paper_view_;
+  info_in_buttom_panel* bottom_;
+};
+
+}  // namespace lingfu

@@ -1,0 +1,249 @@
+#include <QFileInfo>
+#include <QScrollArea>
+
+#include "crafting_ui_fixture.h"
+
+namespace lingfu {
+namespace {
+
+// A new player with energy buys a level-1 pen, paper and the 金 and 土 inks, unlocks 金气符,
+// draws 600 金 and 300 土 points by hand, infuses them and forms the talisman; after a restart it
+// is still there.
+TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  for (const ZhijuRecord& offer : zhiju_data::get_zhiju_data_by_level(1)) {
+    if (offer.is_pen() || offer.is_paper() || offer.ye_name == QStringLiteral("金") ||
+        offer.ye_name == QStringLiteral("土")) {
+      ASSERT_TRUE(bag().buy_zhiju(offer)) << offer.data_name.toStdString();
+    }
+  }
+  open_zhifu();
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(zhifu->strip_offset(), 0);
+  shot(QStringLiteral("zhifu_tool_pane"));
+
+  use(QStringLiteral("一级符笔"));
+  use(QStringLiteral("金灵液：一级"));
+  use(QStringLiteral("一级符纸"));
+  EXPECT_EQ(bag().zhiju_l1.value("paper"), 49);
+  EXPECT_TRUE(zhifu->tools()->brush_row()->isVisible());
+  EXPECT_EQ(zhifu->tools()->brush_label()->text(), QStringLiteral("当前选择符笔笔触大小：15"));
+  shot(QStringLiteral("zhifu_tool_pane_chosen"));
+
+  right();
+  EXPECT_TRUE(zhifu->draw()->paper_view()->isVisible());
+  draw_stroke(600, 120);
+  EXPECT_EQ(canvas().wait_zhuling_num, 600);
+  EXPECT_EQ(bag().zhiju_l1.value("jin"), 400);
+  EXPECT_TRUE(zhifu->tools()->panel()->is_locked());
+
+  left();
+  EXPECT_FALSE(zhifu->tools()->panel()->lower_button()->isVisible());
+  use(QStringLiteral("土灵液：一级"));
+  right();
+  draw_stroke(300, 1400);
+  EXPECT_EQ(canvas().wait_zhuling_num, 900);
+  EXPECT_EQ(bag().zhiju_l1.value("tu"), 700);
+  EXPECT_EQ(bag().zhiju_pen.value("l1"), std::vector<int64_t>{100});
+  const auto& bar = zhifu->draw()->tally_bar()->entries();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[0].width, 533);
+  EXPECT_EQ(bar[1].width, 266);
+  shot(QStringLiteral("zhifu_canvas_pane"));
+
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  press(bottom->toggle_button());
+  EXPECT_TRUE(bottom->expanded());
+  EXPECT_FALSE(zhifu->left_arrow()->isVisible());
+  EXPECT_EQ(bottom->composition(), (QVector<QPair<QString, int64_t>>{{"金", 100}, {"土", 50}}));
+  EXPECT_EQ(bottom->ratio_label()->text(), QStringLiteral("注灵比例：1:1"));
+  EXPECT_EQ(bottom->level_label()->text(), QStringLiteral("制符等级：一级"));
+  EXPECT_EQ(bottom->energy_bar()->format(), QStringLiteral("灵气值：5000/5000"));
+  shot(QStringLiteral("zhifu_bottom_panel"));
+  press(bottom->zhuling_button());
+  EXPECT_TRUE(canvas().start_zhuling);
+  // Halfway, as the player watches it burn in.
+  QTRY_VERIFY_WITH_TIMEOUT(canvas().has_zhuling_num >= 450, 20000);
+  shot(QStringLiteral("zhifu_infusing"));
+  QTRY_VERIFY_WITH_TIMEOUT(!canvas().start_zhuling, 20000);
+  EXPECT_EQ(canvas().has_zhuling_num, 900);
+  EXPECT_EQ(game().player.player_used_lingqi, 900);
+  press(bottom->toggle_button());
+
+  right();
+  show_has_fuzhuan_control* recipes = zhifu->recipes();
+  EXPECT_EQ(recipes->title()->text(), QStringLiteral("可能绘制的符篆"));
+  EXPECT_TRUE(recipes->recipe_buttons().isEmpty());
+  // Unlocking draws 金气符 (the tenth key) and asks whether to look at it.
+  tg.random.push(9);
+  tg.random.push(2);
+  press(recipes->unlock_button());
+  EXPECT_EQ(zhifu->question(), ZhifuScreen::Question::NewRecipe);
+  EXPECT_EQ(zhifu->check_label()->text(), QStringLiteral("恭喜获得《金气符》制作方法\n是否查看符篆信息？"));
+  shot(QStringLiteral("zhifu_question_new_recipe"));
+  press(zhifu->cancel_button());
+  press(recipes->recipe_button(QStringLiteral("金气符")));
+  EXPECT_EQ(recipes->success_label()->text(), QStringLiteral("制符成功率：100%"));
+  EXPECT_EQ(recipes->build_button()->text(), QStringLiteral("成符"));
+  shot(QStringLiteral("zhifu_recipe_pane"));
+  press(recipes->build_button());
+  EXPECT_EQ(zhifu->message_label()->text(), QStringLiteral("制符成功\n恭喜获得极品金气符！"));
+  shot(QStringLiteral("zhifu_formed"));
+
+  const MadeFuzhuanList* made = game().fuzhuan_store.get_all_maked_fuzhuan_by_name(QStringLiteral("金气符"));
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->size(), 1u);
+  const MadeFuzhuanPtr record = made->front();
+  EXPECT_EQ(record->save_name, QStringLiteral("金气符"));
+  EXPECT_EQ(record->fuzhuan_level, QStringLiteral("极品"));
+  ASSERT_EQ(record->fuzhuan_all_line_info.size(), 2u);
+  EXPECT_EQ(record->fuzhuan_all_line_info[0].line_points.size(), 600u);
+  const QImage picture(record->fuzhuan_img_save_path);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(1200, 2158));
+  // The stamps are in it: the first point of the 金 stroke no longer shows the paper.
+  EXPECT_NE(picture.pixelColor(60, 120), DrawCanvas::kPaperColor);
+  EXPECT_EQ(picture.pixelColor(1150, 2100), DrawCanvas::kPaperColor);
+  picture.save(testing::snapshot_dir() + QStringLiteral("/zhifu_formed_picture.png"));
+  // Spent exactly what was drawn and infused.
+  EXPECT_EQ(bag().zhiju_l1.value("jin"), 400);
+  EXPECT_EQ(bag().zhiju_l1.value("tu"), 700);
+  EXPECT_EQ(bag().zhiju_l1.value("paper"), 49);
+  EXPECT_EQ(bag().zhiju_pen.value("l1"), std::vector<int64_t>{100});
+  EXPECT_EQ(game().player.player_used_lingqi, 900);
+  EXPECT_TRUE(game().global.select_pen_name.isEmpty());
+  EXPECT_EQ(recipes->title()->text(), QStringLiteral("所有已解锁符篆"));
+
+  // Leaving: the question, then the main screen again.
+  press(zhifu->close_button());
+  EXPECT_EQ(zhifu->check_label()->text(), ZhifuScreen::kCloseQuestion);
+  press(zhifu->confirm_button());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(window->stage()->findChild<ZhifuScreen*>(), nullptr);
+
+  // A restart keeps the talisman, its picture and the spent stock.
+  close_window();
+  tg.game = tg.reopen();
+  tg.confirm_clock();
+  game().global.load_game_info();
+  const MadeFuzhuanList* again = game().fuzhuan_store.get_all_maked_fuzhuan_by_name(QStringLiteral("金气符"));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->size(), 1u);
+  EXPECT_EQ(again->front()->save_name, QStringLiteral("金气符"));
+  EXPECT_FALSE(game().fuzhuan_store.load_picture(*again->front()).isNull());
+  EXPECT_EQ(game().bag.zhiju_l1.value("jin"), 400);
+  EXPECT_EQ(game().player.player_used_lingqi, 900);
+}
+
+TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  open_zhifu();
+  zhifu->press_left();
+  EXPECT_EQ(zhifu->strip_offset(), 0);
+  right();
+  EXPECT_EQ(zhifu->strip_offset(), -1500);
+  EXPECT_EQ(zhifu->draw()->missing_label()->text(), Draw::kMissingText);
+  EXPECT_TRUE(zhifu->draw()->missing_label()->isVisible());
+  shot(QStringLiteral("zhifu_canvas_empty"));
+  right();
+  EXPECT_EQ(zhifu->strip_offset(), -3000);
+  zhifu->press_right();
+  EXPECT_EQ(zhifu->strip_offset(), -3000);
+  EXPECT_EQ(zhifu->recipes()->title()->text(), QStringLiteral("所有已解锁符篆"));
+  EXPECT_TRUE(zhifu->recipes()->no_recipe_label()->isVisible());
+  shot(QStringLiteral("zhifu_recipe_pane_empty"));
+  left();
+  left();
+  EXPECT_EQ(zhifu->strip_offset(), 0);
+}
+
+// Every question the screen asks, answered both ways where it matters.
+TEST_F(CraftingUiTest, Questions) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 1000;
+  bag().zhiju_pen["l3"] = {1000};
+  bag().zhiju_l3["paper"] = 3;
+  bag().zhiju_l3["jin"] = 1000;
+  bag().ad_icon = 0;
+  open_zhifu();
+  draw_zhiju_panel* panel = zhifu->tools()->panel();
+  press(panel->raise_button());
+  press(panel->raise_button());
+  use(QStringLiteral("三级符笔"));
+  use(QStringLiteral("金灵液：三级"));
+  use(QStringLiteral("三级符纸"));
+  right();
+  draw_stroke(20, 200);
+
+  // Paper change: declined keeps the drawing and the sheets.
+  left();
+  use(QStringLiteral("三级符纸"));
+  EXPECT_EQ(zhifu->question(), ZhifuScreen::Question::PaperChange);
+  EXPECT_EQ(zhifu->check_label()->text(), ZhifuScreen::kPaperQuestion);
+  shot(QStringLiteral("zhifu_question_paper"));
+  press(zhifu->cancel_button());
+  EXPECT_EQ(canvas().wait_zhuling_num, 20);
+  EXPECT_EQ(bag().zhiju_l3.value("paper"), 2);
+
+  // Energy: 20 points at 100 need 2000 of a total 1000.
+  right();
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  press(bottom->toggle_button());
+  press(bottom->zhuling_button());
+  EXPECT_EQ(zhifu->question(), ZhifuScreen::Question::Energy);
+  EXPECT_FALSE(bottom->expanded());
+  EXPECT_FALSE(canvas().start_zhuling);
+  shot(QStringLiteral("zhifu_question_energy"));
+  press(zhifu->cancel_button());
+  EXPECT_FALSE(bottom->expanded());
+  EXPECT_FALSE(canvas().start_zhuling);
+  press(bottom->toggle_button());
+  press(bottom->zhuling_button());
+  press(zhifu->confirm_button());
+  EXPECT_TRUE(bottom->expanded());
+  EXPECT_TRUE(canvas().start_zhuling);
+  QTRY_VERIFY_WITH_TIMEOUT(!canvas().start_zhuling, 10000);
+  EXPECT_EQ(game().player.player_used_lingqi, 2000);
+  press(bottom->toggle_button());
+
+  // Ad coins short: the ad flow is offered.
+  right();
+  int ads = 0;
+  zhifu->set_ad_request([&] { ++ads; });
+  press(zhifu->recipes()->unlock_button());
+  EXPECT_EQ(zhifu->check_label()->text(), ZhifuScreen::kAdQuestion);
+  shot(QStringLiteral("zhifu_question_ad"));
+  press(zhifu->confirm_button());
+  EXPECT_EQ(ads, 1);
+
+  // Everything unlocked.
+  bag().ad_icon = 5;
+  bag().has_fuzhuan_info = Fuzhuan_data::all_fuzhuan_fnn();
+  press(zhifu->recipes()->unlock_button());
+  EXPECT_EQ(zhifu->check_label()->text(), BagInfo::kAllFuzhuanOpen);
+  shot(QStringLiteral("zhifu_question_all_unlocked"));
+  press(zhifu->confirm_button());
+  EXPECT_FALSE(zhifu->check_panel()->isVisible());
+
+  // The level-3 list, and a comparison that cannot form.
+  zhifu->recipes()->set_has_fuzhuan_data();
+  EXPECT_EQ(zhifu->recipes()->recipe_buttons().size(), 12);
+  press(zhifu->recipes()->recipe_button(QStringLiteral("御金符")));
+  EXPECT_EQ(zhifu->recipes()->success_label()->text(), QStringLiteral("制符成功率：0%"));
+  EXPECT_EQ(zhifu->recipes()->build_button()->text(), QStringLiteral("无法成符"));
+  EXPECT_FALSE(zhifu->recipes()->build_button()->isEnabled());
+  shot(QStringLiteral("zhifu_recipe_cannot_form"));
+
+  // Closing: declined stays, confirmed leaves.
+  press(zhifu->close_button());
+  shot(QStringLiteral("zhifu_question_close"));
+  press(zhifu->cancel_button());
+  EXPECT_TRUE(zhifu->isVisible());
+  EXPECT_FALSE(main->isVisible());
+}
+
+}  // namespace
+}  // namespace lingfu
