@@ -9,7 +9,7 @@ namespace {
 
 TEST(Lanczos, WeightsSumToOneAndAFlatPlaneStaysFlat) {
   LanczosFilter f;
-  for (auto [src, dst] : {std::pair{32, 14}, std::pair{32, 16}, std::pair{32, 40}, std::pair{32, 2}}) {
+  for (auto [src, dst] : {std::pair{24, 14}, std::pair{24, 16}, std::pair{24, 40}, std::pair{32, 2}}) {
     SCOPED_TRACE(dst);
     const LanczosFilter::Axis& a = f.axis(src, dst);
     for (int i = 0; i < dst; ++i) {

@@ -231,6 +231,7 @@ TEST_F(CraftingUiTest, Questions) {
   // The level-3 list, and a comparison that cannot form.
   zhifu->recipes()->set_has_fuzhuan_data();
   EXPECT_EQ(zhifu->recipes()->recipe_buttons().size(), 12);
+  QCoreApplication::processEvents();
   press(zhifu->recipes()->recipe_button(QStringLiteral("御金符")));
   EXPECT_EQ(zhifu->recipes()->success_label()->text(), QStringLiteral("制符成功率：0%"));
   EXPECT_EQ(zhifu->recipes()->build_button()->text(), QStringLiteral("无法成符"));

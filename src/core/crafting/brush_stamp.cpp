@@ -35,9 +35,12 @@ const LanczosFilter::Axis& LanczosFilter::axis(int src, int dst) {
     double sum = 0;
     std::vector<double> w(static_cast<std::size_t>(hi - lo + 1));
     for (int j = lo; j <= hi; ++j) sum += w[j - lo] = kernel((j - centre) / spread);
-    a.first[i] = lo;
+    // Every output reads a full window of `stride` samples inside the source (zero weights
+    // pad it), so the loops below run a fixed count.
+    const int base = src >= a.stride ? std::clamp(lo, 0, src - a.stride) : 0;
+    a.first[i] = base;
     for (int j = lo; j <= hi; ++j)
-      a.weights[static_cast<std::size_t>(i) * a.stride + (j - lo)] =
+      a.weights[static_cast<std::size_t>(i) * a.stride + (j - base)] =
           static_cast<float>(sum != 0 ? w[j - lo] / sum : 0);
   }
   return axes_.emplace(key, std::move(a)).first->second;
@@ -46,34 +49,33 @@ const LanczosFilter::Axis& LanczosFilter::axis(int src, int dst) {
 void LanczosFilter::resample(const float* src, int w, int h, float* out, int dw, int dh) {
   const Axis& ax = axis(w, dw);
   const Axis& ay = axis(h, dh);
-  tmp_.resize(static_cast<std::size_t>(h) * dw);
-  // Rows first: h x dw.
-  for (int y = 0; y < h; ++y) {
-    const float* row = src + static_cast<std::size_t>(y) * w;
-    float* t = tmp_.data() + static_cast<std::size_t>(y) * dw;
-    for (int i = 0; i < dw; ++i) {
-      const float* wt = ax.weights.data() + static_cast<std::size_t>(i) * ax.stride;
-      const int f = ax.first[i];
-      const int n = std::min(ax.stride, w - f);
-      float acc = 0;
-      for (int k = 0; k < n; ++k) acc += wt[k] * row[f + k];
-      t[i] = acc;
-    }
-  }
-  // Then columns: dh x dw.
+  // Columns first, whole source rows at a time (contiguous, so the compiler vectorises them):
+  // dh x w.
+  tmp_.assign(static_cast<std::size_t>(dh) * w, 0.0f);
   for (int j = 0; j < dh; ++j) {
     const float* wt = ay.weights.data() + static_cast<std::size_t>(j) * ay.stride;
     const int f = ay.first[j];
     const int n = std::min(ay.stride, h - f);
-    float* o = out + static_cast<std::size_t>(j) * dw;
-    std::fill(o, o + dw, 0.0f);
+    float* __restrict t = tmp_.data() + static_cast<std::size_t>(j) * w;
     for (int k = 0; k < n; ++k) {
       const float wk = wt[k];
       if (wk == 0.0f) continue;
-      const float* t = tmp_.data() + static_cast<std::size_t>(f + k) * dw;
-      for (int i = 0; i < dw; ++i) o[i] += wk * t[i];
+      const float* __restrict row = src + static_cast<std::size_t>(f + k) * w;
+      for (int x = 0; x < w; ++x) t[x] += wk * row[x];
     }
-    for (int i = 0; i < dw; ++i) o[i] = std::clamp(o[i], 0.0f, 1.0f);
+  }
+  // Then rows: dh x dw, over the few taps of each output.
+  for (int j = 0; j < dh; ++j) {
+    const float* t = tmp_.data() + static_cast<std::size_t>(j) * w;
+    float* o = out + static_cast<std::size_t>(j) * dw;
+    for (int i = 0; i < dw; ++i) {
+      const float* wt = ax.weights.data() + static_cast<std::size_t>(i) * ax.stride;
+      const float* in = t + ax.first[i];
+      const int n = std::min(ax.stride, w - ax.first[i]);
+      float acc = 0;
+      for (int k = 0; k < n; ++k) acc += wt[k] * in[k];
+      o[i] = std::clamp(acc, 0.0f, 1.0f);
+    }
   }
 }
 

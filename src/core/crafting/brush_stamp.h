@@ -40,7 +40,7 @@ class LanczosFilter {
 // drawn once, when first asked for.
 class BrushSource {
  public:
-  static constexpr int kSize = 32;
+  static constexpr int kSize = 24;
   static constexpr int kAngleSteps = 64;
 
   // Coverage 0..1, kSize * kSize, row by row, for the turn r in [0, 1).

@@ -78,9 +78,21 @@ void PaperView::paintEvent(QPaintEvent* e) {
     const int n = static_cast<int>(s.left());
     if (n == 1) {
       p.drawPoint(pts[0]);
-    } else {
-      p.drawPolyline(pts, n);
+      continue;
     }
+    // Only the runs of segments that cross the dirty area are stroked: a long stroke costs a
+    // scan of its points, not a stroke of its whole path, on every new point.
+    const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
+    int run = -1;
+    for (int i = 0; i + 1 < n; ++i) {
+      const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
+      if (hit && run < 0) run = i;
+      if (!hit && run >= 0) {
+        p.drawPolyline(pts + run, i - run + 1);
+        run = -1;
+      }
+    }
+    if (run >= 0) p.drawPolyline(pts + run, n - run);
   }
 }
 
@@ -230,6 +242,7 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   energy_ = new QProgressBar(detail_);
   energy_->setFixedHeight(80);
   style::set_bar_color(energy_, Qt::white);
+  energy_->setStyleSheet(energy_->styleSheet() + QStringLiteral("QProgressBar { color: #203040; }"));
   dl->addWidget(energy_);
   for (QLabel** l : {&lingshi_, &huanjing_, &auto_fill_, &state_, &level_, &ratio_}) {
     *l = text_label(detail_);
@@ -247,9 +260,7 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   connect(&energy_timer_, &QTimer::timeout, this, &info_in_buttom_panel::show_player_info);
   connect(toggle_, &QPushButton::clicked, this, &info_in_buttom_panel::toggle);
   connect(zhuling_, &QPushButton::clicked, this, &info_in_buttom_panel::zhuling_pressed);
-  connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] {
-    if (expanded()) show_detail();
-  });
+  connect(&canvas_, &DrawCanvas::tallies_changed, this, &info_in_buttom_panel::show_detail);
   connect(&canvas_, &DrawCanvas::zhuling_point, this, &info_in_buttom_panel::show_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_ended, this, &info_in_buttom_panel::hide_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_started, zhuling_, &QWidget::hide);

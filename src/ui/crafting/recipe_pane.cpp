@@ -51,6 +51,7 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
   list_ = new QWidget;
   list_layout_ = new QVBoxLayout(list_);
   list_layout_->setSpacing(16);
+  list_layout_->setSizeConstraint(QLayout::SetMinimumSize);
   list_layout_->addStretch();
   list_area_->setWidget(list_);
   none_ = label(this);

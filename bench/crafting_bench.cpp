@@ -1,0 +1,180 @@
+// The crafting screen's hot paths. Goals: our Lanczos stamp at least 100 000 a second and
+// within 2x of Qt's smooth scaling with the same blend; a pointer event to its stroke painted
+// under 4 ms at a 900-wide window; infusion cost per point flat from 1 000 to 10 000 points.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+
+#include "core/crafting/brush_stamp.h"
+#include "core/crafting/draw_canvas.h"
+#include "core/data/zhiju_data.h"
+#include "core/tools/color_tool.h"
+#include "support/fakes.h"
+#include "ui/crafting/draw_pane.h"
+#include "ui/crafting/zhifu_screen.h"
+#include "ui/game_window.h"
+#include "ui/screens/main_screen.h"
+#include "ui/stage.h"
+#include "ui/style.h"
+
+namespace {
+
+using namespace lingfu;
+
+QImage fresh_paper() {
+  QImage paper(DrawCanvas::kPaperWidth, DrawCanvas::kPaperHeight, QImage::Format_ARGB32_Premultiplied);
+  paper.fill(DrawCanvas::kPaperColor);
+  return paper;
+}
+
+// Stamp size 14: brush size 15, as a new player draws.
+void BM_StampLanczos(benchmark::State& state) {
+  QImage paper = fresh_paper();
+  BrushStamp stamp;
+  const QColor ink(200, 60, 40);
+  int i = 0;
+  for (auto _ : state) {
+    const double r = (i % 997) / 997.0;
+    stamp.draw(paper, QPointF(100 + (i % 900), 100 + (i / 900) % 1900), ink, 14, r);
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StampLanczos);
+
+// The same source, tinted the same, scaled by Qt and blended by the same code.
+void BM_StampQtSmooth(benchmark::State& state) {
+  QImage paper = fresh_paper();
+  BrushSource source;
+  const QColor ink(200, 60, 40);
+  std::vector<QImage> tinted;
+  for (int s = 0; s < BrushSource::kAngleSteps; ++s) {
+    const std::vector<float>& m = source.mask((s + 0.5) / BrushSource::kAngleSteps);
+    QImage img(BrushSource::kSize, BrushSource::kSize, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < BrushSource::kSize; ++y)
+      for (int x = 0; x < BrushSource::kSize; ++x) {
+        const float a = m[y * BrushSource::kSize + x];
+        img.setPixel(x, y, qRgba(int(ink.red() * a), int(ink.green() * a), int(ink.blue() * a), int(255 * a)));
+      }
+    tinted.push_back(img);
+  }
+  int i = 0;
+  for (auto _ : state) {
+    const QImage& src = tinted[static_cast<std::size_t>(BrushSource::step_of((i % 997) / 997.0))];
+    const QImage scaled = src.scaled(14, 14, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPointF pos(100 + (i % 900), 100 + (i / 900) % 1900);
+    blend_over(paper, scaled, BrushStamp::top_left(pos, 14));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StampQtSmooth);
+
+struct Crafting {
+  explicit Crafting(bool with_window) {
+    t.confirm_clock();
+    Game& g = *t.game;
+    g.bag.zhiju_pen["l1"] = {100000000};
+    (*g.bag.zhiju_for_level(1))["paper"] = 50;
+    (*g.bag.zhiju_for_level(1))["jin"] = 100000000;
+    if (with_window) {
+      style::load_game_font();
+      window = std::make_unique<GameWindow>(g);
+      window->resize(900, 1920);
+      main = new MainScreen(g, window->stage());
+      main->second_timer().stop();
+      zhifu = new ZhifuScreen(g);
+      main->open_on_top(zhifu);
+      zhifu->press_right();
+      window->show();
+      while (zhifu->strip()->x() != zhifu->strip_offset()) QApplication::processEvents();
+      QApplication::processEvents();
+      canvas = &zhifu->draw()->canvas();
+    } else {
+      own_canvas = std::make_unique<DrawCanvas>(g);
+      canvas = own_canvas.get();
+    }
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1)) {
+      if (r.is_pen()) g.global.set_select_pen_name(r.data_name, r);
+      if (r.ye_name == QStringLiteral("金")) g.global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);
+    }
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1))
+      if (r.is_paper()) g.global.set_select_paper_name(r.data_name, r);
+    QApplication::processEvents();
+  }
+  testing::TestGame t;
+  std::unique_ptr<GameWindow> window;
+  MainScreen* main = nullptr;
+  ZhifuScreen* zhifu = nullptr;
+  std::unique_ptr<DrawCanvas> own_canvas;
+  DrawCanvas* canvas = nullptr;
+};
+
+// A move event on the viewport, then the window painted: what the player waits for.
+void BM_PointerToStrokePainted(benchmark::State& state) {
+  Crafting c(true);
+  QWidget* vp = c.window->viewport();
+  QWidget* paper = c.zhifu->draw()->paper_view();
+  const auto at = [&](int i) {
+    const QPointF local(100 + (i % 1000), 200 + (i / 1000 % 1500) + (i % 2) * 8);
+    return c.window->mapFromScene(QPointF(paper->mapTo(c.window->stage(), QPoint(0, 0))) + local);
+  };
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at(0)), vp->mapToGlobal(QPointF(at(0))), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &press);
+  int i = 1;
+  for (auto _ : state) {
+    const QPointF p(at(i++));
+    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    // The update it asked for, painted as the event loop paints it.
+    QApplication::processEvents();
+  }
+  state.counters["points"] = static_cast<double>(c.canvas->wait_zhuling_num);
+}
+BENCHMARK(BM_PointerToStrokePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under it: a 4 x 4 update of the paper painted and flushed, with no event.
+void BM_SmallUpdatePainted(benchmark::State& state) {
+  Crafting c(true);
+  QWidget* paper = c.zhifu->draw()->paper_view();
+  int i = 0;
+  for (auto _ : state) {
+    paper->update(QRect(100 + (i++ % 1000), 300, 4, 4));
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SmallUpdatePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Infusion of n points headless, timer ticks called back to back.
+void BM_Infusion(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Crafting c(false);
+    c.canvas->pointer_press({10, 10});
+    for (int i = 1; i < n; ++i) c.canvas->pointer_move({10.0 + i % 1100, 10.0 + (i / 1100) * 20});
+    c.canvas->pointer_release();
+    c.canvas->real_start_zhuling();
+    c.canvas->zhuling_timer().stop();
+    state.ResumeTiming();
+    while (c.canvas->_on_into_timer_timeout()) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Infusion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LINGFU_SILENT", "1");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
