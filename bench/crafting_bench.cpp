@@ -16,6 +16,7 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/screens/main_screen.h"
+#include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -83,7 +84,7 @@ struct Crafting {
       style::load_game_font();
       window = std::make_unique<GameWindow>(g);
       window->resize(900, 1920);
-      main = new MainScreen(g, window->stage());
+      main = window->shell().show_main_screen();
       main->second_timer().stop();
       zhifu = new ZhifuScreen(g);
       main->open_on_top(zhifu);

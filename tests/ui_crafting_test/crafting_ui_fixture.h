@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "support/click.h"
 #include "support/cultivation.h"
 #include "support/snapshot.h"
 #include "ui/crafting/draw_pane.h"
@@ -20,6 +21,7 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/screens/main_screen.h"
+#include "ui/shell.h"
 #include "ui/screens/zhiju_panel.h"
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -41,7 +43,7 @@ class CraftingUiTest : public CultivationFixture {
 
   void open_window() {
     window = std::make_unique<GameWindow>(game());
-    main = new MainScreen(game(), window->stage());
+    main = window->shell().show_main_screen();
     main->second_timer().stop();
     window->show();
     QCoreApplication::processEvents();
@@ -57,22 +59,10 @@ class CraftingUiTest : public CultivationFixture {
     return window->mapFromScene(on_stage);
   }
 
+  // Through the window, only on what shows, is enabled and is on top at its middle.
   void press(QAbstractButton* b) {
-    ASSERT_NE(b, nullptr);
-    const std::string text = b->text().toStdString();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(b->isVisible()) << text;
-    ASSERT_TRUE(b->isEnabled()) << text;
-    Stage* stage = window->stage();
-    const QPoint on_stage = b->mapTo(stage, b->rect().center());
-    QWidget* hit = stage->childAt(on_stage);
-    ASSERT_TRUE(hit == b || b->isAncestorOf(hit))
-        << text << " is covered by " << (hit ? hit->metaObject()->className() : "nothing");
-    int clicks = 0;
-    const auto counted = QObject::connect(b, &QAbstractButton::clicked, [&] { ++clicks; });
-    QTest::mouseClick(window->viewport(), Qt::LeftButton, {}, window->mapFromScene(QPointF(on_stage)));
-    QObject::disconnect(counted);
-    ASSERT_EQ(clicks, 1) << text << " did not take the press";
+    testing::click(b);
   }
 
   // Pointer events on the viewport at paper pixels of the canvas.

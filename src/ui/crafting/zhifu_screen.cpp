@@ -71,6 +71,8 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent) : Screen(game, parent) {
   pv->addLayout(buttons);
   panel_->hide();
 
+  // Short of ad coins, the player may watch a rewarded video for them.
+  ad_request_ = [this] { game_.ad.load_ad_func(); };
   connect(left_, &QPushButton::clicked, this, &ZhifuScreen::press_left);
   connect(right_, &QPushButton::clicked, this, &ZhifuScreen::press_right);
   connect(close_, &QPushButton::clicked, this, &ZhifuScreen::_on_close_button_pressed);
