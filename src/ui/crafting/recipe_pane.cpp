@@ -28,7 +28,7 @@ QProgressBar* share_bar(QWidget* parent, int64_t num, int64_t total, const QColo
   auto* bar = new QProgressBar(parent);
   bar->setRange(0, static_cast<int>(std::max<int64_t>(total, 1)));
   bar->setValue(static_cast<int>(std::min(num, std::max<int64_t>(total, 1))));
-  bar->setFormat(QString::number(Fuzhuan_data::share_percent(num, total)) + QStringLiteral("%%"));
+  bar->setFormat(QString::number(Fuzhuan_data::share_percent(num, total)) + QStringLiteral("%"));
   bar->setFixedHeight(60);
   style::set_bar_color(bar, color);
   return bar;
