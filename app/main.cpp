@@ -49,5 +49,7 @@ int main(int argc, char** argv) {
   window.show();
   // The game opens on the start screen; a passed anti-addiction check opens the main screen.
   window.shell().show_start_screen();
+  // The last turn's saves are written before the window goes.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &game.io, &lingfu::IoTool::flush);
   return app.exec();
 }

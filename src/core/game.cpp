@@ -23,6 +23,8 @@ Game::Game(Platform platform)
                            });
 }
 
+Game::~Game() { io.flush(); }
+
 void Game::load_services() {
   shop.load_shop_info();
   bag.load_bag_info();

@@ -39,6 +39,8 @@ struct Platform {
 class Game {
  public:
   explicit Game(Platform platform);
+  // The saves still gathered for this turn are written while every listener is alive.
+  ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 

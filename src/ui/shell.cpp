@@ -41,6 +41,7 @@ Shell::Shell(Game& game, Stage* stage, QObject* parent)
   connect(&game_.global, &Global::music_state_change, this, &Shell::apply_music);
   connect(&game_.io, &IoTool::save_failing_changed, this, &Shell::on_save_failing);
   connect(&game_.io, &IoTool::save_file_damaged, this, &Shell::on_save_damaged);
+  connect(&game_.io, &IoTool::save_load_failed, this, &Shell::on_load_failed);
   connect(info_panel_, &InfoPanel::became_visible, this, &Shell::on_info_panel_visible);
   connect(info_panel_, &InfoPanel::close_pressed, this, &Shell::on_info_close_pressed);
   apply_music();
@@ -131,6 +132,13 @@ void Shell::on_save_damaged(const QString& save_path, bool recovered) {
   damaged_pending_.append(save_path);
   // The start of play may find several; they are told together once the load is through.
   if (damaged_pending_.size() == 1) QTimer::singleShot(0, this, &Shell::tell_damaged);
+}
+
+void Shell::on_load_failed() {
+  // Saving is closed for the run from the first one; told once the load is through.
+  if (load_failure_told_) return;
+  load_failure_told_ = true;
+  QTimer::singleShot(0, this, [this] { game_.bus.set_alert_info_func(kLoadFailedText); });
 }
 
 void Shell::tell_damaged() {

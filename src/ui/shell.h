@@ -52,6 +52,7 @@ class Shell : public QObject {
   void on_save_failing(bool failing);
   void on_save_damaged(const QString& save_path, bool recovered);
   void tell_damaged();
+  void on_load_failed();
 
   Game& game_;
   Stage* stage_;
@@ -62,6 +63,7 @@ class Shell : public QObject {
   // Documents that started afresh and have not been told yet; each part is told once a run.
   QStringList damaged_pending_;
   QSet<QString> damaged_told_;
+  bool load_failure_told_ = false;
 };
 
 }  // namespace lingfu

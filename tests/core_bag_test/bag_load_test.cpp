@@ -40,7 +40,11 @@ class BagLoadTest : public ::testing::Test {
     fresh->bag.load_bag_info();
     return fresh->bag;
   }
-  QString stone_file(const QString& name) { return game().io.file_for(QStringLiteral("lingshi/") + name); }
+  // The file of a save name, once the turn's saves have reached the disk.
+  QString stone_file(const QString& name) {
+    game().io.flush();
+    return game().io.file_for(QStringLiteral("lingshi/") + name);
+  }
   LingshiPtr saved_stone(int64_t level) {
     auto s = std::make_shared<Lingshi>(game().saves(), level);
     tg.random.push(0);
@@ -148,6 +152,7 @@ TEST_F(BagLoadTest, StonesFoundBySaveNameAndBadOnesDropped) {
   ASSERT_EQ(bag.lingshi_has_open.size(), 2u);
   EXPECT_EQ(bag.lingshi_has_open[0]->lingshi_save_name, first->lingshi_save_name);
   EXPECT_EQ(bag.lingshi_has_open[1]->to_json(), second->to_json());
+  fresh->io.flush();
   EXPECT_FALSE(QFileInfo::exists(stone_file(zero.lingshi_save_name)));
   EXPECT_TRUE(fresh->io.load_event("auto_load_gs/keep").has_value());
   EXPECT_EQ(bag.has_gongfa_info, (QStringList{"100", "200"}));

@@ -162,6 +162,7 @@ TEST_F(ZhijuStockTest, ShopLevelIsSavedTheBagLevelIsNot) {
   next->global.set_last_save_time(static_cast<int64_t>(tg.clock.now_unix()));
   next->shop.zhiju_shop_level = 40;
   next->shop.save_shop_info();
+  next->io.flush();
   auto third = tg.reopen();
   third->shop.load_shop_info();
   EXPECT_EQ(third->shop.zhiju_shop_level, 9);

@@ -18,7 +18,11 @@ class GongfaTest : public ::testing::Test {
  protected:
   void SetUp() override { tg.confirm_clock(); }
   Game& game() { return *tg.game; }
-  QString file_of(const QString& name) { return game().io.file_for(QStringLiteral("gongfa/") + name); }
+  // The file of a save name, once the turn's saves have reached the disk.
+  QString file_of(const QString& name) {
+    game().io.flush();
+    return game().io.file_for(QStringLiteral("gongfa/") + name);
+  }
 
   // A technique in cultivation with the given rates, as if loaded.
   Gongfa in_cultivation(int64_t tupo_rate, int64_t xiulian_rate, int64_t tupo_left, int64_t curr,
@@ -148,7 +152,9 @@ TEST_F(GongfaTest, RoundTripThroughAReopenedGame) {
   back.gongfa_name_changed.clear();
   EXPECT_EQ(back.get_gongfa_main_name(), QStringLiteral("地雷书"));
 
+  again->io.set_saving_open(true);  // removals wait for an open gate, like writes
   back.remove_gongfa_file(g.gongfa_save_name);
+  again->io.flush();
   EXPECT_FALSE(QFileInfo::exists(file_of(g.gongfa_save_name)));
   EXPECT_EQ(back.gongfa_level, 2);  // the record that deletes is untouched
 }

@@ -18,7 +18,11 @@ class LingshiTest : public ::testing::Test {
  protected:
   void SetUp() override { tg.confirm_clock(); }
   Game& game() { return *tg.game; }
-  QString file_of(const QString& name) { return game().io.file_for(QStringLiteral("lingshi/") + name); }
+  // The file of a save name, once the turn's saves have reached the disk.
+  QString file_of(const QString& name) {
+    game().io.flush();
+    return game().io.file_for(QStringLiteral("lingshi/") + name);
+  }
   TestGame tg;
 };
 

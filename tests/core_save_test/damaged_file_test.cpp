@@ -36,14 +36,19 @@ class DamagedFile : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     t.confirm_clock();
-    if (with_backup()) io().save_event(kOld, kPath);
-    io().save_event(kCur, kPath);
+    if (with_backup()) save_turn(kOld, kPath);
+    save_turn(kCur, kPath);
     sample = read_bytes(file());
     ASSERT_FALSE(sample.isEmpty());
     ASSERT_EQ(QFileInfo::exists(file() + ".bak"), with_backup());
   }
   bool with_backup() const { return GetParam(); }
   IoTool& io() { return t.game->io; }
+  // A save and the end of its turn: on disk when this returns.
+  void save_turn(const QJsonObject& doc, const QString& path) {
+    io().save_event(doc, path);
+    io().flush();
+  }
   QString file() { return io().file_for(kPath); }
 
   // The bytes that were just moved aside, checking that exactly one copy appeared.
@@ -78,7 +83,7 @@ class DamagedFile : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(newest_copy(before), bad);
     expect_told(spy, listed, with_backup());
 
-    io().save_event(kFresh, kPath);
+    save_turn(kFresh, kPath);
     EXPECT_EQ(io().load_event(kPath), kFresh);
     if (with_backup())
       EXPECT_EQ(open_backup(file()), kOld);
@@ -139,7 +144,7 @@ TEST_P(DamagedFile, SaveOverADamagedFileKeepsItAndTheBackup) {
   bad[kCipherAt] = static_cast<char>(bad[kCipherAt] ^ 1);
   plant(file(), bad);
   QSignalSpy spy(&io(), &IoTool::save_file_damaged);
-  io().save_event(kFresh, kPath);
+  save_turn(kFresh, kPath);
   EXPECT_EQ(newest_copy({}), bad);
   expect_told(spy, 0, false);
   if (with_backup())
@@ -166,7 +171,7 @@ TEST_P(DamagedFile, DamagedBackupIsKeptToo) {
   EXPECT_EQ(read_bytes(bak_copies.front()), bad);
   EXPECT_EQ(damaged_copies(file()).size(), with_backup() ? 1 : 0);
 
-  io().save_event(kFresh, kPath);
+  save_turn(kFresh, kPath);
   EXPECT_EQ(io().load_event(kPath), kFresh);
   EXPECT_EQ(read_bytes(bak_copies.front()), bad);
 }
@@ -195,8 +200,10 @@ TEST(SealedBytes, PassPhraseAndTextNeverReachTheDisk) {
   IoTool& io = t.game->io;
   const QString marker = QStringLiteral("marker-text-灵符-0123456789");
   io.save_event(QJsonObject{{"v", marker}, {"p", kTestPassphrase}}, kPath);
+  io.flush();
   io.save_event(QJsonObject{{"v", marker}}, kPath);
   io.save_event(QJsonObject{{"v", marker}}, "auto_load_gs/global");
+  io.flush();
   plant(io.file_for("auto_load_gs/global"), "broken");
   io.load_event("auto_load_gs/global");
   const QStringList files = files_below(t.dir);

@@ -35,6 +35,7 @@ TEST(SaveGate, NothingIsWrittenUntilTheClockIsConfirmed) {
 
   t.confirm_clock();  // saves the global state, the game being loaded
   g.io.save_event(QJsonObject{{"a", 2}}, kBag);
+  g.io.flush();
   EXPECT_EQ(files_below(t.dir),
             (QStringList{"auto_load_gs/bag_info.sav", "auto_load_gs/global.sav", "store.salt"}));
   EXPECT_EQ(g.io.load_event(kBag), (QJsonObject{{"a", 2}}));
@@ -72,7 +73,9 @@ TEST(SaveLoad, SavingTwiceKeepsOneFileWithTheSecondDocument) {
   const QJsonObject first{{"n", 1}, {"name", "甲"}};
   const QJsonObject second{{"n", 2}, {"list", QJsonArray{1, 2}}, {"none", QJsonValue()}};
   io.save_event(first, kBag);
+  io.flush();
   io.save_event(second, kBag);
+  io.flush();
   EXPECT_EQ(io.load_event(kBag), second);
   // The previous version is the backup; nothing else is left behind.
   EXPECT_EQ(files_below(t.dir),
@@ -83,6 +86,7 @@ TEST(SaveLoad, SavingTwiceKeepsOneFileWithTheSecondDocument) {
   EXPECT_EQ(again->io.load_event(kBag), second);
   again->io.set_saving_open(true);
   again->io.save_event(first, kBag);
+  again->io.flush();
   EXPECT_EQ(t.game->io.load_event(kBag), first);
 }
 
@@ -96,13 +100,24 @@ TEST(SaveLoad, CountsComeBackAsReals) {
   EXPECT_EQ("l" + QString::number(static_cast<int64_t>(doc.value("level").toDouble())), "l3");
 }
 
-TEST(Remove, MissingDirectoryIsMadeAndNoFileIsLeft) {
-  TestGame t;  // removal is not gated on the clock
-  t.game->io.remove_event("gongfa/12");
-  EXPECT_TRUE(QFileInfo(t.dir + "/gongfa").isDir());
-  EXPECT_EQ(files_below(t.dir), QStringList());
-  t.game->io.remove_event("gongfa/12");  // again: a missing file is no error
-  EXPECT_EQ(files_below(t.dir), QStringList());
+TEST(Remove, MissingFileIsNoErrorAndRemovalWaitsForAnOpenGate) {
+  TestGame t;
+  IoTool& io = t.game->io;
+  SealedStore raw(kTestPassphrase, t.dir);
+  ASSERT_TRUE(raw.write("gongfa/11", "{}"));
+  // While saving is closed the disk keeps the last saved state whole: nothing goes.
+  io.remove_event("gongfa/11");
+  io.flush();
+  EXPECT_EQ(files_below(t.dir), (QStringList{"gongfa/11.sav", "store.salt"}));
+
+  t.confirm_clock();
+  io.remove_event("gongfa/12");
+  io.flush();
+  EXPECT_EQ(files_below(t.dir), (QStringList{"gongfa/11.sav", "store.salt"}));
+  io.remove_event("gongfa/11");
+  io.remove_event("gongfa/11");  // twice in one turn
+  io.flush();
+  EXPECT_EQ(files_below(t.dir), (QStringList{"store.salt"}));
 }
 
 TEST(Remove, RemovedObjectNeverComesBack) {
@@ -112,6 +127,7 @@ TEST(Remove, RemovedObjectNeverComesBack) {
   io.save_event(QJsonObject{{"v", 1}}, "lingshi/5");
   io.save_event(QJsonObject{{"v", 2}}, "lingshi/5");
   io.save_event(QJsonObject{{"keep", 1}}, "lingshi/6");
+  io.flush();
   io.remove_event("lingshi/5");
   EXPECT_EQ(io.load_event("lingshi/5"), std::nullopt);
   EXPECT_EQ(t.reopen()->io.load_event("lingshi/5"), std::nullopt);
@@ -119,6 +135,7 @@ TEST(Remove, RemovedObjectNeverComesBack) {
   // A new object under the same name starts clean, with no old backup behind it.
   io.save_event(QJsonObject{{"v", 3}}, "lingshi/5");
   EXPECT_EQ(io.load_event("lingshi/5"), (QJsonObject{{"v", 3}}));
+  io.flush();
   EXPECT_FALSE(QFileInfo::exists(io.file_for("lingshi/5") + ".bak"));
 }
 

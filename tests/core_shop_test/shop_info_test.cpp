@@ -22,6 +22,7 @@ class ShopTest : public ::testing::Test {
   Game& game() { return *tg.game; }
   ShopInfo& shop() { return game().shop; }
   bool file_exists(const QString& save_name) {
+    game().io.flush();  // the turn's saves reach the disk
     return QFileInfo::exists(game().io.file_for(QStringLiteral("gongfa/") + save_name));
   }
   // The next generated technique: grade by draw value (0 黄 ... 500 天), element by position.

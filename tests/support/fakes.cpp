@@ -46,6 +46,8 @@ TestGame::TestGame(QString d) {
 }
 
 std::unique_ptr<Game> TestGame::reopen() {
+  // What the running game gathered reaches the disk first, as at the end of its turn.
+  if (game) game->io.flush();
   return std::make_unique<Game>(Platform{clock, random, time, *store_sdk, *ad_sdk, dir, kTestPassphrase});
 }
 

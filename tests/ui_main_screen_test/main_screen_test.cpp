@@ -28,6 +28,7 @@ namespace {
 using MainScreenTest = MainFixture;
 
 QStringList files_below(const QString& dir) {
+  QCoreApplication::processEvents();  // the end of the turn: its saves reach the disk
   QStringList out;
   QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) out << it.next();

@@ -15,7 +15,11 @@ namespace {
 
 using ShellTest = MainFixture;
 
+// The end of the turn: its saves reach the disk.
+void end_turn() { QCoreApplication::processEvents(); }
+
 QByteArray bytes_of(const QString& file) {
+  end_turn();
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -25,6 +29,7 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   BagInfo& bag = game().bag;
   bag.ad_icon = 7;
   bag.save_bag_info();
+  end_turn();
   bag.ad_icon = 8;
   bag.save_bag_info();
   const QString file = game().io.file_for(BagInfo::kSavePath);
@@ -43,6 +48,7 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   for (int64_t coins : {9, 10, 11}) {
     bag.ad_icon = coins;
     bag.save_bag_info();
+    end_turn();
   }
   EXPECT_EQ(failed.count(), 3);
   EXPECT_TRUE(game().io.save_failing());
@@ -57,6 +63,7 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   // Room again: the next save goes through and ends the streak without a word.
   ASSERT_TRUE(QDir(file + ".tmp").removeRecursively());
   bag.save_bag_info();
+  end_turn();
   EXPECT_FALSE(game().io.save_failing());
   EXPECT_EQ(game().io.load_event(BagInfo::kSavePath)->value("ad_icon").toDouble(), 11.0);
   EXPECT_EQ(told.count(kSaveFailedText), 1);
@@ -64,6 +71,7 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   // A new streak is a new message.
   ASSERT_TRUE(QDir().mkpath(file + ".tmp"));
   bag.save_bag_info();
+  end_turn();
   EXPECT_EQ(told.count(kSaveFailedText), 2);
 }
 
@@ -71,6 +79,7 @@ TEST_F(ShellTest, ADamagedDocumentWithoutBackupIsToldOnceAtStart) {
   // A bag saved once (no backup yet), then its bytes spoilt before the next start of play.
   t.confirm_clock();
   game().bag.save_bag_info();
+  end_turn();
   const QString file = game().io.file_for(BagInfo::kSavePath);
   ASSERT_FALSE(QFile::exists(file + ".bak"));
   {

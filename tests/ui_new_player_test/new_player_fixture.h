@@ -85,6 +85,7 @@ struct NewPlayerFixture : ::testing::Test {
   }
 
   QStringList saved_files() const {
+    QCoreApplication::processEvents();  // the end of the turn: its saves reach the disk
     QStringList out;
     QDirIterator it(t.dir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) out << QDir(t.dir).relativeFilePath(it.next());

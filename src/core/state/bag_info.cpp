@@ -111,10 +111,60 @@ CountMap* BagInfo::zhiju_for_level(int64_t level) {
   }
 }
 
-LingshiPtr BagInfo::find_open_lingshi(const QString& save_name) const {
+void BagInfo::index_open_lingshi(const Lingshi* stone) const {
+  open_order_.insert(stone, next_open_order_++);
+  if (!stone->lingshi_save_name.isEmpty()) open_by_name_.insert(stone->lingshi_save_name, stone);
+}
+
+void BagInfo::reindex_open_lingshi() const {
+  open_order_.clear();
+  open_by_name_.clear();
   for (const LingshiPtr& s : lingshi_has_open)
-    if (s->lingshi_save_name == save_name) return s;
+    if (s) index_open_lingshi(s.get());
+}
+
+qsizetype BagInfo::open_lingshi_at(const Lingshi* stone) const {
+  if (!stone) return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (const auto it = open_order_.constFind(stone); it != open_order_.constEnd()) {
+      const quint64 order = *it;
+      qsizetype lo = 0, hi = static_cast<qsizetype>(lingshi_has_open.size());
+      while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        const auto o = open_order_.constFind(lingshi_has_open[static_cast<size_t>(mid)].get());
+        if (o == open_order_.constEnd()) break;  // a stone added from outside
+        if (*o < order)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo < static_cast<qsizetype>(lingshi_has_open.size()) &&
+          lingshi_has_open[static_cast<size_t>(lo)].get() == stone)
+        return lo;
+    }
+    if (pass == 0) reindex_open_lingshi();
+  }
+  return -1;
+}
+
+LingshiPtr BagInfo::find_open_lingshi(const QString& save_name) const {
+  for (int pass = 0; pass < 2; ++pass) {
+    // The pointer is only compared until it is found in the list: a stone taken out from
+    // outside may be gone.
+    const qsizetype at = open_lingshi_at(open_by_name_.value(save_name));
+    if (at >= 0 && lingshi_has_open[static_cast<size_t>(at)]->lingshi_save_name == save_name)
+      return lingshi_has_open[static_cast<size_t>(at)];
+    if (pass == 0) reindex_open_lingshi();
+  }
   return nullptr;
+}
+
+void BagInfo::add_open_lingshi(LingshiPtr stone) {
+  if (!stone) return;
+  // Stones pushed from outside are indexed first, so that the order stays the list's.
+  if (static_cast<size_t>(open_order_.size()) != lingshi_has_open.size()) reindex_open_lingshi();
+  index_open_lingshi(stone.get());
+  lingshi_has_open.push_back(std::move(stone));
 }
 
 QJsonObject BagInfo::to_json() const {
@@ -174,7 +224,7 @@ void BagInfo::load_bag_info() {
       continue;
     }
     seen.insert(name);
-    lingshi_has_open.push_back(std::move(stone));
+    add_open_lingshi(std::move(stone));
   }
 
   using namespace json_fields;
@@ -301,7 +351,7 @@ int64_t BagInfo::jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingf
     for (int64_t k = 0; k < n; ++k) {
       auto stone = std::make_shared<Lingshi>(ctx_, level);
       stone->open_lingshi();
-      lingshi_has_open.push_back(std::move(stone));
+      add_open_lingshi(std::move(stone));
     }
     opened += n;
   }
@@ -311,11 +361,14 @@ int64_t BagInfo::jieling_lingshi(int64_t level, int64_t use_fu_num, MadeJielingf
 }
 
 LingshiPtr BagInfo::remove_open_lingshi(const Lingshi* stone) {
-  auto it = std::find_if(lingshi_has_open.begin(), lingshi_has_open.end(),
-                         [stone](const LingshiPtr& p) { return p.get() == stone; });
-  if (it == lingshi_has_open.end()) return nullptr;
-  LingshiPtr taken = *it;
-  lingshi_has_open.erase(it);
+  const qsizetype at = open_lingshi_at(stone);
+  if (at < 0) return nullptr;
+  LingshiPtr taken = lingshi_has_open[static_cast<size_t>(at)];
+  lingshi_has_open.erase(lingshi_has_open.begin() + at);
+  open_order_.remove(stone);
+  if (open_by_name_.value(stone->lingshi_save_name) == stone) open_by_name_.remove(stone->lingshi_save_name);
+  // The document is built from what is held, never read again first; the turn's commit writes
+  // it once however many stones ran dry.
   save_bag_info();
   emit lingshi_has_open_changed();
   return taken;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,8 @@ class BagInfo : public QObject, public LingshiKeeper {
   // A spent stone leaves the opened list; the inventory is saved. Returns the stone taken out
   // (nullptr when it was not listed), so the caller can keep it alive to the end of its draw.
   LingshiPtr remove_open_lingshi(const Lingshi* stone);
+  // A stone joins the end of the opened list (not saved: the caller saves).
+  void add_open_lingshi(LingshiPtr stone);
   // Buys one unsealing talisman for its price in stones; false (nothing changes) when short.
   bool buy_jielingfu(const Fuzhuan& jielingfu);
   // The key of the newly unlocked recipe, or kNotEnoughAdCoin / kAllFuzhuanOpen.
@@ -126,7 +129,19 @@ class BagInfo : public QObject, public LingshiKeeper {
   void lingshi_has_open_changed();
 
  private:
+  // The place of an opened stone in `lingshi_has_open`, -1 when it is not listed.
+  qsizetype open_lingshi_at(const Lingshi* stone) const;
+  void index_open_lingshi(const Lingshi* stone) const;
+  void reindex_open_lingshi() const;
+
   const SaveContext& ctx_;  // the game's own, complete once the game is built
+  // Finds an opened stone without a scan: the list keeps the order in which stones joined it,
+  // so a stone's number in that order is found by halving; its save name gives the stone. A
+  // lookup that does not land on its stone (the list was changed from outside) indexes the
+  // list again.
+  mutable QHash<const Lingshi*, quint64> open_order_;
+  mutable QHash<QString, const Lingshi*> open_by_name_;
+  mutable quint64 next_open_order_ = 0;
   Global& global_;
   SignalBus& bus_;
 };

@@ -12,7 +12,7 @@ namespace lingfu {
 IoTool::IoTool(QString data_dir, const std::string& passphrase)
     : data_dir_(std::move(data_dir)), store_(std::make_unique<SealedStore>(passphrase, data_dir_)) {}
 
-IoTool::~IoTool() = default;
+IoTool::~IoTool() { commit_pending(false); }
 
 bool IoTool::is_valid_save_path(const QString& save_path) {
   // Anchored on the whole text: a plain "$" would also let a trailing newline through.
@@ -23,16 +23,83 @@ bool IoTool::is_valid_save_path(const QString& save_path) {
 
 QString IoTool::file_for(const QString& save_path) const { return store_->file_for(save_path); }
 
+void IoTool::put(const QString& save_path, std::optional<QByteArray> payload) {
+  legacy_.erase(save_path);  // what is written now replaces what was read
+  const auto it = pending_at_.constFind(save_path);
+  if (it != pending_at_.constEnd()) {
+    pending_[*it].payload = std::move(payload);
+  } else {
+    pending_at_.insert(save_path, pending_.size());
+    pending_.push_back({save_path, std::move(payload)});
+  }
+  if (flush_queued_) return;
+  // The end of this turn of the event loop: after the tick or the press that raised the save.
+  flush_queued_ = true;
+  QMetaObject::invokeMethod(this, &IoTool::flush, Qt::QueuedConnection);
+}
+
 void IoTool::save_event(const QJsonObject& doc, const QString& save_path) {
   if (!saving_open()) return;
   if (!is_valid_save_path(save_path)) return;
-  QStringList moved;
-  const bool written = store_->write(save_path, QJsonDocument(doc).toJson(QJsonDocument::Compact), &moved);
-  // The file on disk no longer opened: it was kept aside and the new document took its place.
-  if (!moved.isEmpty()) report_damaged(save_path, false);
-  if (!written) emit save_write_failed(save_path);
-  if (save_failing_ == !written) return;
-  save_failing_ = !written;
+  put(save_path, QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+void IoTool::remove_event(const QString& save_path) {
+  if (!saving_open()) return;
+  if (!is_valid_save_path(save_path)) return;
+  put(save_path, std::nullopt);
+}
+
+void IoTool::set_saving_open(bool open) {
+  saving_open_ = open;
+  if (saving_open()) reseal_legacy();
+}
+
+void IoTool::reseal_legacy() {
+  // Written as they were read, so that later starts derive one key whatever the history.
+  std::map<QString, QByteArray> legacy = std::move(legacy_);
+  legacy_.clear();
+  for (auto& [path, payload] : legacy)
+    if (!pending_at_.contains(path)) put(path, std::move(payload));
+}
+
+void IoTool::flush() {
+  flush_queued_ = false;
+  commit_pending(true);
+}
+
+void IoTool::commit_pending(bool tell) {
+  if (pending_.empty()) return;
+  std::vector<Pending> batch = std::move(pending_);
+  pending_.clear();
+  pending_at_.clear();
+  std::vector<SealedStore::Write> writes;
+  std::vector<const Pending*> removals;
+  for (Pending& p : batch) {
+    if (p.payload)
+      writes.push_back({p.save_path, std::move(*p.payload)});
+    else
+      removals.push_back(&p);
+  }
+  const SealedStore::CommitResult r = store_->commit(writes);
+  // Removals follow the writes that stop naming the object (the inventory's list), and only
+  // when all of them held: a crash in between leaves a file nothing names, never a name
+  // without its file. Otherwise they wait for the next commit.
+  if (r.ok()) {
+    for (const Pending* p : removals) store_->remove(p->save_path);
+  } else {
+    for (const Pending* p : removals)
+      if (!pending_at_.contains(p->save_path)) {
+        pending_at_.insert(p->save_path, pending_.size());
+        pending_.push_back(*p);
+      }
+  }
+  if (!tell) return;
+  // The files on disk no longer opened: each was kept aside and its new document took its place.
+  for (const QString& path : r.damaged) report_damaged(path, false);
+  for (const QString& path : r.failed) emit save_write_failed(path);
+  if (writes.empty() || save_failing_ == !r.ok()) return;
+  save_failing_ = !r.ok();
   emit save_failing_changed(save_failing_);
 }
 
@@ -43,29 +110,46 @@ void IoTool::report_damaged(const QString& save_path, bool recovered) {
 
 std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
   if (!is_valid_save_path(save_path)) return std::nullopt;
-  const SealedStore::ReadResult r = store_->read(save_path);
-  switch (r.status) {
-    case SealedStore::Status::Missing:
-    case SealedStore::Status::Unreadable:  // left in place; the store never writes over it
-      return std::nullopt;
-    case SealedStore::Status::Damaged:
-      report_damaged(save_path, false);
-      return std::nullopt;
-    case SealedStore::Status::Recovered:
-      report_damaged(save_path, true);
-      break;
-    case SealedStore::Status::Ok:
-      break;
+  QByteArray payload;
+  bool legacy = false;
+  if (const auto it = pending_at_.constFind(save_path); it != pending_at_.constEnd()) {
+    // Not on disk yet: what the game saved last is what it reads.
+    if (!pending_[*it].payload) return std::nullopt;
+    payload = *pending_[*it].payload;
+  } else {
+    SealedStore::ReadResult r = store_->read(save_path);
+    switch (r.status) {
+      case SealedStore::Status::Missing:
+        return std::nullopt;
+      case SealedStore::Status::Unreadable:
+        // Left in place. Nothing more is written this run: a document saved from defaults in
+        // its place would be lost the day the file reads again, and the others name it.
+        if (!unreadable_.contains(save_path)) unreadable_.append(save_path);
+        pending_.clear();
+        pending_at_.clear();
+        legacy_.clear();
+        emit save_load_failed(save_path);
+        return std::nullopt;
+      case SealedStore::Status::Damaged:
+        report_damaged(save_path, false);
+        return std::nullopt;
+      case SealedStore::Status::Recovered:
+        report_damaged(save_path, true);
+        break;
+      case SealedStore::Status::Ok:
+        break;
+    }
+    payload = std::move(r.payload);
+    legacy = r.legacy;
   }
   QJsonParseError err{};
-  const QJsonDocument d = QJsonDocument::fromJson(r.payload, &err);
+  const QJsonDocument d = QJsonDocument::fromJson(payload, &err);
+  if (legacy) {
+    legacy_[save_path] = payload;
+    if (saving_open()) reseal_legacy();
+  }
   if (err.error != QJsonParseError::NoError || !d.isObject()) return QJsonObject{};
   return d.object();
-}
-
-void IoTool::remove_event(const QString& save_path) {
-  if (!is_valid_save_path(save_path)) return;
-  store_->remove(save_path);
 }
 
 void IoTool::make_not_exit_dir(const QString& full_path) {
