@@ -41,6 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+// A save and the end of its turn (builds that wrote each save at once have no flush).
+template <class Io>
+void save_now(Io& io, const QJsonObject& doc, const QString& path) {
+  io.save_event(doc, path);
+  if constexpr (requires { io.flush(); }) io.flush();
+}
+
 // A document the size of the larger service documents, around 1 KB as compact JSON.
 QJsonObject sample_doc() {
   QJsonObject doc;
@@ -80,8 +87,8 @@ void BM_save_event(benchmark::State& state) {
   t.confirm_clock();
   const QJsonObject doc = sample_doc();
   const QString path = QStringLiteral("auto_load_gs/player_info");
-  t.game->io.save_event(doc, path);  // the key for this run's salt is derived here, once
-  for (auto _ : state) t.game->io.save_event(doc, path);
+  save_now(t.game->io, doc, path);  // the key for this run's salt is derived here, once
+  for (auto _ : state) save_now(t.game->io, doc, path);
   const auto size = QJsonDocument(doc).toJson(QJsonDocument::Compact).size();
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["doc_bytes"] = static_cast<double>(size);
@@ -112,7 +119,7 @@ void BM_interleaved(benchmark::State& state) {
   t.confirm_clock();
   const QJsonObject doc = sample_doc();
   const QString path = QStringLiteral("auto_load_gs/player_info");
-  t.game->io.save_event(doc, path);
+  save_now(t.game->io, doc, path);
   const std::string dir = QFile::encodeName(scratch().path() + "/plain2").toStdString();
   QDir().mkpath(QString::fromStdString(dir));
   const std::string file = dir + "/player_info.json";
@@ -120,7 +127,7 @@ void BM_interleaved(benchmark::State& state) {
   Clock::duration save{}, plain{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    t.game->io.save_event(doc, path);
+    save_now(t.game->io, doc, path);
     const auto t1 = Clock::now();
     if (!posix_replace(dir, file, bytes, true)) {
       state.SkipWithError("write failed");
@@ -195,12 +202,15 @@ void BM_tick(benchmark::State& state) {
   state.counters["ratio_each"] = us(each) / us(plain);
 }
 
-// Loading 1,000 stones at a start: written in one run, over 100 runs, and (the first format)
-// over 100 runs each with its own salt. The cost of a start includes its key derivations.
+// Loading 1,000 stones at a start: written in one run, over 100 runs, (the first format) over
+// 100 runs each with its own salt, and that last directory again after one start of the game
+// opened saving (which reseals what it read in the first format). The cost of a start includes
+// its key derivations.
 void BM_load_history(benchmark::State& state) {
   constexpr int kStones = 1000, kRuns = 100;
   const QString one = scratch().path() + "/load-1-run", many = scratch().path() + "/load-100-runs",
-                legacy = scratch().path() + "/load-100-runs-v1";
+                legacy = scratch().path() + "/load-100-runs-v1",
+                resealed = scratch().path() + "/load-100-runs-v1-resealed";
   auto path = [](int i) { return QStringLiteral("lingshi/%1").arg(1767225600000LL + i); };
   const QByteArray stone = QByteArray("{\"lingshi_level\":3,\"lingshi_curr_lingqi\":1234.5}");
   {
@@ -213,11 +223,18 @@ void BM_load_history(benchmark::State& state) {
   }
   for (int run = 0; run < kRuns; ++run) {
     const QByteArray sealed = lingfu::testing::seal_v1(kTestPassphrase, stone);
-    QDir().mkpath(legacy + "/lingshi");
-    for (int i = run * (kStones / kRuns); i < (run + 1) * (kStones / kRuns); ++i) {
-      QFile f(legacy + "/" + path(i) + ".sav");
-      if (f.open(QIODevice::WriteOnly)) f.write(sealed);
+    for (const QString& root : {legacy, resealed}) {
+      QDir().mkpath(root + "/lingshi");
+      for (int i = run * (kStones / kRuns); i < (run + 1) * (kStones / kRuns); ++i) {
+        QFile f(root + "/" + path(i) + ".sav");
+        if (f.open(QIODevice::WriteOnly)) f.write(sealed);
+      }
     }
+  }
+  {
+    lingfu::IoTool io(resealed, kTestPassphrase);
+    for (int i = 0; i < kStones; ++i) io.load_event(path(i));
+    io.set_saving_open(true);
   }
   auto load = [&](const QString& root) {
     SealedStore s(kTestPassphrase, root);
@@ -225,7 +242,7 @@ void BM_load_history(benchmark::State& state) {
     for (int i = 0; i < kStones; ++i) opened += s.read(path(i)).status == SealedStore::Status::Ok;
     return opened == kStones;
   };
-  Clock::duration t_one{}, t_many{}, t_legacy{};
+  Clock::duration t_one{}, t_many{}, t_legacy{}, t_resealed{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     bool ok = load(one);
@@ -234,6 +251,8 @@ void BM_load_history(benchmark::State& state) {
     const auto t2 = Clock::now();
     ok = load(legacy) && ok;
     const auto t3 = Clock::now();
+    ok = load(resealed) && ok;
+    const auto t4 = Clock::now();
     if (!ok) {
       state.SkipWithError("a stone did not open");
       break;
@@ -241,13 +260,16 @@ void BM_load_history(benchmark::State& state) {
     t_one += t1 - t0;
     t_many += t2 - t1;
     t_legacy += t3 - t2;
+    t_resealed += t4 - t3;
   }
   const double iters = static_cast<double>(state.iterations());
   state.counters["one_run_ms"] = us(t_one) / iters / 1000;
   state.counters["100_runs_ms"] = us(t_many) / iters / 1000;
   state.counters["100_runs_v1_ms"] = us(t_legacy) / iters / 1000;
   state.counters["ratio"] = us(t_many) / us(t_one);
+  state.counters["100_runs_v1_resealed_ms"] = us(t_resealed) / iters / 1000;
   state.counters["ratio_v1"] = us(t_legacy) / us(t_one);
+  state.counters["ratio_v1_resealed"] = us(t_resealed) / us(t_one);
 }
 
 BENCHMARK(BM_save_event)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();

@@ -1,9 +1,11 @@
 // What one active cultivation tick costs.
 //
 // With saving open, a tick with eight stones in use rewrites ten files: each stone, the current
-// technique and the player. That is set against ten plain file replacements of the same bytes
-// (write beside, fdatasync, rename over), run in turn within the same loop so that the disk's
-// mood hits both alike; a variant of the baseline also flushes the directory, which is what
+// technique and the player, made durable together at the end of the tick's turn. That is set
+// against ten plain file replacements of the same bytes (write beside, fdatasync, rename over),
+// and against one durable replace of a single file of the same total size (the physical limit
+// of making those bytes durable), each run in turn within the same loop so that the disk's mood
+// hits both alike; a variant of the ten-file baseline also flushes the directory, which is what
 // makes a rename itself survive a power cut. With saving closed only the tick's logic is left.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,13 @@ using lingfu::bench::posix_replace;
 using lingfu::testing::TestGame;
 
 constexpr int kStones = 8;
+
+// The end of the tick's turn: its saves become durable (builds that wrote each save at once
+// have no flush).
+template <class Io>
+void end_turn(Io& io) {
+  if constexpr (requires { io.flush(); }) io.flush();
+}
 
 QTemporaryDir& scratch() {
   static QTemporaryDir dir(QDir::tempPath() + "/lingfu-tick-bench-XXXXXX");
@@ -66,6 +75,7 @@ struct Rig {
   void run() {
     t.game->player.playe_curr_pl_num = 50;  // never tired
     tick->tick();
+    end_turn(t.game->io);
   }
   // The save paths one tick writes.
   std::vector<QString> written() const {
@@ -123,6 +133,42 @@ void tick_vs_posix(benchmark::State& state, bool sync_dir) {
   state.counters["ratio"] = static_cast<double>(ticking.count()) / static_cast<double>(plain.count());
 }
 
+// The tick and all its saves against one durable replace of one file holding all their bytes.
+void BM_active_tick_vs_one_write(benchmark::State& state) {
+  const QString base = scratch().path() + "/one";
+  Rig rig(base + "/game", true);
+  rig.run();
+  QByteArray total;
+  for (const QString& p : rig.written()) {
+    QFile f(rig.t.game->io.file_for(p));
+    if (!f.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("the tick wrote no file");
+      return;
+    }
+    total += f.readAll();
+  }
+  const std::string dir = QFile::encodeName(base + "/posix").toStdString();
+  QDir().mkpath(QString::fromStdString(dir));
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ticking{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    rig.run();
+    const auto t1 = Clock::now();
+    if (!posix_replace(dir, dir + "/tick", total, true)) {
+      state.SkipWithError("write failed");
+      return;
+    }
+    ticking += t1 - t0;
+    plain += Clock::now() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(total.size());
+  state.counters["tick_us"] = std::chrono::duration<double, std::micro>(ticking).count() / n;
+  state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+  state.counters["ratio"] = static_cast<double>(ticking.count()) / static_cast<double>(plain.count());
+}
+
 void BM_active_tick_vs_posix(benchmark::State& state) { tick_vs_posix(state, false); }
 void BM_active_tick_vs_posix_dir_sync(benchmark::State& state) { tick_vs_posix(state, true); }
 
@@ -132,6 +178,7 @@ void BM_active_tick_saving_closed(benchmark::State& state) {
   if (rig.t.game->player.used_open_lingshi.size() != kStones) state.SkipWithError("a stone ran dry");
 }
 
+BENCHMARK(BM_active_tick_vs_one_write)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
 BENCHMARK(BM_active_tick_vs_posix)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
 BENCHMARK(BM_active_tick_vs_posix_dir_sync)->Unit(benchmark::kMicrosecond)->MinTime(4.0)->UseRealTime();
 BENCHMARK(BM_active_tick_saving_closed)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

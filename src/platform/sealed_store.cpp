@@ -10,6 +10,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -146,6 +148,114 @@ bool make_path(const QByteArray& path) {
 }
 }  // namespace
 
+// Flushes many files at once: one thread per flush in flight, so that the file system joins
+// them into one journal commit and one cache flush of the device. The threads are kept from one
+// commit to the next (starting a thread costs more than a flush's share of the barrier). A
+// process forked from one that had the threads has none of them: it leaves their state alone
+// and starts its own.
+class SealedStore::FlushPool {
+ public:
+  enum class Op { DataSync, Sync };
+  struct Job {
+    int fd;
+    Op op;
+    int error = 0;  // errno of the call, 0 when it succeeded
+  };
+
+  FlushPool() : state_(new State) {}
+  ~FlushPool() {
+    if (::getpid() != pid_) return;  // forked: the threads and their state are the parent's
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->stop = true;
+    }
+    state_->wake.notify_all();
+    for (std::thread& t : state_->threads) t.join();
+    delete state_;
+  }
+  FlushPool(const FlushPool&) = delete;
+  FlushPool& operator=(const FlushPool&) = delete;
+
+  // Runs every job, some on the calling thread; returns when all are done.
+  void run(std::vector<Job>& jobs) {
+    if (jobs.empty()) return;
+    if (::getpid() != pid_) {
+      pid_ = ::getpid();
+      state_ = new State;  // the old one is the parent's (its threads do not exist here)
+    }
+    State& st = *state_;
+    const size_t helpers = std::min(jobs.size() - 1, kMaxThreads);
+    while (st.threads.size() < helpers) {
+      try {
+        st.threads.emplace_back([&st] { work(st); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads: the calling thread does the rest
+      }
+    }
+    {
+      std::lock_guard lock(st.mutex);
+      st.jobs = &jobs;
+      st.next = 0;
+      st.left = jobs.size();
+      ++st.round;
+    }
+    st.wake.notify_all();
+    take_jobs(st);
+    std::unique_lock lock(st.mutex);
+    // Every helper that took this round's list has let go of it too.
+    st.done.wait(lock, [&st] { return st.left == 0 && st.busy == 0; });
+    st.jobs = nullptr;
+  }
+
+ private:
+  static constexpr size_t kMaxThreads = 15;
+
+  struct State {
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    bool stop = false;
+    uint64_t round = 0;
+    std::vector<Job>* jobs = nullptr;
+    size_t next = 0;  // the next job to take
+    size_t left = 0;  // jobs not finished
+    int busy = 0;     // threads holding the list
+  };
+
+  static void take_jobs(State& st) {
+    std::unique_lock lock(st.mutex);
+    if (!st.jobs) return;
+    ++st.busy;
+    while (st.next < st.jobs->size()) {
+      Job& j = (*st.jobs)[st.next++];
+      lock.unlock();
+      const int r = j.op == Op::DataSync ? ::fdatasync(j.fd) : ::fsync(j.fd);
+      const int error = r == 0 ? 0 : (errno != 0 ? errno : EIO);
+      lock.lock();
+      j.error = error;
+      --st.left;
+    }
+    --st.busy;
+    if (st.left == 0 && st.busy == 0) st.done.notify_all();
+  }
+
+  static void work(State& st) {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(st.mutex);
+        st.wake.wait(lock, [&] { return st.stop || st.round != seen; });
+        if (st.stop) return;
+        seen = st.round;
+      }
+      take_jobs(st);
+    }
+  }
+
+  pid_t pid_ = ::getpid();
+  State* state_;
+};
+
 struct SealedStore::Key {
   unsigned char bytes[kKeyBytes];
   ~Key() { sodium_memzero(bytes, sizeof bytes); }
@@ -158,6 +268,11 @@ SealedStore::SealedStore(std::string passphrase, QString root)
 }
 
 SealedStore::~SealedStore() { sodium_memzero(passphrase_.data(), passphrase_.size()); }
+
+SealedStore::FlushPool& SealedStore::pool() {
+  if (!flush_pool_) flush_pool_ = std::make_unique<FlushPool>();
+  return *flush_pool_;
+}
 
 bool SealedStore::is_valid_save_path(const QString& save_path) {
   const QStringList parts = save_path.split(QLatin1Char('/'));
@@ -485,24 +600,15 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
   if (barrier_ == Barrier::FileSystem) synced_all = ::syncfs(root.fd) == 0;
   std::vector<int> sync_result(docs.size(), 0);
   if (!synced_all) {
-    std::vector<std::thread> threads;
-    size_t first = docs.size();
+    std::vector<FlushPool::Job> jobs;
+    std::vector<size_t> job_doc;
     for (size_t i = 0; i < docs.size(); ++i) {
       if (docs[i].failed) continue;
-      if (first == docs.size()) {
-        first = i;  // flushed on this thread
-        continue;
-      }
-      const int fd = docs[i].fd.fd;
-      int* out = &sync_result[i];
-      try {
-        threads.emplace_back([fd, out] { *out = ::fdatasync(fd) == 0 ? 0 : errno; });
-      } catch (const std::system_error&) {
-        *out = ::fdatasync(fd) == 0 ? 0 : errno;
-      }
+      jobs.push_back({docs[i].fd.fd, FlushPool::Op::DataSync});
+      job_doc.push_back(i);
     }
-    if (first < docs.size()) sync_result[first] = ::fdatasync(docs[first].fd.fd) == 0 ? 0 : errno;
-    for (std::thread& t : threads) t.join();
+    pool().run(jobs);
+    for (size_t j = 0; j < jobs.size(); ++j) sync_result[job_doc[j]] = jobs[j].error;
   }
   for (size_t i = 0; i < docs.size(); ++i) {
     Doc& d = docs[i];
@@ -533,8 +639,11 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
     }
     if (::renameat(d.dir_fd, d.tmp.constData(), d.dir_fd, d.name.constData()) != 0) fail(d);
   }
+  // The directories together, as the files were.
+  std::vector<FlushPool::Job> dir_jobs;
   for (auto& [dir, fd] : dirs)
-    if (fd) ::fsync(fd.fd);
+    if (fd) dir_jobs.push_back({fd.fd, FlushPool::Op::Sync});
+  pool().run(dir_jobs);
   return result;
 }
 

@@ -83,9 +83,11 @@ class SealedStore {
  private:
   struct Key;
   struct Dir;
+  class FlushPool;
   enum class Fetch { Ok, Missing, Damaged, Unreadable };
   enum class Salt { Unknown, Loaded, Absent, Unusable };
 
+  FlushPool& pool();
   const Key& key_for_salt(const QByteArray& salt);
   // The salt of the data directory's master key, read from (or created as) "<root>/store.salt".
   void load_master_salt();
@@ -106,6 +108,8 @@ class SealedStore {
   QByteArray master_salt_;
   std::map<QByteArray, std::unique_ptr<Key>> keys_;
   std::vector<QByteArray> swept_;  // directories cleared of stale temporaries this run
+  // Threads kept for the barrier, so that a commit's flushes reach the disk together.
+  std::unique_ptr<FlushPool> flush_pool_;
 };
 
 }  // namespace lingfu
