@@ -75,6 +75,34 @@ TEST_F(ShellTest, FailedWritesAreToldOncePerStreakAndHarmNothing) {
   EXPECT_EQ(told.count(kSaveFailedText), 2);
 }
 
+TEST_F(ShellTest, AFileThatCannotBeReadIsToldOnceAndNothingIsSaved) {
+  t.confirm_clock();
+  game().bag.save_bag_info();
+  end_turn();
+  // A file in place of the documents' folder: every read there is refused with an error.
+  const QString folder = t.dir + "/auto_load_gs";
+  ASSERT_TRUE(QDir().rename(folder, folder + "-kept"));
+  {
+    QFile f(folder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  game().global.check_time_fail();
+  QStringList told;
+  QObject::connect(&game().bus, &SignalBus::alert_show_info, &game().bus,
+                   [&] { told << game().bus.show_alert_info; });
+  t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));  // the answer loads
+  ASSERT_TRUE(game().global.has_load_game);
+  end_turn();
+  EXPECT_EQ(told, QStringList{kLoadFailedText});
+  EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("存档读取失败，本次进度暂不保存"));
+  EXPECT_FALSE(game().io.saving_open());
+  t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
+  end_turn();
+  EXPECT_EQ(told, QStringList{kLoadFailedText});
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().rename(folder + "-kept", folder));
+}
+
 TEST_F(ShellTest, ADamagedDocumentWithoutBackupIsToldOnceAtStart) {
   // A bag saved once (no backup yet), then its bytes spoilt before the next start of play.
   t.confirm_clock();
