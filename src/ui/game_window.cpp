@@ -3,6 +3,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QSvgRenderer>
@@ -29,12 +30,15 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setBackgroundBrush(style::kInk);
-  setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   // Something drifts every frame across the whole canvas anyway.
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
   setAlignment(Qt::AlignCenter);
   setMinimumSize(kMinimumSize);
+  // drawBackground paints every pixel the scene leaves; a fill of the viewport before it
+  // would only be painted over.
+  viewport()->setAutoFillBackground(false);
   resize(kDefaultSize);
   shell_ = new Shell(game_, stage_, this);
 }
@@ -85,7 +89,7 @@ QImage GameWindow::render_game_pixels() const {
   QImage img(Stage::kGameSize, QImage::Format_ARGB32_Premultiplied);
   img.fill(style::kInk);
   QPainter p(&img);
-  p.setRenderHints(renderHints());
+  p.setRenderHints(StageProxy::kWidgetHints);
   scene_->render(&p, QRectF(img.rect()), scene_->sceneRect());
   return img;
 }
@@ -96,6 +100,24 @@ void GameWindow::fit() {
   const qreal s = std::min(viewport()->width() / r.width(), viewport()->height() / r.height());
   setTransform(QTransform::fromScale(s, s));
   centerOn(r.center());
+}
+
+void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
+  // A backdrop that covers the canvas (the sky) leaves only the bands beside it to the ink.
+  const QList<QGraphicsItem*> items = scene_->items();
+  const bool covered = std::any_of(items.begin(), items.end(), [&](const QGraphicsItem* i) {
+    return i->isVisible() && i->mapToScene(i->opaqueArea()).contains(scene_->sceneRect());
+  });
+  if (!covered) {
+    QGraphicsView::drawBackground(p, rect);
+    return;
+  }
+  p->save();
+  p->resetTransform();
+  // One device pixel inside the canvas's edge is left to the ink too: the backdrop covers it.
+  const QRect canvas = mapFromScene(scene_->sceneRect()).boundingRect().adjusted(1, 1, -1, -1);
+  for (const QRect& band : QRegion(viewport()->rect()).subtracted(canvas)) p->fillRect(band, style::kInk);
+  p->restore();
 }
 
 void GameWindow::resizeEvent(QResizeEvent* e) {

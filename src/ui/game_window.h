@@ -47,6 +47,7 @@ class GameWindow : public QGraphicsView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void drawBackground(QPainter* p, const QRectF& rect) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 

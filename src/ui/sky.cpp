@@ -1,5 +1,7 @@
 #include "ui/sky.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +10,7 @@
 
 #include "platform/random.h"
 #include "ui/stage.h"
+#include "ui/style.h"
 
 namespace lingfu {
 
@@ -118,10 +121,12 @@ void cloud(QPainter& p, QPointF c, double w, const QColor& col) {
   p.drawPath(path);
 }
 
-QImage blank(double scale) {
-  QImage img(std::max(1, int(std::lround(kW * scale))), std::max(1, int(std::lround(kH * scale))),
-             QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+// The drift tile is drawn at the canvas width rounded to whole device pixels (see blank()).
+double tile_width(double scale) { return std::max(1.0, double(std::lround(kW * scale))); }
+
+QImage blank(double scale, QImage::Format format, const QColor& fill) {
+  QImage img(int(tile_width(scale)), std::max(1, int(std::lround(kH * scale))), format);
+  img.fill(fill);
   return img;
 }
 
@@ -129,7 +134,9 @@ QImage blank(double scale) {
 
 QImage paint_sky_back(int picture, double scale) {
   const Palette pal = palette(picture);
-  QImage img = blank(scale);
+  // Opaque on the window's ink (a part pixel at the edge blends with it as it would on
+  // screen): the window then copies it instead of blending it every frame.
+  QImage img = blank(scale, QImage::Format_RGB32, style::kInk);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale, scale);
@@ -162,7 +169,7 @@ QImage paint_sky_back(int picture, double scale) {
 
 QImage paint_sky_drift(int picture, double scale) {
   const Palette pal = palette(picture);
-  QImage img = blank(scale);
+  QImage img = blank(scale, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale, scale);
@@ -196,6 +203,12 @@ SkyItem::SkyItem(const SkyDrift& drift) : drift_(drift) {
 
 QRectF SkyItem::boundingRect() const { return QRectF(0, 0, kW, kH); }
 
+QPainterPath SkyItem::opaqueArea() const {
+  QPainterPath path;
+  path.addRect(boundingRect());
+  return path;
+}
+
 const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
   const qint64 key = (qint64(std::lround(scale * 10000)) << 4) | picture;
   auto it = cache_.find(key);
@@ -210,7 +223,42 @@ const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
   return *it;
 }
 
-void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+double SkyItem::drift_x(double origin_x, double scale, double tile_width) const {
+  return std::round(origin_x - std::fmod(drift_.offset * scale, tile_width));
+}
+
+bool SkyItem::placement(double& scale, QPointF& origin) const {
+  const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>{};
+  if (views.isEmpty()) return false;
+  const QTransform t = deviceTransform(views.first()->viewportTransform());
+  scale = t.m11();
+  origin = t.map(QPointF(0, 0));
+  return scale > 0;
+}
+
+bool SkyItem::moved_since_paint() const {
+  if (shown_.picture == 0 || shown_.picture != drift_.picture) return true;
+  double scale = 0;
+  QPointF origin;
+  if (!placement(scale, origin)) return true;
+  if (scale != shown_.scale || origin != shown_.origin) return true;
+  return drift_x(origin.x(), scale, tile_width(scale)) != shown_.x0;
+}
+
+int SkyItem::frames_until_moved(double frame_seconds) const {
+  constexpr int kNever = 1 << 20;
+  double scale = 0;
+  QPointF origin;
+  if (!placement(scale, origin)) return kNever;
+  // drift_x rounds (origin - drift); it steps when the drift's device position passes the
+  // next half pixel.
+  const double u = std::fmod(drift_.offset * scale, tile_width(scale)) - origin.x();
+  const double to_step = std::floor(u + 0.5) + 0.5 - u;
+  const double frames = to_step / (SkyDrift::kSpeed * scale) / frame_seconds;
+  return std::max(1, int(std::ceil(frames - 1e-9)));
+}
+
+void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widget) {
   const QTransform t = p->worldTransform();
   const double scale = t.m11();
   if (scale <= 0 || t.isRotating()) return;
@@ -218,15 +266,18 @@ void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   const QPointF origin = t.map(QPointF(0, 0));
   p->save();
   p->resetTransform();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setRenderHint(QPainter::Antialiasing, false);
   const QRectF dev(origin, QSizeF(c.back.size()));
   p->setClipRect(dev);
   p->drawPixmap(origin, c.back);
   const double w = c.drift.width();
-  const double off = std::fmod(drift_.offset * scale, w);
-  const double x0 = std::round(origin.x() - off);
+  const double x0 = drift_x(origin.x(), scale, w);
   p->drawPixmap(QPointF(x0, origin.y()), c.drift);
   p->drawPixmap(QPointF(x0 + w, origin.y()), c.drift);
   p->restore();
+  // Only a paint into a window counts as shown; pictures rendered elsewhere (snapshots) do not.
+  if (widget) shown_ = Shown{drift_.picture, scale, origin, x0};
 }
 
 }  // namespace lingfu

@@ -33,9 +33,31 @@ class SkyItem : public QGraphicsItem {
  public:
   explicit SkyItem(const SkyDrift& drift);
   QRectF boundingRect() const override;
+  // The sky hides everything behind it: the window then skips its ink there.
+  QPainterPath opaqueArea() const override;
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+  // Whether painting now would show the window anything new: another picture, another scale,
+  // or a drift of at least one whole device pixel since the window last drew the sky. At the
+  // default window the drift moves a device pixel every fourth frame; the frames between draw
+  // nothing, so an idle screen sleeps between them.
+  bool moved_since_paint() const;
+  // How many frames of `frame_seconds` each pass before the drift moves the sky by a whole
+  // device pixel in the window (at least 1; a large number when no window shows it).
+  int frames_until_moved(double frame_seconds) const;
+
  private:
+  // Where the drift layer's left copy lands, in device pixels, for the sky's origin in the
+  // window and the drift tile's width there.
+  double drift_x(double origin_x, double scale, double tile_width) const;
+  // The view the sky is seen in, its scale and where the sky's origin lands there.
+  bool placement(double& scale, QPointF& origin) const;
+  struct Shown {
+    int picture = 0;
+    double scale = 0;
+    QPointF origin;
+    double x0 = 0;
+  };
   struct Cached {
     QPixmap back;
     QPixmap drift;
@@ -43,6 +65,7 @@ class SkyItem : public QGraphicsItem {
   const Cached& cached(int picture, double scale);
   const SkyDrift& drift_;
   QHash<qint64, Cached> cache_;
+  Shown shown_;  // what the window drew last; picture 0 before the first paint
 };
 
 }  // namespace lingfu

@@ -2,6 +2,7 @@
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <algorithm>
 
 #include "ui/style.h"
 
@@ -43,12 +44,35 @@ void Stage::start_frames() {
   frame_timer_.start();
 }
 
-void Stage::stop_frames() { frame_timer_.stop(); }
+void Stage::stop_frames() {
+  frame_timer_.stop();
+  frames_per_wake_ = 1;
+  frame_timer_.setInterval(kFrameMs);
+}
+
+void Stage::frames_not_needed(int frames) {
+  frames = std::clamp(frames, 1, kMaxSleepFrames);
+  wished_sleep_ = wishes_ == 0 ? frames : std::min(wished_sleep_, frames);
+  ++wishes_;
+}
 
 void Stage::on_frame_timer() {
-  // Frame time, bounded so a stall (a dragged window, a debugger) does not jump the sky.
-  const double dt = std::min(frame_clock_.restart() / 1000.0, 0.1);
-  emit frame(dt);
+  // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
+  const int n = frames_per_wake_;
+  const double dt = std::min(frame_clock_.restart() / 1000.0 / n, 0.1);
+  for (int i = 0; i < n; ++i) {
+    wishes_ = 0;  // only the last frame of a wake-up decides how long the next sleep is
+    emit frame(dt);
+  }
+  const int handlers = receivers(SIGNAL(frame(double)));
+  if (handlers == 0) {
+    frames_per_wake_ = kMaxSleepFrames;
+  } else {
+    frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
+  }
+  wishes_ = 0;
+  if (frame_timer_.interval() != frames_per_wake_ * kFrameMs)
+    frame_timer_.setInterval(frames_per_wake_ * kFrameMs);
 }
 
 }  // namespace lingfu

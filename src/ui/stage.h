@@ -34,13 +34,27 @@ class Stage : public QWidget {
   // One frame by hand (tests, benchmarks).
   void step_frame(double seconds) { emit frame(seconds); }
 
+  // Called from a `frame` handler whose next visible change is `frames` frames away: the clock
+  // may sleep that long and then deliver the frames it slept through at once, each with its
+  // share of the time (every frame still comes and counts; only the wake-ups are saved). The
+  // clock sleeps only when every handler connected to `frame` asked, for the shortest wish,
+  // at most kMaxSleepFrames; a wish holds for one wake-up.
+  void frames_not_needed(int frames);
+  static constexpr int kMaxSleepFrames = 6;
+  // Frames the clock will deliver at its next wake-up.
+  int frames_per_wake() const { return frames_per_wake_; }
+  // The frame timer's handler (tests call it): one wake-up's frames.
+  void on_frame_timer();
+
  signals:
   void frame(double seconds);
 
  private:
-  void on_frame_timer();
   QTimer frame_timer_;
   QElapsedTimer frame_clock_;
+  int frames_per_wake_ = 1;
+  int wishes_ = 0;        // handlers that let the clock sleep during this wake-up
+  int wished_sleep_ = 0;  // the shortest of their wishes
 };
 
 }  // namespace lingfu

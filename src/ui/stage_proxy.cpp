@@ -19,6 +19,7 @@ QRectF StageProxy::drawn_area(const QRectF& exposed, const QTransform& item_to_d
 }
 
 void StageProxy::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  painter->setRenderHints(kWidgetHints);
   QStyleOptionGraphicsItem widened(*option);
   widened.exposedRect = drawn_area(option->exposedRect, painter->worldTransform()) & boundingRect();
   QGraphicsProxyWidget::paint(painter, &widened, widget);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsProxyWidget>
+#include <QPainter>
 
 namespace lingfu {
 
@@ -11,8 +12,15 @@ namespace lingfu {
 // sky shows through as thin lines round whatever changed. The proxy therefore draws the
 // widgets over the cleared area widened by one more device pixel; the cache's own clip keeps
 // the drawing inside what it cleared.
+//
+// The widgets are drawn into the cache with smooth pictures (kWidgetHints). The window's own
+// painter goes without that hint: all it does per frame is put device-sized caches at whole
+// pixels, which Qt then copies straight instead of filtering them, on several threads.
 class StageProxy : public QGraphicsProxyWidget {
  public:
+  static constexpr QPainter::RenderHints kWidgetHints =
+      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
   explicit StageProxy(QWidget* stage);
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

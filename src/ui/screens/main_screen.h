@@ -69,6 +69,7 @@ class MainScreen : public Screen {
   WorkPanel* work_panel() const { return work_panel_; }
   QWidget* bottom_bar() const { return bottom_bar_; }
   const SkyDrift& sky() const { return sky_; }
+  SkyItem* sky_item() const { return sky_item_.get(); }
   const MainTick& main_tick() const { return tick_; }
   const ClockStatus& clock_status() const { return clock_status_; }
   QLabel* clock_status_label() const { return clock_status_label_; }

@@ -1,0 +1,105 @@
+#include "ui/sky.h"
+
+#include <QPaintEvent>
+
+#include "main_fixture.h"
+#include "ui/stage.h"
+
+namespace lingfu::testing {
+namespace {
+
+// Counts the window's paints.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+struct SkyTest : MainFixture {
+  SkyTest() {
+    window->stage()->stop_frames();
+    main->second_timer().stop();
+    QCoreApplication::processEvents();
+    window->viewport()->installEventFilter(&counter);
+  }
+  // One second of frames at 60 a second, each followed by what the event loop does with it.
+  int paints_in_one_second() {
+    counter.paints = 0;
+    for (int i = 0; i < 60; ++i) {
+      main->advance_frame(1.0 / 60);
+      QCoreApplication::processEvents();
+    }
+    return counter.paints;
+  }
+  PaintCounter counter;
+};
+
+TEST_F(SkyTest, WindowIsDrawnAgainOnlyWhenTheDriftMovesAWholeDevicePixel) {
+  // 50 game pixels a second: 15 device pixels at the default window, 30 at twice its width.
+  for (const auto& [size, pixels] :
+       {std::pair{GameWindow::kDefaultSize, 15}, std::pair{GameWindow::kDefaultSize * 2, 30}}) {
+    window->resize(size);
+    window->viewport()->repaint();
+    const int paints = paints_in_one_second();
+    EXPECT_GE(paints, pixels - 1) << size.width();
+    EXPECT_LE(paints, pixels + 1) << size.width();
+  }
+}
+
+TEST_F(SkyTest, KnowsHowManyFramesPassBeforeItMoves) {
+  SkyItem* sky = main->sky_item();
+  ASSERT_TRUE(sky);
+  window->viewport()->repaint();
+  EXPECT_FALSE(sky->moved_since_paint());
+  for (int round = 0; round < 20; ++round) {
+    const int n = sky->frames_until_moved(1.0 / 60);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 5);  // a device pixel takes four frames at the default window
+    for (int i = 1; i < n; ++i) {
+      main->advance_frame(1.0 / 60);
+      ASSERT_FALSE(sky->moved_since_paint()) << round << " " << i;
+    }
+    // The step lands on the n-th frame, or one later when the summed frame times round short.
+    main->advance_frame(1.0 / 60);
+    if (!sky->moved_since_paint()) main->advance_frame(1.0 / 60);
+    ASSERT_TRUE(sky->moved_since_paint()) << round;
+    window->viewport()->repaint();
+  }
+  // A new picture is always drawn, whatever the drift.
+  t.random.push(2);
+  while (main->sky().frame_counter != 0) main->advance_frame(0);
+  EXPECT_TRUE(sky->moved_since_paint());
+}
+
+TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {
+  Stage* stage = window->stage();
+  window->viewport()->repaint();
+  stage->on_frame_timer();
+  const int sleep = stage->frames_per_wake();
+  EXPECT_GE(sleep, 2);
+  EXPECT_LE(sleep, 5);
+  // The frames slept through still come, and each counts towards the next picture.
+  const int counted = main->sky().frame_counter;
+  stage->on_frame_timer();
+  EXPECT_EQ(main->sky().frame_counter, counted + sleep);
+
+  // A handler that does not say it may sleep gets every frame again.
+  int frames = 0;
+  auto c = QObject::connect(stage, &Stage::frame, [&](double) { ++frames; });
+  stage->on_frame_timer();
+  EXPECT_EQ(stage->frames_per_wake(), 1);
+  frames = 0;
+  stage->on_frame_timer();
+  EXPECT_EQ(frames, 1);
+  QObject::disconnect(c);
+
+  // A hidden main screen only counts frames: the clock sleeps its longest.
+  main->hide();
+  stage->on_frame_timer();
+  EXPECT_EQ(stage->frames_per_wake(), Stage::kMaxSleepFrames);
+}
+
+}  // namespace
+}  // namespace lingfu::testing
