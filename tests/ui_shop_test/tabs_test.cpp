@@ -143,6 +143,7 @@ TEST_F(TabsTest, BagTechniqueTabRebuildsOnEveryPress) {
   EXPECT_FALSE(cards[0]->buy_button()->isVisible());
   window->shell().alert()->hide();
   shot(QStringLiteral("bag_gongfa"));
+  EXPECT_TRUE(testing::snapshot(page, QStringLiteral("bag_gongfa_page")));  // without the sky behind it
 
   // A book whose file is gone is left out rather than shown as a sold place.
   game().io.remove_event(QStringLiteral("gongfa/") + bag().has_gongfa_info[0]);

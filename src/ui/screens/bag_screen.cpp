@@ -1,12 +1,12 @@
 #include "ui/screens/bag_screen.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "core/game.h"
-#include "ui/scoll_tool.h"
+#include "ui/recycler_list.h"
 #include "ui/screens/bag_lingshi_page.h"
 #include "ui/screens/gongfa_card.h"
 #include "ui/screens/zhiju_panel.h"
@@ -15,48 +15,65 @@
 namespace lingfu {
 
 BagGongfaPage::BagGongfaPage(Game& game, QWidget* parent)
-    : Screen(game, parent), scroll_(new QScrollArea(this)), list_(new QWidget), empty_label_(new QLabel) {
+    : Screen(game, parent), list_(new RecyclerList(this)), empty_label_(new QLabel) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_layout_ = new QVBoxLayout(list_);
-  list_layout_->setContentsMargins(12, 0, 28, 12);
-  list_layout_->setSpacing(30);
-  empty_label_->setParent(list_);
+  list_->set_margins(kListMargins);
+  list_->set_spacing(kCardSpacing);
+  list_->set_rows(
+      [this](QWidget* content) {
+        return new GongfaCard(game_, content);  // its drags reach the list through the content
+      },
+      [this](QWidget* w, int row) { bind_card(static_cast<GongfaCard*>(w), row); });
+  empty_label_->setParent(list_->content());
   empty_label_->setText(kEmptyText);
   empty_label_->setAlignment(Qt::AlignCenter);
   style::set_role(empty_label_, style::kEmptyNote);
-  list_layout_->addWidget(empty_label_);
-  list_layout_->addStretch(1);
-  scroll_->setWidget(list_);
-  Scoll_tool::follow(list_, scroll_);
-  outer->addWidget(scroll_);
+  list_->content()->installEventFilter(this);
+  outer->addWidget(list_);
 }
 
 QVector<GongfaCard*> BagGongfaPage::cards() const {
-  return list_->findChildren<GongfaCard*>(Qt::FindDirectChildrenOnly).toVector();
+  QVector<GongfaCard*> out;
+  for (QWidget* w : list_->shown()) out.append(static_cast<GongfaCard*>(w));
+  return out;
 }
 
 void BagGongfaPage::rebuild() {
-  for (GongfaCard* c : cards()) {
-    list_layout_->removeWidget(c);
-    c->hide();
-    c->deleteLater();
-    c->setParent(nullptr);
-  }
-  int at = 0;
-  for (const QString& name : game_.bag.has_gongfa_info) {
+  // Books are read as their cards come into view, so opening costs the same for any number.
+  names_ = game_.bag.has_gongfa_info;
+  books_.assign(size_t(names_.size()), nullptr);
+  list_->set_count(int(names_.size()));
+  empty_label_->setVisible(names_.isEmpty());
+  place_empty_label();
+}
+
+void BagGongfaPage::bind_card(GongfaCard* card, int row) {
+  if (!books_[size_t(row)]) {
     auto g = std::make_shared<Gongfa>(game_.saves());
-    g->load_gongfa_info(name);
-    // A book whose file is gone loads empty; a sold seal has no place in the bag.
-    if (g->gongfa_level == 0) continue;
-    auto* card = new GongfaCard(game_, list_);
-    card->set_book_in_bag(g);
-    card->follow_scroll(scroll_);
-    list_layout_->insertWidget(at++, card);
+    g->load_gongfa_info(names_[row]);
+    // A book whose file is gone (or does not open) loads empty: it is left out of the list.
+    if (g->gongfa_level == 0) {
+      names_.removeAt(row);
+      books_.erase(books_.begin() + row);
+      empty_label_->setVisible(names_.isEmpty());
+      list_->set_count(int(names_.size()));
+      return;
+    }
+    books_[size_t(row)] = g;
   }
-  empty_label_->setVisible(at == 0);
+  card->set_book_in_bag(books_[size_t(row)]);
+}
+
+bool BagGongfaPage::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == list_->content() && e->type() == QEvent::Resize) place_empty_label();
+  return Screen::eventFilter(watched, e);
+}
+
+void BagGongfaPage::place_empty_label() {
+  // Where the list's first row would be, as wide as a row.
+  const QRect inner = list_->content()->rect().marginsRemoved(kListMargins);
+  empty_label_->setGeometry(inner.left(), inner.top(), inner.width(), empty_label_->sizeHint().height());
 }
 
 BagScreen::BagScreen(Game& game, QWidget* parent)

@@ -1,37 +1,49 @@
 #pragma once
 #include <QVector>
+#include <vector>
 
+#include "core/model/gongfa.h"
 #include "ui/screens/shop_tabs.h"
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace lingfu {
 
 class BagLingshiPage;
 class GongfaCard;
+class RecyclerList;
 class bag_zhiju_panel;
 
-// The bag's technique page: one card per technique book in the bag, in bag order.
+// The bag's technique page: a card per technique book in the bag, in bag order. Only the cards
+// in view exist; a book is read from its file when its card first comes into view.
 class BagGongfaPage : public Screen {
   Q_OBJECT
  public:
   explicit BagGongfaPage(Game& game, QWidget* parent = nullptr);
-  // Removes every card and makes them anew from the bag's list (a book whose file is gone is
-  // left out).
+  // Makes the list anew from the bag's list (a book whose file is gone is left out).
   void rebuild();
+  // The cards in view, in bag order.
   QVector<GongfaCard*> cards() const;
+  // Books in the list, in view or not.
+  int book_count() const { return int(names_.size()); }
   QLabel* empty_label() const { return empty_label_; }
-  QScrollArea* scroll_area() const { return scroll_; }
+  RecyclerList* scroll_area() const { return list_; }
 
   static inline const QString kEmptyText = QStringLiteral("背包里还没有功法\n可在商店的功法页购买");
+  static constexpr QMargins kListMargins{12, 0, 28, 12};
+  static constexpr int kCardSpacing = 30;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  QScrollArea* scroll_;
-  QWidget* list_;
-  QVBoxLayout* list_layout_;
+  void bind_card(GongfaCard* card, int row);
+  void place_empty_label();
+
+  RecyclerList* list_;
   QLabel* empty_label_;
+  QStringList names_;             // save names of the books listed
+  std::vector<GongfaPtr> books_;  // read when first shown; nullptr until then
 };
 
 // The bag, opened into the main screen's work panel: stones, techniques, talismans and tools.

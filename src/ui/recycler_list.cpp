@@ -1,0 +1,169 @@
+#include "ui/recycler_list.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "ui/scoll_tool.h"
+
+namespace lingfu {
+
+namespace {
+// Takes the presses its rows leave (a card's face, the gaps), so the finger's drag goes on
+// reaching the list: in the game's window a press nobody takes is dropped, and so would be the
+// moves after it.
+class Content : public QWidget {
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->setAccepted(e->button() == Qt::LeftButton); }
+};
+}  // namespace
+
+RecyclerList::RecyclerList(QWidget* parent) : QScrollArea(parent), content_(new Content) {
+  setWidgetResizable(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWidget(content_);
+  // Rows and gaps pass their presses on to the content, in its coordinates: a drag anywhere but
+  // on a button scrolls the list one to one with the finger.
+  Scoll_tool::follow(content_, this);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lay_out(false); });
+}
+
+void RecyclerList::set_rows(Make make, Bind bind) {
+  make_ = std::move(make);
+  bind_ = std::move(bind);
+}
+
+void RecyclerList::set_margins(const QMargins& margins) { margins_ = margins; }
+
+void RecyclerList::set_spacing(int spacing) { spacing_ = spacing; }
+
+void RecyclerList::set_count(int count) {
+  count_ = std::max(0, count);
+  row_height_ = 0;  // measured again: what the rows show may have changed
+  // From inside `bind` (a row found empty and dropped), the pass under way starts over.
+  if (laying_out_) {
+    count_changed_ = true;
+    return;
+  }
+  lay_out(true);
+}
+
+QVector<QWidget*> RecyclerList::shown() const {
+  QList<int> rows = bound_.keys();
+  std::sort(rows.begin(), rows.end());
+  QVector<QWidget*> out;
+  out.reserve(rows.size());
+  for (int r : rows) out.append(bound_.value(r));
+  return out;
+}
+
+void RecyclerList::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  lay_out(false);
+}
+
+bool RecyclerList::viewportEvent(QEvent* e) {
+  // The viewport's width decides the rows' width (a scroll bar coming or going changes it).
+  if (e->type() == QEvent::Resize) lay_out(false);
+  return QScrollArea::viewportEvent(e);
+}
+
+QWidget* RecyclerList::take_widget() {
+  if (!free_.isEmpty()) return free_.takeLast();
+  QWidget* w = make_(content_);
+  w->installEventFilter(this);
+  return w;
+}
+
+bool RecyclerList::eventFilter(QObject* watched, QEvent* e) {
+  // A row whose preferred size changed once shown (a text set late, a font) sets the height
+  // of every row again.
+  if (e->type() == QEvent::LayoutRequest && !laying_out_ && count_ > 0) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (bound_.key(w, -1) >= 0) {
+      const int h = std::max(1, measure_row(w));
+      if (h != row_height_) {
+        row_height_ = h;
+        lay_out(false);
+      }
+    }
+  }
+  return QScrollArea::eventFilter(watched, e);
+}
+
+int RecyclerList::measure_row(QWidget* w) const {
+  // As a box layout sizes a row: its preferred height (for its width), never below its minimum.
+  const int width = content_->width() - margins_.left() - margins_.right();
+  const int preferred = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+  return std::max(preferred, w->minimumSizeHint().height());
+}
+
+QRect RecyclerList::row_rect(int row) const {
+  return QRect(margins_.left(), margins_.top() + row * (row_height_ + spacing_),
+               content_->width() - margins_.left() - margins_.right(), row_height_);
+}
+
+void RecyclerList::lay_out(bool rebind_all) {
+  if (laying_out_ || !make_ || !bind_) return;
+  laying_out_ = true;
+  do {
+    count_changed_ = false;
+    lay_out_pass(rebind_all);
+    rebind_all = true;
+  } while (count_changed_);
+  laying_out_ = false;
+}
+
+void RecyclerList::lay_out_pass(bool rebind_all) {
+  const int width = viewport()->width();
+  if (count_ > 0 && row_height_ == 0) {
+    // The first row bound sets every row's height.
+    content_->resize(width, content_->height());
+    QWidget* w = take_widget();
+    bind_(w, 0);
+    if (count_changed_) {
+      free_.append(w);
+      return;
+    }
+    w->ensurePolished();
+    row_height_ = std::max(1, measure_row(w));
+    w->hide();
+    free_.append(w);
+  }
+  const int total =
+      count_ == 0 ? 0 : margins_.top() + count_ * row_height_ + (count_ - 1) * spacing_ + margins_.bottom();
+  content_->resize(width, std::max(total, viewport()->height()));
+
+  int first = 0, last = -1;
+  if (count_ > 0) {
+    const int top = verticalScrollBar()->value();
+    const int step = row_height_ + spacing_;
+    first = std::clamp((top - margins_.top()) / step - 1, 0, count_ - 1);
+    last = std::clamp((top + viewport()->height() - margins_.top()) / step + 1, 0, count_ - 1);
+  }
+  // Widgets whose rows left the view are freed first, so the rows coming in can take them.
+  for (auto it = bound_.begin(); it != bound_.end();) {
+    if (it.key() < first || it.key() > last) {
+      it.value()->hide();
+      free_.append(it.value());
+      it = bound_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int row = first; row <= last; ++row) {
+    QWidget* w = bound_.value(row, nullptr);
+    const bool fresh = !w;
+    if (fresh) {
+      w = take_widget();
+      bound_.insert(row, w);
+    }
+    if (fresh || rebind_all) bind_(w, row);
+    if (count_changed_) return;
+    w->setGeometry(row_rect(row));
+    w->show();
+  }
+}
+
+}  // namespace lingfu
