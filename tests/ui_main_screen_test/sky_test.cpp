@@ -77,8 +77,10 @@ TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {
   Stage* stage = window->stage();
   window->viewport()->repaint();
   stage->on_frame_timer();
+  // As long as the sky takes to move a device pixel: up to four frames at the default window.
   const int sleep = stage->frames_per_wake();
-  EXPECT_GE(sleep, 2);
+  EXPECT_EQ(sleep,
+            std::min(main->sky_item()->frames_until_moved(Stage::kFrameMs / 1000.0), Stage::kMaxSleepFrames));
   EXPECT_LE(sleep, 5);
   // The frames slept through still come, and each counts towards the next picture.
   const int counted = main->sky().frame_counter;
