@@ -1,33 +1,103 @@
 #include "ui/recycler_list.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/scoll_tool.h"
 
 namespace lingfu {
 
-namespace {
 // Takes the presses its rows leave (a card's face, the gaps), so the finger's drag goes on
 // reaching the list: in the game's window a press nobody takes is dropped, and so would be the
-// moves after it.
-class Content : public QWidget {
+// moves after it. While the list moves it paints its rows' pictures.
+class RecyclerList::Content : public QWidget {
+ public:
+  explicit Content(RecyclerList* list) : list_(list) {}
+
  protected:
   void mousePressEvent(QMouseEvent* e) override { e->setAccepted(e->button() == Qt::LeftButton); }
-};
-}  // namespace
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QWidget::mouseReleaseEvent(e);
+    list_->settle();  // the finger is off: the live rows come back at once
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!list_->moving_) return;
+    QPainter p(this);
+    list_->paint_pictures(p);
+  }
 
-RecyclerList::RecyclerList(QWidget* parent) : QScrollArea(parent), content_(new Content) {
+ private:
+  RecyclerList* list_;
+};
+
+RecyclerList::RecyclerList(QWidget* parent) : QScrollArea(parent), content_(new Content(this)) {
   setWidgetResizable(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidget(content_);
   // Rows and gaps pass their presses on to the content, in its coordinates: a drag anywhere but
   // on a button scrolls the list one to one with the finger.
   Scoll_tool::follow(content_, this);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { lay_out(false); });
+  settle_timer_.setSingleShot(true);
+  settle_timer_.setInterval(kSettleMs);
+  connect(&settle_timer_, &QTimer::timeout, this, &RecyclerList::settle);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    start_moving();
+    lay_out(false);
+  });
 }
+
+void RecyclerList::start_moving() {
+  settle_timer_.start();
+  if (moving_) return;
+  moving_ = true;
+  for (QWidget* w : std::as_const(bound_)) w->hide();
+  content_->update();
+}
+
+void RecyclerList::settle() {
+  settle_timer_.stop();
+  if (!moving_) return;
+  moving_ = false;
+  pictures_.clear();
+  for (QWidget* w : std::as_const(bound_)) w->show();
+  content_->update();
+}
+
+void RecyclerList::paint_pictures(QPainter& p) {
+  const QTransform device = p.deviceTransform();
+  const double scale = device.m11();
+  if (scale <= 0 || device.isRotating()) return;
+  if (scale != picture_scale_) {
+    pictures_.clear();
+    picture_scale_ = scale;
+  }
+  for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
+    QWidget* w = it.value();
+    auto pic = pictures_.find(w);
+    if (pic == pictures_.end()) {
+      // The row drawn once at the window's own scale, as the window would draw it.
+      QPixmap pm(QSize(int(std::ceil(w->width() * scale)), int(std::ceil(w->height() * scale))));
+      pm.fill(Qt::transparent);
+      QPainter pp(&pm);
+      pp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                        QPainter::SmoothPixmapTransform);
+      pp.scale(scale, scale);
+      w->render(&pp, QPoint(), QRegion(), QWidget::DrawChildren);
+      pp.end();
+      pic = pictures_.insert(w, pm);
+    }
+    p.save();
+    p.resetTransform();
+    p.drawPixmap(device.map(QPointF(w->pos())).toPoint(), *pic);
+    p.restore();
+  }
+}
+
+QWidget* RecyclerList::content() const { return content_; }
 
 void RecyclerList::set_rows(Make make, Bind bind) {
   make_ = std::move(make);
@@ -146,6 +216,7 @@ void RecyclerList::lay_out_pass(bool rebind_all) {
   for (auto it = bound_.begin(); it != bound_.end();) {
     if (it.key() < first || it.key() > last) {
       it.value()->hide();
+      pictures_.remove(it.value());
       free_.append(it.value());
       it = bound_.erase(it);
     } else {
@@ -159,10 +230,14 @@ void RecyclerList::lay_out_pass(bool rebind_all) {
       w = take_widget();
       bound_.insert(row, w);
     }
-    if (fresh || rebind_all) bind_(w, row);
+    if (fresh || rebind_all) {
+      bind_(w, row);
+      pictures_.remove(w);
+    }
     if (count_changed_) return;
     w->setGeometry(row_rect(row));
-    w->show();
+    // While the list moves its rows show as pictures (see paint_pictures).
+    w->setVisible(!moving_);
   }
 }
 

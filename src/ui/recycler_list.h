@@ -1,7 +1,9 @@
 #pragma once
 #include <QHash>
 #include <QMargins>
+#include <QPixmap>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVector>
 #include <functional>
 
@@ -12,7 +14,12 @@ namespace lingfu {
 // for ten thousand. Row widgets are ordinary widgets (cards with buttons stay cards with
 // buttons); `make` builds one when none is free, `bind(widget, row)` shows a row in it each time
 // a widget takes a row. Every row is as tall as the first one bound, laid out from the top with
-// the list's margins and spacing, as wide as the view. A finger drag on a row (not on its
+// the list's margins and spacing, as wide as the view.
+//
+// While the list moves (a drag, the scroll bar), the rows show as pictures of themselves drawn
+// once at the window's scale: a card of many styled widgets costs milliseconds to paint, a
+// picture a blit. The live widgets come back when the finger lifts or the list has been still
+// for kSettleMs, so every press lands on a real button. A finger drag on a row (not on its
 // buttons) or between rows scrolls the list (Scoll_tool), in a plain window and in the game's.
 class RecyclerList : public QScrollArea {
   Q_OBJECT
@@ -36,8 +43,13 @@ class RecyclerList : public QScrollArea {
   // The widget showing `row`, or nullptr while the row is out of view.
   QWidget* widget_for(int row) const { return bound_.value(row, nullptr); }
   int row_height() const { return row_height_; }
+  // Whether the rows show as pictures just now (the list is moving).
+  bool moving() const { return moving_; }
+  // Brings the live rows back (also done by the timer and by lifting the finger).
+  void settle();
+  static constexpr int kSettleMs = 150;
   // The scrolled widget that holds the rows.
-  QWidget* content() const { return content_; }
+  QWidget* content() const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -45,6 +57,9 @@ class RecyclerList : public QScrollArea {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  class Content;
+  void start_moving();
+  void paint_pictures(QPainter& p);
   // Binds the rows in view, frees the others, and sizes the content for every row.
   void lay_out(bool rebind_all);
   void lay_out_pass(bool rebind_all);
@@ -54,7 +69,7 @@ class RecyclerList : public QScrollArea {
 
   Make make_;
   Bind bind_;
-  QWidget* content_;
+  Content* content_;
   QMargins margins_;
   int spacing_ = 0;
   int count_ = 0;
@@ -63,6 +78,10 @@ class RecyclerList : public QScrollArea {
   QVector<QWidget*> free_;
   bool laying_out_ = false;
   bool count_changed_ = false;  // set_count was called by `bind` during a pass
+  bool moving_ = false;
+  QTimer settle_timer_;
+  QHash<QWidget*, QPixmap> pictures_;  // of the bound rows, while moving
+  double picture_scale_ = 0;
 };
 
 }  // namespace lingfu
