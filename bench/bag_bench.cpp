@@ -30,7 +30,7 @@ struct Bag {
     t.clock.set_local({2026, 3, 14, 8, 30, 0});
     t.confirm_clock();
     for (int i = 0; i < books; ++i) {
-      Gongfa g(*t.game);
+      Gongfa g(t.game->saves());
       g.create_gongfa_by_level(1 + i % 3);
       g.gongfa_site = QStringLiteral("bag");
       g.save_gongfa_info();

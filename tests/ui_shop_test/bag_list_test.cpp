@@ -13,7 +13,7 @@ class BagListTest : public ShopUiTest {
  protected:
   void add_books(int n) {
     for (int i = 0; i < n; ++i) {
-      Gongfa g(game());
+      Gongfa g(game().saves());
       g.create_gongfa_by_level(1 + i % 3);
       g.gongfa_name = QStringLiteral("书%1").arg(i);
       g.gongfa_site = QStringLiteral("bag");
