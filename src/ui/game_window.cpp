@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/stage_proxy.h"
@@ -130,6 +131,15 @@ void GameWindow::showEvent(QShowEvent* e) {
   QGraphicsView::showEvent(e);
   fit();
   stage_->start_frames();
+}
+
+void GameWindow::paintEvent(QPaintEvent* e) {
+  QGraphicsView::paintEvent(e);
+  // After the first frame has reached the screen (the flush follows this paint), the music
+  // may open its device.
+  if (shell_->music()->device_held()) {
+    QMetaObject::invokeMethod(shell_->music(), &MusicPlayer::release_device, Qt::QueuedConnection);
+  }
 }
 
 void GameWindow::hideEvent(QHideEvent* e) {

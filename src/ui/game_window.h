@@ -49,6 +49,7 @@ class GameWindow : public QGraphicsView {
   void resizeEvent(QResizeEvent* e) override;
   void drawBackground(QPainter* p, const QRectF& rect) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:

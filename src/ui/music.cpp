@@ -102,6 +102,16 @@ void MusicPlayer::set_playing(bool on) {
     if (player_) player_->stop();
     return;
   }
+  if (!held_) start();
+}
+
+void MusicPlayer::release_device() {
+  if (!held_) return;
+  held_ = false;
+  if (playing_ && !silent_) start();
+}
+
+void MusicPlayer::start() {
   if (!player_) {
     buffer_ = new QBuffer(this);
     output_ = new QAudioOutput(this);

@@ -26,13 +26,20 @@ class MusicPlayer : public QObject {
   // Plays (looping) or stops. The player is made on the first play.
   void set_playing(bool on);
   bool playing() const { return playing_; }
+  // While held, the switch is followed but no sound device opens: the game's window holds it
+  // until its first frame is shown, as opening the pipeline takes longer than drawing it.
+  void hold_device() { held_ = true; }
+  void release_device();
+  bool device_held() const { return held_; }
   // Switches the air; a playing player goes on with the new one from its start.
   void set_air(Air air);
   Air air() const { return air_; }
 
  private:
   void load_air();
+  void start();
   bool playing_ = false;
+  bool held_ = false;
   Air air_ = Air::Main;
   bool silent_ = false;
   QBuffer* buffer_ = nullptr;

@@ -44,6 +44,9 @@ Shell::Shell(Game& game, Stage* stage, QObject* parent)
   connect(&game_.io, &IoTool::save_load_failed, this, &Shell::on_load_failed);
   connect(info_panel_, &InfoPanel::became_visible, this, &Shell::on_info_panel_visible);
   connect(info_panel_, &InfoPanel::close_pressed, this, &Shell::on_info_close_pressed);
+  // The sound device opens once the window has shown its first frame (GameWindow releases it):
+  // the player sees the game first.
+  music_->hold_device();
   apply_music();
 }
 

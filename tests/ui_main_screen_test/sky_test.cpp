@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 
 #include "main_fixture.h"
+#include "ui/music.h"
+#include "ui/shell.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {
@@ -101,6 +103,29 @@ TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {
   main->hide();
   stage->on_frame_timer();
   EXPECT_EQ(stage->frames_per_wake(), Stage::kMaxSleepFrames);
+}
+
+}  // namespace
+}  // namespace lingfu::testing
+
+namespace lingfu::testing {
+namespace {
+
+// The window is drawn before the sound device opens: the player sees the game first.
+TEST(FirstFrameTest, MusicOpensItsDeviceOnlyAfterTheFirstFrameIsShown) {
+  style::load_game_font();
+  TestGame t;
+  GameWindow window(*t.game);
+  MusicPlayer* music = window.shell().music();
+  EXPECT_TRUE(music->playing());  // the switch is on from the start
+  EXPECT_TRUE(music->device_held());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.viewport()->repaint();
+  EXPECT_TRUE(music->device_held());  // not within the frame itself
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(music->device_held());
+  EXPECT_TRUE(music->playing());
 }
 
 }  // namespace
