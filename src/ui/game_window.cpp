@@ -106,8 +106,10 @@ void GameWindow::fit() {
 void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
   // A backdrop that covers the canvas (the sky) leaves only the bands beside it to the ink.
   const QList<QGraphicsItem*> items = scene_->items();
+  // (A path does not contain a rectangle that shares its edges, so the canvas less a hair.)
+  const QRectF canvas_inside = scene_->sceneRect().adjusted(0.5, 0.5, -0.5, -0.5);
   const bool covered = std::any_of(items.begin(), items.end(), [&](const QGraphicsItem* i) {
-    return i->isVisible() && i->mapToScene(i->opaqueArea()).contains(scene_->sceneRect());
+    return i->isVisible() && i->mapToScene(i->opaqueArea()).contains(canvas_inside);
   });
   if (!covered) {
     QGraphicsView::drawBackground(p, rect);
