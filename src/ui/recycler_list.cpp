@@ -1,5 +1,8 @@
 #include "ui/recycler_list.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -54,8 +57,34 @@ void RecyclerList::start_moving() {
   settle_timer_.start();
   if (moving_) return;
   moving_ = true;
-  for (QWidget* w : std::as_const(bound_)) w->hide();
+  for (QWidget* w : std::as_const(bound_)) {
+    take_picture(w);
+    w->hide();
+  }
   content_->update();
+}
+
+double RecyclerList::device_scale() const {
+  // Inside the game's window the stage is drawn scaled by the view.
+  if (QGraphicsProxyWidget* proxy = window()->graphicsProxyWidget()) {
+    const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>{};
+    if (!views.isEmpty()) return views.first()->transform().m11() * views.first()->devicePixelRatioF();
+  }
+  return devicePixelRatioF();
+}
+
+void RecyclerList::take_picture(QWidget* w) {
+  // The row drawn once at the window's own scale, as the window would draw it. Qt draws only
+  // a shown widget, so this is done while it shows.
+  const double scale = device_scale();
+  QPixmap pm(QSize(int(std::ceil(w->width() * scale)), int(std::ceil(w->height() * scale))));
+  pm.fill(Qt::transparent);
+  QPainter pp(&pm);
+  pp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  pp.scale(scale, scale);
+  w->render(&pp, QPoint(), QRegion(), QWidget::DrawChildren);
+  pp.end();
+  pictures_.insert(w, Picture{pm, scale});
 }
 
 void RecyclerList::settle() {
@@ -68,32 +97,13 @@ void RecyclerList::settle() {
 }
 
 void RecyclerList::paint_pictures(QPainter& p) {
-  const QTransform device = p.deviceTransform();
-  const double scale = device.m11();
-  if (scale <= 0 || device.isRotating()) return;
-  if (scale != picture_scale_) {
-    pictures_.clear();
-    picture_scale_ = scale;
-  }
+  // Each picture was drawn at the window's scale, so laid over its row it meets the device
+  // pixels nearly one to one (a widget's painter inside the game's window cannot be reset to
+  // device pixels: it is redirected into the stage's cache).
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
-    QWidget* w = it.value();
-    auto pic = pictures_.find(w);
-    if (pic == pictures_.end()) {
-      // The row drawn once at the window's own scale, as the window would draw it.
-      QPixmap pm(QSize(int(std::ceil(w->width() * scale)), int(std::ceil(w->height() * scale))));
-      pm.fill(Qt::transparent);
-      QPainter pp(&pm);
-      pp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                        QPainter::SmoothPixmapTransform);
-      pp.scale(scale, scale);
-      w->render(&pp, QPoint(), QRegion(), QWidget::DrawChildren);
-      pp.end();
-      pic = pictures_.insert(w, pm);
-    }
-    p.save();
-    p.resetTransform();
-    p.drawPixmap(device.map(QPointF(w->pos())).toPoint(), *pic);
-    p.restore();
+    const auto pic = pictures_.constFind(it.value());
+    if (pic != pictures_.cend())
+      p.drawPixmap(QRectF(it.value()->geometry()), pic->pixmap, QRectF(pic->pixmap.rect()));
   }
 }
 
@@ -230,14 +240,16 @@ void RecyclerList::lay_out_pass(bool rebind_all) {
       w = take_widget();
       bound_.insert(row, w);
     }
-    if (fresh || rebind_all) {
-      bind_(w, row);
-      pictures_.remove(w);
-    }
+    const bool bound_now = fresh || rebind_all;
+    if (bound_now) bind_(w, row);
     if (count_changed_) return;
     w->setGeometry(row_rect(row));
+    w->show();
     // While the list moves its rows show as pictures (see paint_pictures).
-    w->setVisible(!moving_);
+    if (moving_) {
+      if (bound_now || !pictures_.contains(w)) take_picture(w);
+      w->hide();
+    }
   }
 }
 

@@ -60,6 +60,8 @@ class RecyclerList : public QScrollArea {
   class Content;
   void start_moving();
   void paint_pictures(QPainter& p);
+  void take_picture(QWidget* w);
+  double device_scale() const;
   // Binds the rows in view, frees the others, and sizes the content for every row.
   void lay_out(bool rebind_all);
   void lay_out_pass(bool rebind_all);
@@ -80,8 +82,11 @@ class RecyclerList : public QScrollArea {
   bool count_changed_ = false;  // set_count was called by `bind` during a pass
   bool moving_ = false;
   QTimer settle_timer_;
-  QHash<QWidget*, QPixmap> pictures_;  // of the bound rows, while moving
-  double picture_scale_ = 0;
+  struct Picture {
+    QPixmap pixmap;
+    double scale;
+  };
+  QHash<QWidget*, Picture> pictures_;  // of the bound rows, while moving
 };
 
 }  // namespace lingfu

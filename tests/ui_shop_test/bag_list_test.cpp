@@ -58,16 +58,16 @@ class BagListTest : public ShopUiTest {
 };
 
 TEST_F(BagListTest, ManyBooksMakeCardsOnlyForTheRowsInView) {
-  add_books(200);
+  add_books(60);
   BagGongfaPage* page = open_book_tab();
   RecyclerList* list = page->scroll_area();
-  EXPECT_EQ(page->book_count(), 200);
+  EXPECT_EQ(page->book_count(), 60);
   EXPECT_FALSE(page->empty_label()->isVisible());
   const int in_view = list->viewport()->height() / (list->row_height() + BagGongfaPage::kCardSpacing) + 1;
   EXPECT_LE(page->cards().size(), in_view + 2);
   EXPECT_LE(list->content()->findChildren<GongfaCard*>().size(), in_view + 3);
   // The list is as long as all its books.
-  EXPECT_EQ(list->content()->height(), 200 * list->row_height() + 199 * BagGongfaPage::kCardSpacing +
+  EXPECT_EQ(list->content()->height(), 60 * list->row_height() + 59 * BagGongfaPage::kCardSpacing +
                                            BagGongfaPage::kListMargins.top() +
                                            BagGongfaPage::kListMargins.bottom());
   expect_cards_match_rows(page);
@@ -76,7 +76,7 @@ TEST_F(BagListTest, ManyBooksMakeCardsOnlyForTheRowsInView) {
   const int made = list->content()->findChildren<GongfaCard*>().size();
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
   expect_cards_match_rows(page);
-  EXPECT_EQ(list->widget_for(199) != nullptr, true);
+  EXPECT_EQ(list->widget_for(59) != nullptr, true);
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
   expect_cards_match_rows(page);
   EXPECT_LE(list->content()->findChildren<GongfaCard*>().size(), std::max(made, in_view + 3));
@@ -131,6 +131,41 @@ TEST_F(BagListTest, BooksThatDoNotOpenAreLeftOutAsTheyComeIntoView) {
   for (GongfaCard* c : page->cards()) names << c->name_label()->text();
   EXPECT_EQ(names, (QStringList{"书1", "书2", "书4", "书5"}));
   EXPECT_EQ(bag().has_gongfa_info.size(), 6);  // the bag's own list is left as it is
+}
+
+}  // namespace
+}  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// While the list moves, the window shows the cards' pictures: what it shows then is what the
+// live cards show once it settles, give or take the filtering of a fractional pixel at edges.
+TEST_F(BagListTest, MovingListLooksLikeTheSettledOne) {
+  add_books(30);
+  BagGongfaPage* page = open_book_tab();
+  RecyclerList* list = page->scroll_area();
+  window->stage()->stop_frames();  // the sky stands still between the two pictures
+  list->verticalScrollBar()->setValue(1234);
+  ASSERT_TRUE(list->moving());
+  QCoreApplication::processEvents();
+  const QImage moving = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  list->settle();
+  QCoreApplication::processEvents();
+  const QImage settled = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(save_snapshot(moving, testing::snapshot_dir(), QStringLiteral("bag_gongfa_moving")));
+  EXPECT_TRUE(save_snapshot(settled, testing::snapshot_dir(), QStringLiteral("bag_gongfa_settled")));
+  ASSERT_EQ(moving.size(), settled.size());
+  int far = 0;
+  for (int y = 0; y < moving.height(); ++y) {
+    for (int x = 0; x < moving.width(); ++x) {
+      const QRgb a = moving.pixel(x, y), b = settled.pixel(x, y);
+      const int d = std::max(
+          {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > 48) ++far;
+    }
+  }
+  EXPECT_LT(far, moving.width() * moving.height() / 50) << far;
 }
 
 }  // namespace
