@@ -9,28 +9,17 @@
 #include "core/data/fuzhuan_data.h"
 #include "core/state/io_tool.h"
 #include "core/tools/elements.h"
+#include "core/tools/json_fields.h"
 
 namespace lingfu {
 
 namespace {
 
 // --- Readers of the store document, kept together: every value may be missing, of another
-// type or out of range, and falls back to a default then. (The same rules as the shared
-// document readers: only the whole part of a number counts, values outside [lo, hi] are refused.)
+// type or out of range, and falls back to a default then (through the shared document readers).
 
-std::optional<int64_t> whole(const QJsonValue& v, int64_t lo, int64_t hi) {
-  if (!v.isDouble()) return std::nullopt;
-  const double d = v.toDouble();
-  // Compared as reals first: a huge real does not fit an integer.
-  if (!std::isfinite(d) || d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0)
-    return std::nullopt;
-  return std::clamp(static_cast<int64_t>(d), lo, hi);
-}
-
-std::optional<double> real(const QJsonValue& v) {
-  if (!v.isDouble() || !std::isfinite(v.toDouble())) return std::nullopt;
-  return v.toDouble();
-}
+using json_fields::real;
+using json_fields::whole;
 
 QString read_text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
   const QJsonValue v = o.value(QLatin1String(key));

@@ -10,8 +10,19 @@
 
 namespace lingfu {
 
+using json_fields::capped_add;
+using json_fields::kMaxExact;
 using json_fields::read_text;
 using json_fields::read_whole;
+
+namespace {
+// What a technique's document may hold; the game writes far less (rates up to 96, slots 3 to
+// 6, breakthroughs of 110 to 140 ticks, capacities below 10^14).
+constexpr int64_t kMaxRate = 100;
+constexpr int64_t kMinSlots = 3;
+constexpr int64_t kMaxSlots = 6;
+constexpr int64_t kMaxTupoTime = 1'000'000;
+}  // namespace
 
 const std::array<GongfaGrade, 4> Gongfa::kGrades{{
     {"黄", 380, 53, 63, 55, 0.5, 3, 10},
@@ -32,9 +43,13 @@ const GongfaGrade& Gongfa::grade_for_draw(int64_t n) {
 }
 
 int64_t Gongfa::base_capacity(int64_t level, double capacity_factor) {
-  const double a = std::pow(12.0, static_cast<double>(level) + 0.1) * capacity_factor;
-  const double b = 100.0 * static_cast<double>((level + 3) * (level + 3));
-  return static_cast<int64_t>(a + b);
+  const auto l = static_cast<double>(level);
+  const double a = std::pow(12.0, l + 0.1) * capacity_factor;
+  const double b = 100.0 * (l + 3) * (l + 3);
+  // Levels stop at 12; past the bound of every amount the figure would not even convert.
+  const double sum = a + b;
+  if (!(sum < static_cast<double>(kMaxExact))) return kMaxExact;
+  return sum > 0 ? static_cast<int64_t>(sum) : 0;
 }
 
 void Gongfa::create_gongfa_by_level(int64_t level) {
@@ -102,23 +117,23 @@ void Gongfa::load_gongfa_info(const QString& save_name) {
   gongfa_save_name = save_name;
   const auto doc = file_.load(save_name);
   if (!doc) return;
-  read_whole(*doc, "gongfa_level", gongfa_level);
+  read_whole(*doc, "gongfa_level", gongfa_level, 0, kMaxLevel);
   read_text(*doc, "gongfa_name", gongfa_name);
   read_text(*doc, "gongfa_name_changed", gongfa_name_changed);
   read_text(*doc, "gongfa_attr", gongfa_attr);
-  read_whole(*doc, "base_total_num", base_total_num);
-  read_whole(*doc, "added_total_num", added_total_num);
-  read_whole(*doc, "xiulian_xishoulv", xiulian_xishoulv);
-  read_whole(*doc, "huifu_xishoulv", huifu_xishoulv);
-  read_whole(*doc, "tupo_xishoulv", tupo_xishoulv);
+  read_whole(*doc, "base_total_num", base_total_num, 0, kMaxExact);
+  read_whole(*doc, "added_total_num", added_total_num, 0, kMaxExact);
+  read_whole(*doc, "xiulian_xishoulv", xiulian_xishoulv, 0, kMaxRate);
+  read_whole(*doc, "huifu_xishoulv", huifu_xishoulv, 0, kMaxRate);
+  read_whole(*doc, "tupo_xishoulv", tupo_xishoulv, 0, kMaxRate);
   read_text(*doc, "gongfa_site", gongfa_site);
-  read_whole(*doc, "gongfa_xishou_weizhi_num", gongfa_xishou_weizhi_num);
-  read_whole(*doc, "gongfa_tupo_time", gongfa_tupo_time);
-  read_whole(*doc, "gongfa_tupo_time_used", gongfa_tupo_time_used);
-  read_whole(*doc, "gongfa_main_total_num", gongfa_main_total_num);
-  read_whole(*doc, "gongfa_curr_total_num", gongfa_curr_total_num);
+  read_whole(*doc, "gongfa_xishou_weizhi_num", gongfa_xishou_weizhi_num, kMinSlots, kMaxSlots);
+  read_whole(*doc, "gongfa_tupo_time", gongfa_tupo_time, 0, kMaxTupoTime);
+  read_whole(*doc, "gongfa_tupo_time_used", gongfa_tupo_time_used, 0, kMaxTupoTime);
+  read_whole(*doc, "gongfa_main_total_num", gongfa_main_total_num, 0, kMaxExact);
+  read_whole(*doc, "gongfa_curr_total_num", gongfa_curr_total_num, 0, kMaxExact);
   read_text(*doc, "fight_info", fight_info);
-  if (gongfa_main_total_num == 0) gongfa_main_total_num = base_total_num + added_total_num;
+  if (gongfa_main_total_num == 0) gongfa_main_total_num = capped_add(base_total_num, added_total_num);
 }
 
 void Gongfa::remove_gongfa_file(const QString& save_name) { file_.remove(save_name); }
@@ -134,11 +149,12 @@ bool Gongfa::start_xiulian(LingshiList& in_use) {
   }
   const int64_t energy = gather_tick_lingqi(in_use);
   if (gongfa_tupo_time_used < gongfa_tupo_time) {
-    added_total_num += energy * tupo_xishoulv / 100;
+    // The tick's energy is at most kMaxExact and a rate at most 100: the product fits.
+    added_total_num = capped_add(added_total_num, energy * tupo_xishoulv / 100);
     gongfa_tupo_time_used += 1;
-    gongfa_main_total_num = base_total_num + added_total_num;
+    gongfa_main_total_num = capped_add(base_total_num, added_total_num);
   } else {
-    gongfa_curr_total_num += energy * xiulian_xishoulv / 100;
+    gongfa_curr_total_num = capped_add(gongfa_curr_total_num, energy * xiulian_xishoulv / 100);
     if (gongfa_curr_total_num > gongfa_main_total_num) gongfa_curr_total_num = gongfa_main_total_num;
   }
   save_gongfa_info();

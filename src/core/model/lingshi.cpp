@@ -84,13 +84,15 @@ void Lingshi::load_lingshi_info(const QString& save_name) {
   const auto doc = file_.load(save_name);
   if (!doc) return;
   using namespace json_fields;
-  read_whole(*doc, "lingshi_level", lingshi_level);
+  // Level 0 is a record that loaded nothing; the inventory drops it. The game writes contents
+  // below 1.4 * 10^10.
+  read_whole(*doc, "lingshi_level", lingshi_level, 0, kMaxLevel);
   read_bool(*doc, "lingshi_is_open", lingshi_is_open);
   read_text(*doc, "lingshi_pic", lingshi_pic);
-  read_whole(*doc, "lingshi_tier", lingshi_tier);
-  read_whole(*doc, "lingshi_total_lingqi", lingshi_total_lingqi);
-  read_whole(*doc, "lingshi_curr_lingqi", lingshi_curr_lingqi);
-  read_whole(*doc, "lingshi_give_lingqi", lingshi_give_lingqi);
+  read_whole(*doc, "lingshi_tier", lingshi_tier, 0, 4);
+  read_whole(*doc, "lingshi_total_lingqi", lingshi_total_lingqi, 0, kMaxExact);
+  read_whole(*doc, "lingshi_curr_lingqi", lingshi_curr_lingqi, 0, kMaxExact);
+  read_whole(*doc, "lingshi_give_lingqi", lingshi_give_lingqi, 0, kMaxExact);
 }
 
 void Lingshi::remove_lingshi_data() { file_.remove(lingshi_save_name); }
@@ -128,9 +130,10 @@ int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
 
 int64_t gather_tick_lingqi(LingshiList& in_use) {
   int64_t energy = kAmbientLingqi;
-  // A stone that runs dry takes itself out of the list, so walk a copy.
+  // A stone that runs dry takes itself out of the list, so walk a copy. However many stones
+  // there are, the sum stays within the bound of an amount, so a rate times it fits.
   const LingshiList stones = in_use;
-  for (const LingshiPtr& s : stones) energy += s->on_lingshi_give_lingqi(&in_use);
+  for (const LingshiPtr& s : stones) energy = json_fields::capped_add(energy, s->on_lingshi_give_lingqi(&in_use));
   return energy;
 }
 

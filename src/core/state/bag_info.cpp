@@ -21,7 +21,10 @@ namespace lingfu {
 namespace {
 
 constexpr int64_t kLevels = 9;
+// Counts of stones, talismans, tools and coins; the bound of every amount in a document.
+constexpr int64_t kMaxCount = json_fields::kMaxExact;
 
+using json_fields::capped_add;
 using json_fields::merge_wholes;
 using json_fields::wholes_to_json;
 
@@ -33,7 +36,7 @@ void merge_pens(PenMap& into, const QJsonValue& stored) {
     if (!v.isArray()) continue;
     std::vector<int64_t> read;
     for (const QJsonValue& p : v.toArray())
-      if (const auto d = json_fields::whole(p)) read.push_back(*d);
+      if (const auto d = json_fields::whole(p, 0, kMaxCount)) read.push_back(*d);
     pens = std::move(read);
   }
 }
@@ -208,7 +211,7 @@ void BagInfo::load_bag_info() {
   if (!loaded) return;
   const QJsonObject& doc = *loaded;
 
-  merge_wholes(lingshi_not_open, doc.value("lingshi_not_open"));
+  merge_wholes(lingshi_not_open, doc.value("lingshi_not_open"), 0, kMaxCount);
 
   // Stones unsealed before a late load stay; a name listed twice would make two stones of one file.
   QSet<QString> seen;
@@ -231,21 +234,22 @@ void BagInfo::load_bag_info() {
   read_texts(doc, "has_fuzhuan_info", has_fuzhuan_info);
   read_texts(doc, "has_gongfa_info", has_gongfa_info, true);
   read_array(doc, "has_used_lingshi", has_used_lingshi);
-  read_whole(doc, "ad_icon", ad_icon);
+  read_whole(doc, "ad_icon", ad_icon, 0, kMaxCount);
   read_array(doc, "created_fuzhuan", created_fuzhuan);
-  read_whole_map(doc, "fight_fuzhuan_info", fight_fuzhuan_info);
-  read_whole(doc, "ad_icon_to_lingshi_level", ad_icon_to_lingshi_level);
-  read_whole(doc, "watch_ad_give_lingshi", watch_ad_give_lingshi);
-  read_whole(doc, "open_new_fuzhuan_need_ad_num", open_new_fuzhuan_need_ad_num);
+  read_whole_map(doc, "fight_fuzhuan_info", fight_fuzhuan_info, 0, kMaxCount);
+  // The levels the daily draw and the ad reward can reach, and the prices an unlock can ask.
+  read_whole(doc, "ad_icon_to_lingshi_level", ad_icon_to_lingshi_level, 1, 7);
+  read_whole(doc, "watch_ad_give_lingshi", watch_ad_give_lingshi, 1, 5);
+  read_whole(doc, "open_new_fuzhuan_need_ad_num", open_new_fuzhuan_need_ad_num, 1, 3);
 
-  merge_wholes(has_jielingfu, doc.value("has_jielingfu"));
+  merge_wholes(has_jielingfu, doc.value("has_jielingfu"), 0, kMaxCount);
   merge_pens(zhiju_pen, doc.value("zhiju_pen"));
   for (int64_t l = 1; l <= kLevels; ++l)
-    merge_wholes(*zhiju_for_level(l), doc.value(QStringLiteral("zhiju_l%1").arg(l)));
+    merge_wholes(*zhiju_for_level(l), doc.value(QStringLiteral("zhiju_l%1").arg(l)), 0, kMaxCount);
 
   read_bool(doc, "can_get_ad_coin_by_dongtai", can_get_ad_coin_by_dongtai);
   if (const auto d = deadline_from_json(doc.value("next_load_lingshi_time"))) next_load_lingshi_time = *d;
-  read_whole(doc, "can_watch_ad_times", can_watch_ad_times);
+  read_whole(doc, "can_watch_ad_times", can_watch_ad_times, 0, kDailyAdTimes);
 }
 
 void BagInfo::change_lingshi_to(int64_t from_level, int64_t to_level) {
@@ -255,13 +259,13 @@ void BagInfo::change_lingshi_to(int64_t from_level, int64_t to_level) {
   if (from_level > to_level) {
     if (*from > 0) {
       *from -= 1;
-      *to += 10;
+      *to = capped_add(*to, 10);
       save_bag_info();
     }
   } else if (*from > 9) {
     // With equal levels both name one stock, which loses nine.
     *from -= 10;
-    *to += 1;
+    *to = capped_add(*to, 1);
     save_bag_info();
   }
 }
@@ -290,9 +294,9 @@ bool BagInfo::buy_zhiju(const ZhijuRecord& offer) {
   if (offer.is_pen()) {
     zhiju_pen[level_key(offer.cost_level)].push_back(zhiju_data::kPenDurability);
   } else if (offer.is_paper()) {
-    (*stock)["paper"] += zhiju_data::kPaperSheets;
+    (*stock)["paper"] = capped_add((*stock)["paper"], zhiju_data::kPaperSheets);
   } else {
-    (*stock)[ye->key] += zhiju_data::kYeUnits;
+    (*stock)[ye->key] = capped_add((*stock)[ye->key], zhiju_data::kYeUnits);
   }
   save_bag_info();
   return true;
@@ -380,7 +384,7 @@ bool BagInfo::buy_jielingfu(const Fuzhuan& jielingfu) {
   int64_t* owned = has_jielingfu.find(level_key(jielingfu.fuzhuan_price_level));
   if (!stock || !owned || *stock < jielingfu.fuzhuan_price_num) return false;
   *stock -= jielingfu.fuzhuan_price_num;
-  *owned += 1;
+  *owned = capped_add(*owned, 1);
   save_bag_info();
   return true;
 }
@@ -408,7 +412,7 @@ std::vector<const FuzhuanRecord*> BagInfo::get_has_fuzhuan_info() const {
 }
 
 void BagInfo::duihuan_lixian_jiangli() {
-  lingshi_not_open["l1"] += global_.offline_credit(kOfflineSecondsPerStone);
+  lingshi_not_open["l1"] = capped_add(lingshi_not_open["l1"], global_.offline_credit(kOfflineSecondsPerStone));
   save_bag_info();
   global_.take_offline_credit(kOfflineSecondsPerStone);
 }
@@ -423,8 +427,8 @@ void BagInfo::check_bag_time() {
 }
 
 void BagInfo::add_ad_icon() {
-  ad_icon += 1;
-  if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi))) *stock += 1;
+  ad_icon = capped_add(ad_icon, 1);
+  if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi))) *stock = capped_add(*stock, 1);
   bus_.set_alert_info_func(QStringLiteral("广告播放成功\n获得广告币×1\n获得") +
                            numeral(static_cast<int>(watch_ad_give_lingshi)) + QStringLiteral("级灵石 × 1"));
   const int64_t i = ctx_.random.range(1, 4);
@@ -437,7 +441,8 @@ void BagInfo::add_ad_icon() {
 void BagInfo::ad_ico_duihuan_lingshi(int64_t n) {
   if (ad_icon >= n) {
     ad_icon -= n;
-    if (int64_t* stock = lingshi_not_open.find(level_key(ad_icon_to_lingshi_level))) *stock += n;
+    if (int64_t* stock = lingshi_not_open.find(level_key(ad_icon_to_lingshi_level)))
+      *stock = capped_add(*stock, n);
     save_bag_info();
   }
   emit ad_num_changed();

@@ -1,11 +1,17 @@
 #include "core/state/global.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 #include "core/state/io_tool.h"
 #include "core/tools/json_fields.h"
+#include "core/tools/time_tool.h"
 
 namespace lingfu {
+
+namespace {
+constexpr double kMaxOffline = static_cast<double>(json_fields::kMaxExact);
+}  // namespace
 
 Global::Global(IoTool& io) : io_(io) {}
 
@@ -36,15 +42,18 @@ void Global::save_global_info() {
 
 void Global::load_global_info() {
   if (const auto doc = io_.load_event(kSavePath)) {
+    // Times the time service can give; offline time within the bound of every amount, which
+    // keeps its stones countable.
     double last = 0;
-    const bool has_last = json_fields::read_real(*doc, "last_save_time", last);
+    const bool has_last =
+        json_fields::read_real(*doc, "last_save_time", last, 0, static_cast<double>(kMaxNetTimeMs / 1000));
     if (has_last) last_save_time = last;
     json_fields::read_bool(*doc, "music_state", music_state);
-    json_fields::read_real(*doc, "lixianshichang", lixianshichang);
+    json_fields::read_real(*doc, "lixianshichang", lixianshichang, 0, kMaxOffline);
     // Without a saved time there is no gap to speak of.
     if (!has_load_game && time_on_net && has_last) {
       const double gap = static_cast<double>(*time_on_net) - *last_save_time;
-      if (gap > 30) lixianshichang += gap - 30;
+      if (gap > 30) lixianshichang = std::min(lixianshichang + (gap - 30), kMaxOffline);
       // The gap is credited up to the network time; a save before the next tick must not
       // leave the old time behind, or the next start would credit the same gap again.
       last_save_time = static_cast<double>(*time_on_net);
@@ -74,11 +83,11 @@ void Global::change_music_state() {
 }
 
 int64_t Global::offline_credit(int64_t seconds_per_unit) const {
-  return static_cast<int64_t>(lixianshichang) / seconds_per_unit;
+  return offline_seconds() / seconds_per_unit;
 }
 
 void Global::take_offline_credit(int64_t seconds_per_unit) {
-  const auto seconds = static_cast<int64_t>(lixianshichang);
+  const int64_t seconds = offline_seconds();
   lixianshichang = static_cast<double>(seconds % seconds_per_unit);
   save_global_info();
 }
@@ -155,6 +164,11 @@ void Global::reset_all_select_info() {
 void Global::set_brush_size(int size) {
   select_pen = size;
   emit change_zhifu_select();
+}
+
+int64_t Global::offline_seconds() const {
+  // Whatever was set in memory, held to what converts.
+  return static_cast<int64_t>(std::clamp(lixianshichang, 0.0, kMaxOffline));
 }
 
 }  // namespace lingfu

@@ -78,6 +78,8 @@ class Global : public QObject {
   // and the exchange itself, which keeps the remainder and saves.
   int64_t offline_credit(int64_t seconds_per_unit) const;
   void take_offline_credit(int64_t seconds_per_unit);
+  // The whole seconds of `lixianshichang`, within 0 and the bound of an amount.
+  int64_t offline_seconds() const;
 
   static constexpr const char* kSavePath = "auto_load_gs/global";
   static inline const QString kNoPaperText = QStringLiteral("符纸不足\n选择失败");

@@ -149,6 +149,7 @@ void PlayerInfo::xiulian_func() {
     return;
   }
   if (player_used_lingqi > 0) {
+    // At most kMaxExact of energy times a rate of at most 100: the product fits.
     const int64_t energy = gather_tick_lingqi(used_open_lingshi);
     player_used_lingqi -= energy * player_curr_gongfa->huifu_xishoulv / 100;
     if (player_used_lingqi < 0) player_used_lingqi = 0;
@@ -183,7 +184,7 @@ void PlayerInfo::set_load_lingshi() {
 int64_t PlayerInfo::get_max_lingqi() const {
   int64_t total = 0;
   for (const auto& [realm, gongfa] : all_xiulian_gongfa)
-    if (gongfa) total += gongfa->gongfa_curr_total_num;
+    if (gongfa) total = json_fields::capped_add(total, gongfa->gongfa_curr_total_num);
   return total;
 }
 
@@ -201,7 +202,7 @@ bool PlayerInfo::select_xiulian_gongfa(const GongfaPtr& gongfa) {
   slot = gongfa;
   // A record fresh from generation has not computed its capacity yet; loading would have.
   if (gongfa->gongfa_main_total_num == 0)
-    gongfa->gongfa_main_total_num = gongfa->base_total_num + gongfa->added_total_num;
+    gongfa->gongfa_main_total_num = json_fields::capped_add(gongfa->base_total_num, gongfa->added_total_num);
   gongfa->gongfa_site = QStringLiteral("xiulian");
   gongfa->save_gongfa_info();
   bag_.take_gongfa(gongfa->gongfa_save_name);

@@ -36,12 +36,14 @@ void ShopInfo::load_shop_info() {
   const auto doc = ctx_.io.load_event(kSavePath);
   if (!doc) return;
   using namespace json_fields;
-  read_whole(*doc, "curr_icon_duihuan_lingshi", curr_icon_duihuan_lingshi);
-  read_whole(*doc, "curr_gongfa_level", curr_gongfa_level);
-  read_whole(*doc, "curr_has_book_size", curr_has_book_size);
-  // The shelf is what the document lists: no list reads as an empty shelf.
+  read_whole(*doc, "curr_icon_duihuan_lingshi", curr_icon_duihuan_lingshi, 0, kMaxExact);
+  read_whole(*doc, "curr_gongfa_level", curr_gongfa_level, 1, Gongfa::kMaxLevel);
+  read_whole(*doc, "curr_has_book_size", curr_has_book_size, 1, kMaxBookSize);
+  // The shelf is what the document lists: no list reads as an empty shelf. It never holds
+  // more places than can be opened.
   books_in_shop.clear();
   read_texts(*doc, "books_in_shop", books_in_shop);
+  if (books_in_shop.size() > kMaxBookSize) books_in_shop.resize(kMaxBookSize);
   next_load_gongfa_time = deadline_from_json(doc->value("next_load_gongfa_time"));
   read_whole(*doc, "zhiju_shop_level", zhiju_shop_level);
   // The tool shop shows one of nine levels; a file holding another starts at the nearest.

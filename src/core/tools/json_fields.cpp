@@ -1,5 +1,6 @@
 #include "core/tools/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/state/io_tool.h"
@@ -20,6 +21,12 @@ std::optional<int64_t> whole(const QJsonValue& v, int64_t lo, int64_t hi) {
   return n;
 }
 
+int64_t capped_add(int64_t a, int64_t b, int64_t lo, int64_t hi) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) sum = b > 0 ? kMaxWhole : kMinWhole;
+  return std::clamp(sum, lo, hi);
+}
+
 std::optional<double> real(const QJsonValue& v) {
   if (!v.isDouble() || !std::isfinite(v.toDouble())) return std::nullopt;
   return v.toDouble();
@@ -31,10 +38,11 @@ bool read_whole(const QJsonObject& doc, const char* key, int64_t& field, int64_t
   return n.has_value();
 }
 
-bool read_real(const QJsonObject& doc, const char* key, double& field) {
+bool read_real(const QJsonObject& doc, const char* key, double& field, double lo, double hi) {
   const auto d = real(doc.value(QLatin1String(key)));
-  if (d) field = *d;
-  return d.has_value();
+  if (!d || *d < lo || *d > hi) return false;
+  field = *d;
+  return true;
 }
 
 bool read_text(const QJsonObject& doc, const char* key, QString& field) {
@@ -72,20 +80,21 @@ bool read_array(const QJsonObject& doc, const char* key, QJsonArray& field) {
   return true;
 }
 
-void merge_wholes(OrderedMap<int64_t>& into, const QJsonValue& stored) {
+void merge_wholes(OrderedMap<int64_t>& into, const QJsonValue& stored, int64_t lo, int64_t hi) {
   if (!stored.isObject()) return;
   const QJsonObject o = stored.toObject();
   for (auto& [key, value] : into)
-    if (const auto n = whole(o.value(key))) value = *n;
+    if (const auto n = whole(o.value(key), lo, hi)) value = *n;
 }
 
-bool read_whole_map(const QJsonObject& doc, const char* key, OrderedMap<int64_t>& field) {
+bool read_whole_map(const QJsonObject& doc, const char* key, OrderedMap<int64_t>& field, int64_t lo,
+                    int64_t hi) {
   const QJsonValue v = doc.value(QLatin1String(key));
   if (!v.isObject()) return false;
   OrderedMap<int64_t> read;
   const QJsonObject o = v.toObject();
   for (auto it = o.begin(); it != o.end(); ++it)
-    if (const auto n = whole(it.value())) read[it.key()] = *n;
+    if (const auto n = whole(it.value(), lo, hi)) read[it.key()] = *n;
   field = std::move(read);
   return true;
 }

@@ -26,8 +26,13 @@ namespace json_fields {
 
 inline constexpr int64_t kMinWhole = std::numeric_limits<int64_t>::min();
 inline constexpr int64_t kMaxWhole = std::numeric_limits<int64_t>::max();
-// Beyond this a saved real no longer holds every whole number exactly.
+// Beyond this a saved real no longer holds every whole number exactly. It is also the bound of
+// every count and amount of energy a document holds: far above play, and low enough that sums
+// and products of a few of them with a rate stay inside int64_t.
 inline constexpr int64_t kMaxExact = int64_t{1} << 53;
+
+// a + b held within [lo, hi]: counts that grow in play stay readable by their own loader.
+int64_t capped_add(int64_t a, int64_t b, int64_t lo = 0, int64_t hi = kMaxExact);
 
 // The whole part of a finite number within [lo, hi]; nothing otherwise.
 std::optional<int64_t> whole(const QJsonValue& v, int64_t lo = kMinWhole, int64_t hi = kMaxWhole);
@@ -37,7 +42,8 @@ std::optional<double> real(const QJsonValue& v);
 // Each returns whether the field was set from the document.
 bool read_whole(const QJsonObject& doc, const char* key, int64_t& field, int64_t lo = kMinWhole,
                 int64_t hi = kMaxWhole);
-bool read_real(const QJsonObject& doc, const char* key, double& field);
+bool read_real(const QJsonObject& doc, const char* key, double& field,
+               double lo = -std::numeric_limits<double>::max(), double hi = std::numeric_limits<double>::max());
 bool read_text(const QJsonObject& doc, const char* key, QString& field);
 bool read_bool(const QJsonObject& doc, const char* key, bool& field);
 // The texts of a list (entries that are not texts are skipped); with `save_names_only`, only
@@ -47,11 +53,13 @@ bool read_texts(const QJsonObject& doc, const char* key, QStringList& field, boo
 bool read_array(const QJsonObject& doc, const char* key, QJsonArray& field);
 
 // Built-in keys keep their order and their value unless the stored object holds a whole
-// number for them; keys the built-in dictionary lacks are ignored.
-void merge_wholes(OrderedMap<int64_t>& into, const QJsonValue& stored);
-// Every key of the stored object that holds a whole number, in the file's order. False (field
-// untouched) when the value is no object.
-bool read_whole_map(const QJsonObject& doc, const char* key, OrderedMap<int64_t>& field);
+// number within [lo, hi] for them; keys the built-in dictionary lacks are ignored.
+void merge_wholes(OrderedMap<int64_t>& into, const QJsonValue& stored, int64_t lo = kMinWhole,
+                  int64_t hi = kMaxWhole);
+// Every key of the stored object that holds a whole number within [lo, hi], in the file's order.
+// False (field untouched) when the value is no object.
+bool read_whole_map(const QJsonObject& doc, const char* key, OrderedMap<int64_t>& field,
+                    int64_t lo = kMinWhole, int64_t hi = kMaxWhole);
 
 QJsonObject wholes_to_json(const OrderedMap<int64_t>& m);
 

@@ -4,6 +4,7 @@
 
 #include "core/state/player_info.h"
 #include "core/tools/color_tool.h"
+#include "core/tools/json_fields.h"
 
 namespace lingfu {
 
@@ -95,8 +96,8 @@ void XiulianTick::get_can_xishou_num_total() {
   lingshi_zongliang = 0;
   lingshi_zong_gongliang = 0;
   for (const LingshiPtr& s : stones) {
-    lingshi_zongliang += s->lingshi_curr_lingqi;
-    lingshi_zong_gongliang += s->lingshi_give_lingqi;
+    lingshi_zongliang = json_fields::capped_add(lingshi_zongliang, s->lingshi_curr_lingqi);
+    lingshi_zong_gongliang = json_fields::capped_add(lingshi_zong_gongliang, s->lingshi_give_lingqi);
   }
   view.stone_empty_shown = stones.empty();
   view.remain_text = QStringLiteral("余量：%1").arg(lingshi_zongliang);
