@@ -2,9 +2,15 @@
 
 namespace lingfu {
 
-Game::Game(Platform platform)
+Game::Game(Platform platform) : Game(std::move(platform), nullptr) {}
+
+Game::Game(Platform platform, IoTool& io) : Game(std::move(platform), &io) {}
+
+Game::Game(Platform platform, IoTool* borrowed_io)
     : platform_(std::move(platform)),
-      io(platform_.data_dir, platform_.save_passphrase),
+      own_io_(borrowed_io ? nullptr
+                          : std::make_unique<IoTool>(platform_.data_dir, platform_.save_passphrase)),
+      io(borrowed_io ? *borrowed_io : *own_io_),
       saves_{io, save_names, platform_.clock, platform_.random},
       global(io),
       bag(saves_, global, bus),

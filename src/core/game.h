@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "core/data/fuzhuan_store.h"
@@ -39,6 +40,9 @@ struct Platform {
 class Game {
  public:
   explicit Game(Platform platform);
+  // A game over a store that outlives it (the platform's data directory and pass phrase are
+  // the store's): the fuzz targets play many games over one store and derive its key once.
+  Game(Platform platform, IoTool& io);
   // The saves still gathered for this turn are written while every listener is alive.
   ~Game();
   Game(const Game&) = delete;
@@ -59,10 +63,13 @@ class Game {
   void load_services();
 
  private:
+  Game(Platform platform, IoTool* borrowed_io);
+
   Platform platform_;
+  std::unique_ptr<IoTool> own_io_;
 
  public:
-  IoTool io;
+  IoTool& io;
   // Names handed out to techniques and stones this run.
   SaveNameBook save_names;
 

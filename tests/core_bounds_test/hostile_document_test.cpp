@@ -50,7 +50,8 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(g.bag.ad_icon, 6);
        }},
       {"ad coins at the bound stay there",
-       {{"auto_load_gs/bag_info", R"({"ad_icon":9007199254740992,"lingshi_not_open":{"l1":9007199254740992}})"}},
+       {{"auto_load_gs/bag_info",
+         R"({"ad_icon":9007199254740992,"lingshi_not_open":{"l1":9007199254740992}})"}},
        [](Game& g) {
          g.bag.add_ad_icon();
          g.bag.ad_ico_duihuan_lingshi(0);
@@ -79,7 +80,8 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(g.bag.fight_fuzhuan_info["b"], 2);
        }},
       {"a technique's added capacity past int64 is refused",
-       {{"gongfa/100", R"({"gongfa_level":1,"added_total_num":1e19,"base_total_num":1700,"xiulian_xishoulv":53,
+       {{"gongfa/100",
+         R"({"gongfa_level":1,"added_total_num":1e19,"base_total_num":1700,"xiulian_xishoulv":53,
                            "gongfa_tupo_time":110,"gongfa_tupo_time_used":110})"}},
        [](Game& g) {
          ASSERT_TRUE(current(g));
@@ -100,8 +102,10 @@ const std::vector<Case>& cases() {
        {{"gongfa/100",
          R"({"gongfa_level":1,"base_total_num":9007199254740992,"added_total_num":9007199254740000,
              "tupo_xishoulv":100,"gongfa_xishou_weizhi_num":6,"gongfa_tupo_time":1000})"},
-        {"lingshi/200", R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740992})"},
-        {"lingshi/201", R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740991})"}},
+        {"lingshi/200",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740992})"},
+        {"lingshi/201",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740991})"}},
        [](Game& g) {
          ASSERT_TRUE(current(g));
          EXPECT_EQ(current(g)->added_total_num, kMax);
@@ -116,9 +120,12 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(g.player.used_open_lingshi.size(), 2u);
        }},
       {"stones that each give the bound: the tick's sum stays within it",
-       {{"lingshi/200", R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"},
-        {"lingshi/201", R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"},
-        {"lingshi/202", R"({"lingshi_level":9,"lingshi_curr_lingqi":1e300,"lingshi_give_lingqi":-7,"lingshi_tier":9})"}},
+       {{"lingshi/200",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"},
+        {"lingshi/201",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"},
+        {"lingshi/202",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":1e300,"lingshi_give_lingqi":-7,"lingshi_tier":9})"}},
        [](Game& g) {
          ASSERT_TRUE(current(g));
          EXPECT_EQ(current(g)->gongfa_curr_total_num, 1700);  // full after one tick
@@ -128,7 +135,8 @@ const std::vector<Case>& cases() {
        {{"auto_load_gs/player_info",
          R"({"player_curr_level":1,"player_curr_gongfa":"100","all_xiulian_gongfa":{"练气":"100"},
              "used_open_lingshi":["200"],"player_used_lingqi":9007199254740992})"},
-        {"lingshi/200", R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"}},
+        {"lingshi/200",
+         R"({"lingshi_level":9,"lingshi_curr_lingqi":9007199254740992,"lingshi_give_lingqi":9007199254740000})"}},
        [](Game& g) { EXPECT_LT(g.player.player_used_lingqi, kMax); }},
       {"used energy, fatigue and slots past their limits",
        {{"auto_load_gs/player_info",
@@ -142,7 +150,8 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(g.player.player_has_lingshi_xishou_num, 0);
        }},
       {"a shop level of 40 never reaches the capacity formula",
-       {{"auto_load_gs/shop_info", R"({"curr_gongfa_level":40,"curr_has_book_size":1e15,"books_in_shop":["1"]})"}},
+       {{"auto_load_gs/shop_info",
+         R"({"curr_gongfa_level":40,"curr_has_book_size":1e15,"books_in_shop":["1"]})"}},
        [](Game& g) {
          EXPECT_EQ(g.shop.curr_gongfa_level, 1);
          EXPECT_EQ(g.shop.curr_has_book_size, 1);

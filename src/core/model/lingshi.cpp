@@ -133,7 +133,8 @@ int64_t gather_tick_lingqi(LingshiList& in_use) {
   // A stone that runs dry takes itself out of the list, so walk a copy. However many stones
   // there are, the sum stays within the bound of an amount, so a rate times it fits.
   const LingshiList stones = in_use;
-  for (const LingshiPtr& s : stones) energy = json_fields::capped_add(energy, s->on_lingshi_give_lingqi(&in_use));
+  for (const LingshiPtr& s : stones)
+    energy = json_fields::capped_add(energy, s->on_lingshi_give_lingqi(&in_use));
   return energy;
 }
 

@@ -412,7 +412,8 @@ std::vector<const FuzhuanRecord*> BagInfo::get_has_fuzhuan_info() const {
 }
 
 void BagInfo::duihuan_lixian_jiangli() {
-  lingshi_not_open["l1"] = capped_add(lingshi_not_open["l1"], global_.offline_credit(kOfflineSecondsPerStone));
+  lingshi_not_open["l1"] =
+      capped_add(lingshi_not_open["l1"], global_.offline_credit(kOfflineSecondsPerStone));
   save_bag_info();
   global_.take_offline_credit(kOfflineSecondsPerStone);
 }
@@ -428,7 +429,8 @@ void BagInfo::check_bag_time() {
 
 void BagInfo::add_ad_icon() {
   ad_icon = capped_add(ad_icon, 1);
-  if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi))) *stock = capped_add(*stock, 1);
+  if (int64_t* stock = lingshi_not_open.find(level_key(watch_ad_give_lingshi)))
+    *stock = capped_add(*stock, 1);
   bus_.set_alert_info_func(QStringLiteral("广告播放成功\n获得广告币×1\n获得") +
                            numeral(static_cast<int>(watch_ad_give_lingshi)) + QStringLiteral("级灵石 × 1"));
   const int64_t i = ctx_.random.range(1, 4);

@@ -43,7 +43,8 @@ std::optional<double> real(const QJsonValue& v);
 bool read_whole(const QJsonObject& doc, const char* key, int64_t& field, int64_t lo = kMinWhole,
                 int64_t hi = kMaxWhole);
 bool read_real(const QJsonObject& doc, const char* key, double& field,
-               double lo = -std::numeric_limits<double>::max(), double hi = std::numeric_limits<double>::max());
+               double lo = -std::numeric_limits<double>::max(),
+               double hi = std::numeric_limits<double>::max());
 bool read_text(const QJsonObject& doc, const char* key, QString& field);
 bool read_bool(const QJsonObject& doc, const char* key, bool& field);
 // The texts of a list (entries that are not texts are skipped); with `save_names_only`, only
