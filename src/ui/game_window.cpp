@@ -32,14 +32,18 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setBackgroundBrush(style::kInk);
   setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  // Something drifts every frame across the whole canvas anyway.
-  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-  setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+  // Only what changed is painted: a stroke or a ticking number costs its own few pixels, not
+  // the whole window (the sky, when it drifts, asks for the whole canvas itself). The view
+  // keeps its margin round each change, so nothing fractional at the edges is left stale.
+  setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  setOptimizationFlags(QGraphicsView::DontSavePainterState);
   setAlignment(Qt::AlignCenter);
   setMinimumSize(kMinimumSize);
   // drawBackground paints every pixel the scene leaves; a fill of the viewport before it
   // would only be painted over.
   viewport()->setAutoFillBackground(false);
+  // The viewport covers the whole window, so the window's own background would never show.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kDefaultSize);
   shell_ = new Shell(game_, stage_, this);
 }

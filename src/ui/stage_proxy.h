@@ -1,6 +1,8 @@
 #pragma once
 #include <QGraphicsProxyWidget>
+#include <QList>
 #include <QPainter>
+#include <QRegion>
 
 namespace lingfu {
 
@@ -27,6 +29,14 @@ class StageProxy : public QGraphicsProxyWidget {
   // The item area to draw for `exposed` when painting through `item_to_device`: whole device
   // pixels, plus one of margin.
   static QRectF drawn_area(const QRectF& exposed, const QTransform& item_to_device);
+  // The item areas to draw for `exposed` under a clip of `device_clip` (device pixels): one
+  // widened area per piece of the clip, or the one area of `exposed` when the clip is a single
+  // rectangle or too fragmented to be worth it.
+  static QList<QRectF> drawn_areas(const QRectF& exposed, const QRegion& device_clip,
+                                   const QTransform& item_to_device);
+  static constexpr int kMaxPieces = 8;
+  // `region`'s rectangles, those that touch joined into one.
+  static QList<QRect> pieces(const QRegion& region);
 };
 
 }  // namespace lingfu

@@ -78,6 +78,17 @@ TEST_P(StalePixelsTest, APressedButtonLeavesNoRingRoundIt) {
   expect_no_stale_pixel("auto_button");
 }
 
+// Changes far apart in one frame are drawn as separate pieces of the stage.
+TEST_P(StalePixelsTest, ChangesFarApartInOneFrameLeaveNothingBetweenOrRoundThem) {
+  for (bool down : {true, false}) {
+    main->xiulian_panel()->auto_button()->setDown(down);
+    main->settings_button()->setDown(down);
+    main->bag_button()->setDown(!down);
+    paint();
+  }
+  expect_no_stale_pixel("far_apart");
+}
+
 TEST_P(StalePixelsTest, TheAffinityWindowStaysCleanWhileTheRealmCardBeneathTicks) {
   testing::click(main->xiulian_panel()->progress_button());
   auto* path = qobject_cast<xiulian_main*>(main->work_panel()->screen());
