@@ -88,6 +88,8 @@ struct Crafting {
       main->second_timer().stop();
       zhifu = new ZhifuScreen(g);
       main->open_on_top(zhifu);
+      // As opening it from the main screen does: the main screen and its sky hide beneath.
+      main->hide();
       zhifu->press_right();
       window->show();
       while (zhifu->strip()->x() != zhifu->strip_offset()) QApplication::processEvents();
