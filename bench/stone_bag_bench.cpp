@@ -87,7 +87,8 @@ BENCHMARK(BM_ScrollBagStoneTab)->Iterations(600)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb measures a real window).
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LINGFU_SILENT", "1");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
