@@ -11,9 +11,9 @@
 #include "core/game.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/screens/bag_screen.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/main_screen.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/main/main_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 #if __has_include("ui/recycler_list.h")

@@ -15,7 +15,7 @@
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
+#include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"

@@ -7,8 +7,8 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/main_screen.h"
+#include "ui/main/alert_box.h"
+#include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
 

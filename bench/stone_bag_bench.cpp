@@ -11,9 +11,9 @@
 #include "support/fakes.h"
 #include "ui/game_window.h"
 #include "ui/recycled_grid.h"
-#include "ui/screens/bag_lingshi_page.h"
-#include "ui/screens/bag_screen.h"
-#include "ui/screens/main_screen.h"
+#include "ui/shop/bag_lingshi_page.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
 

@@ -6,12 +6,12 @@
 #include "core/game.h"
 #include "core/view/save_notice.h"
 #include "ui/music.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/info_panel.h"
-#include "ui/screens/main_screen.h"
-#include "ui/screens/start_screen.h"
-#include "ui/screens/yuansu_main_info.h"
+#include "ui/main/alert_box.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/main/info_panel.h"
+#include "ui/main/main_screen.h"
+#include "ui/main/start_screen.h"
+#include "ui/cultivation/yuansu_main_info.h"
 #include "ui/stage.h"
 
 namespace lingfu {

@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QStringList>
 
-#include "ui/screens/alert_box.h"
-#include "ui/screens/info_panel.h"
+#include "ui/main/alert_box.h"
+#include "ui/main/info_panel.h"
 
 class QJsonObject;
 

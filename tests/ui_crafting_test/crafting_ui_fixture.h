@@ -20,9 +20,9 @@
 #include "ui/crafting/select_control.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
+#include "ui/main/main_screen.h"
 #include "ui/shell.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

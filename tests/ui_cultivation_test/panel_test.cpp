@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/view/xiulian_lingshi_view.h"
-#include "ui/screens/xiulian_lingshi_card.h"
-#include "ui/screens/xiulian_panel.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/cultivation/xiulian_panel.h"
 #include "ui_cultivation_fixture.h"
 
 namespace lingfu {

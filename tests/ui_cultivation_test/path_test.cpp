@@ -2,10 +2,10 @@
 #include <QScrollArea>
 
 #include "core/tools/xiulian_tick.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/xiulian_info_packed.h"
-#include "ui/screens/xiulian_main.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/cultivation/xiulian_info_packed.h"
+#include "ui/cultivation/xiulian_main.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui_cultivation_fixture.h"
 
 namespace lingfu {

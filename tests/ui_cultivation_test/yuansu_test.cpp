@@ -2,8 +2,8 @@
 #include <QPointer>
 
 #include "ui/element_gem.h"
-#include "ui/screens/xiulian_widgets.h"
-#include "ui/screens/yuansu_main_info.h"
+#include "ui/widgets/xiulian_widgets.h"
+#include "ui/cultivation/yuansu_main_info.h"
 #include "ui_cultivation_fixture.h"
 
 namespace lingfu {

@@ -1,11 +1,11 @@
-#include "ui/screens/info_panel.h"
+#include "ui/main/info_panel.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <algorithm>
 
 #include "main_fixture.h"
-#include "ui/screens/gongfa_card.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu::testing {
 namespace {

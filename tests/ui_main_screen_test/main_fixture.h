@@ -10,7 +10,7 @@
 #include "support/click.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
+#include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
 

@@ -7,7 +7,7 @@
 #include "core/view/save_notice.h"
 #include "main_fixture.h"
 #include "support/snapshot.h"
-#include "ui/screens/alert_box.h"
+#include "ui/main/alert_box.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {

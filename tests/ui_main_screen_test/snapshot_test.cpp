@@ -3,9 +3,9 @@
 #include <QImage>
 
 #include "main_fixture.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/info_panel.h"
+#include "ui/main/alert_box.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/main/info_panel.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {

@@ -14,9 +14,9 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
-#include "ui/screens/work_panel.h"
-#include "ui/screens/xiulian_panel.h"
+#include "ui/main/main_screen.h"
+#include "ui/main/work_panel.h"
+#include "ui/cultivation/xiulian_panel.h"
 #include "ui/shell.h"
 #include "ui/style.h"
 

@@ -3,14 +3,14 @@
 #include <QScrollArea>
 
 #include "new_player_fixture.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/bag_screen.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/info_panel.h"
-#include "ui/screens/shop_gongfa_page.h"
-#include "ui/screens/shop_screen.h"
-#include "ui/screens/xiulian_info_packed.h"
-#include "ui/screens/xiulian_main.h"
+#include "ui/main/alert_box.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/main/info_panel.h"
+#include "ui/shop/shop_gongfa_page.h"
+#include "ui/shop/shop_screen.h"
+#include "ui/cultivation/xiulian_info_packed.h"
+#include "ui/cultivation/xiulian_main.h"
 
 namespace lingfu::testing {
 namespace {

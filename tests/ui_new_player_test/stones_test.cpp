@@ -4,17 +4,17 @@
 
 #include "new_player_fixture.h"
 #include "ui/recycled_grid.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/bag_lingshi_page.h"
-#include "ui/screens/bag_screen.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/shop_fuzhuan_page.h"
-#include "ui/screens/shop_gongfa_page.h"
-#include "ui/screens/shop_lingshi_page.h"
-#include "ui/screens/shop_screen.h"
-#include "ui/screens/shop_system_page.h"
-#include "ui/screens/xiulian_lingshi_card.h"
-#include "ui/screens/xiulian_main.h"
+#include "ui/main/alert_box.h"
+#include "ui/shop/bag_lingshi_page.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/shop/shop_fuzhuan_page.h"
+#include "ui/shop/shop_gongfa_page.h"
+#include "ui/shop/shop_lingshi_page.h"
+#include "ui/shop/shop_screen.h"
+#include "ui/shop/shop_system_page.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/cultivation/xiulian_main.h"
 
 namespace lingfu::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/model/lingshi.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
-#include "ui/screens/xiulian_lingshi_card.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

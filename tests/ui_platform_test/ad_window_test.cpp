@@ -2,7 +2,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "ui/screens/alert_box.h"
+#include "ui/main/alert_box.h"
 #include "ui_platform_test/sandbox_fixture.h"
 
 namespace lingfu::testing {

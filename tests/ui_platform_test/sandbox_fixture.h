@@ -13,8 +13,8 @@
 #include "support/fakes.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
-#include "ui/screens/main_screen.h"
-#include "ui/screens/start_screen.h"
+#include "ui/main/main_screen.h"
+#include "ui/main/start_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
 

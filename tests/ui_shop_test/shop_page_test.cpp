@@ -2,7 +2,7 @@
 #include <QScrollArea>
 
 #include "shop_fixture.h"
-#include "ui/screens/alert_box.h"
+#include "ui/main/alert_box.h"
 
 namespace lingfu {
 namespace {

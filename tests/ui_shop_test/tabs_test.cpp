@@ -1,5 +1,5 @@
 #include "shop_fixture.h"
-#include "ui/screens/alert_box.h"
+#include "ui/main/alert_box.h"
 
 namespace lingfu {
 namespace {

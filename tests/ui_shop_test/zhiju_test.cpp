@@ -2,9 +2,9 @@
 #include <QScrollBar>
 
 #include "shop_fixture.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/work_panel.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/main/alert_box.h"
+#include "ui/main/work_panel.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/stage.h"
 
 namespace lingfu {

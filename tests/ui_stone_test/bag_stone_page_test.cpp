@@ -3,7 +3,7 @@
 
 #include "stone_fixture.h"
 #include "ui/recycled_grid.h"
-#include "ui/screens/xiulian_lingshi_card.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
 
 namespace lingfu {
 namespace {

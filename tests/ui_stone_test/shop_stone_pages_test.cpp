@@ -1,9 +1,9 @@
 #include "core/view/shop_lingshi_view.h"
 #include "stone_fixture.h"
-#include "ui/screens/alert_box.h"
-#include "ui/screens/shop_fuzhuan_page.h"
-#include "ui/screens/shop_lingshi_page.h"
-#include "ui/screens/shop_system_page.h"
+#include "ui/main/alert_box.h"
+#include "ui/shop/shop_fuzhuan_page.h"
+#include "ui/shop/shop_lingshi_page.h"
+#include "ui/shop/shop_system_page.h"
 
 namespace lingfu {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/game.h"
 #include "core/tools/color_tool.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
 
 namespace lingfu {

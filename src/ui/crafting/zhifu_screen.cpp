@@ -12,7 +12,7 @@
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/recipe_pane.h"
 #include "ui/crafting/select_control.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

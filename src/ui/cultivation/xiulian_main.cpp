@@ -1,4 +1,4 @@
-#include "ui/screens/xiulian_main.h"
+#include "ui/cultivation/xiulian_main.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +9,9 @@
 #include "core/game.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/xiulian_info_packed.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/cultivation/xiulian_info_packed.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -1,4 +1,4 @@
-#include "ui/screens/shop_tabs.h"
+#include "ui/shop/shop_tabs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

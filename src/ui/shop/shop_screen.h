@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/screens/shop_tabs.h"
+#include "ui/shop/shop_tabs.h"
 
 namespace lingfu {
 

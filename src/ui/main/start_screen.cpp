@@ -1,4 +1,4 @@
-#include "ui/screens/start_screen.h"
+#include "ui/main/start_screen.h"
 
 #include <QGraphicsScene>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/game.h"
-#include "ui/screens/main_screen.h"
+#include "ui/main/main_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/screens/work_panel.h"
+#include "ui/main/work_panel.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "ui/screens/xiulian_panel.h"
+#include "ui/cultivation/xiulian_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include "core/tools/color_tool.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/xiulian_lingshi_card.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

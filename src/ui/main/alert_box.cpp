@@ -1,4 +1,4 @@
-#include "ui/screens/alert_box.h"
+#include "ui/main/alert_box.h"
 
 #include <QPainter>
 #include <QPainterPath>

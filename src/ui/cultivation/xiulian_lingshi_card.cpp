@@ -1,4 +1,4 @@
-#include "ui/screens/xiulian_lingshi_card.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -6,7 +6,7 @@
 
 #include "core/game.h"
 #include "core/view/xiulian_lingshi_view.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

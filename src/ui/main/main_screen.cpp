@@ -1,4 +1,4 @@
-#include "ui/screens/main_screen.h"
+#include "ui/main/main_screen.h"
 
 #include <QGraphicsScene>
 #include <QLabel>
@@ -8,11 +8,11 @@
 #include "core/game.h"
 #include "platform/time_client.h"
 #include "ui/crafting/zhifu_screen.h"
-#include "ui/screens/bag_screen.h"
-#include "ui/screens/shop_screen.h"
-#include "ui/screens/work_panel.h"
-#include "ui/screens/xiulian_main.h"
-#include "ui/screens/xiulian_panel.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/shop/shop_screen.h"
+#include "ui/main/work_panel.h"
+#include "ui/cultivation/xiulian_main.h"
+#include "ui/cultivation/xiulian_panel.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

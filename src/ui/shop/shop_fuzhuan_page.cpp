@@ -1,4 +1,4 @@
-#include "ui/screens/shop_fuzhuan_page.h"
+#include "ui/shop/shop_fuzhuan_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

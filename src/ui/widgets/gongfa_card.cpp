@@ -1,4 +1,4 @@
-#include "ui/screens/gongfa_card.h"
+#include "ui/widgets/gongfa_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/screens/bag_lingshi_page.h"
+#include "ui/shop/bag_lingshi_page.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,8 +16,8 @@
 #include "core/view/shop_lingshi_view.h"
 #include "ui/recycled_grid.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/xiulian_lingshi_card.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

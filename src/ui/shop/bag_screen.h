@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/model/gongfa.h"
-#include "ui/screens/shop_tabs.h"
+#include "ui/shop/shop_tabs.h"
 
 class QLabel;
 

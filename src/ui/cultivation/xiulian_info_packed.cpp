@@ -1,4 +1,4 @@
-#include "ui/screens/xiulian_info_packed.h"
+#include "ui/cultivation/xiulian_info_packed.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include "core/game.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -1,4 +1,4 @@
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 #include <QPainter>
 #include <QPainterPath>

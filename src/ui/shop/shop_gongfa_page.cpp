@@ -1,4 +1,4 @@
-#include "ui/screens/shop_gongfa_page.h"
+#include "ui/shop/shop_gongfa_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 #include "core/game.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/gongfa_card.h"
+#include "ui/widgets/gongfa_card.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -1,4 +1,4 @@
-#include "ui/screens/yuansu_main_info.h"
+#include "ui/cultivation/yuansu_main_info.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

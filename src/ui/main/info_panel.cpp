@@ -1,4 +1,4 @@
-#include "ui/screens/info_panel.h"
+#include "ui/main/info_panel.h"
 
 #include <QEvent>
 #include <QPainter>

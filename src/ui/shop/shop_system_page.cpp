@@ -1,4 +1,4 @@
-#include "ui/screens/shop_system_page.h"
+#include "ui/shop/shop_system_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "core/game.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/screens/xiulian_widgets.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -1,11 +1,11 @@
-#include "ui/screens/shop_screen.h"
+#include "ui/shop/shop_screen.h"
 
 #include "core/game.h"
-#include "ui/screens/shop_fuzhuan_page.h"
-#include "ui/screens/shop_gongfa_page.h"
-#include "ui/screens/shop_lingshi_page.h"
-#include "ui/screens/shop_system_page.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/shop/shop_fuzhuan_page.h"
+#include "ui/shop/shop_gongfa_page.h"
+#include "ui/shop/shop_lingshi_page.h"
+#include "ui/shop/shop_system_page.h"
+#include "ui/crafting/zhiju_panel.h"
 
 namespace lingfu {
 

@@ -1,4 +1,4 @@
-#include "ui/screens/bag_screen.h"
+#include "ui/shop/bag_screen.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -7,9 +7,9 @@
 
 #include "core/game.h"
 #include "ui/recycler_list.h"
-#include "ui/screens/bag_lingshi_page.h"
-#include "ui/screens/gongfa_card.h"
-#include "ui/screens/zhiju_panel.h"
+#include "ui/shop/bag_lingshi_page.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
 
 namespace lingfu {

@@ -1,4 +1,4 @@
-#include "ui/screens/zhiju_panel.h"
+#include "ui/crafting/zhiju_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include "core/game.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/screens/shop_gongfa_page.h"
+#include "ui/shop/shop_gongfa_page.h"
 #include "ui/style.h"
 
 namespace lingfu {
