@@ -26,7 +26,6 @@ struct Harness {
     writer->set_barrier(SealedStore::Barrier::FileSystem);
     io = std::make_unique<IoTool>(game_dir, kPassphrase);
   }
-  ~Harness() { QDir(root).removeRecursively(); }
   QString root;
   World world;
   QString game_dir;
@@ -41,12 +40,23 @@ Harness& harness() {
 
 }  // namespace
 
+// Scratch folders go when the run ends: a fuzzer leaves no folders behind in /dev/shm.
+struct ScratchDirs {
+  ~ScratchDirs() {
+    for (const QString& dir : dirs) QDir(dir).removeRecursively();
+  }
+  QStringList dirs;
+};
+
 QString scratch_dir(const char* name) {
+  // Made before the caller's own static, so it is destroyed after it.
+  static ScratchDirs scratch;
   const QString base =
       QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
   const QString dir = base + QStringLiteral("/lingfu-fuzz-%1-%2").arg(QLatin1String(name)).arg(::getpid());
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
+  scratch.dirs.push_back(dir);
   return dir;
 }
 
