@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "core/crafting/draw_canvas.h"
+#include "core/crafting/forming.h"
 #include "core/data/zhiju_data.h"
 #include "core/game.h"
 #include "core/tools/color_tool.h"
@@ -17,7 +18,16 @@ class CraftingFixture : public CultivationFixture {
  protected:
   CraftingFixture() : CultivationFixture(true) {
     tg.confirm_clock();
-    canvas = std::make_unique<DrawCanvas>(game());
+    canvas = make_canvas();
+  }
+
+  // A canvas over this game's services, as the canvas pane makes one.
+  std::unique_ptr<DrawCanvas> make_canvas() {
+    Game& g = game();
+    return std::make_unique<DrawCanvas>(g.global, g.bag, g.bus, g.player, g.random());
+  }
+  Forming::Result build(const QString& fuzhuan_name, double s) {
+    return Forming::build(game().io, game().fuzhuan_store, global(), *canvas, fuzhuan_name, s);
   }
 
   BagInfo& bag() { return game().bag; }

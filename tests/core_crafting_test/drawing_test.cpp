@@ -82,7 +82,7 @@ TEST_F(DrawingTest, WornPenAndEmptyInk) {
     SCOPED_TRACE(c.name);
     stock(1, c.pen, 50, c.units);
     if (c.pen == 0) bag().zhiju_pen["l1"].clear();  // no pen at all: the card stands in at 0
-    canvas = std::make_unique<DrawCanvas>(game());
+    canvas = make_canvas();
     global().reset_all_select_info();
     choose_all(1);
     QSignalSpy messages(canvas.get(), &DrawCanvas::message);

@@ -109,7 +109,7 @@ TEST_F(FormingTest, ThirdFormedTalismanNamesItselfAfterTheTwoBefore) {
     const auto entries = Forming::get_fuzhuan_and_draw_info(recipe("金气符"), canvas->all_draw_info);
     const double s = Forming::success_value(entries);
     EXPECT_EQ(s, 120);
-    const Forming::Result r = Forming::build(game(), *canvas, QStringLiteral("金气符"), s);
+    const Forming::Result r = build(QStringLiteral("金气符"), s);
     ASSERT_TRUE(r.made);
     EXPECT_EQ(r.message, QStringLiteral("制符成功\n恭喜获得极品金气符！"));
     const QString expect = i == 0 ? QStringLiteral("金气符") : QStringLiteral("金气符") + QString::number(i);
@@ -134,7 +134,7 @@ TEST_F(FormingTest, FailingSpendsAndStoresNothing) {
   choose_all(1);
   stroke(600);
   infuse_all();
-  const Forming::Result r = Forming::build(game(), *canvas, QStringLiteral("金气符"), 77.5);
+  const Forming::Result r = build(QStringLiteral("金气符"), 77.5);
   EXPECT_EQ(r.message, QStringLiteral("制符失败\n材料已消耗！"));
   EXPECT_FALSE(r.made);
   EXPECT_FALSE(canvas->has_paper());
@@ -151,7 +151,7 @@ TEST_F(FormingTest, RefusedWhileTheClockIsUnconfirmed) {
   stroke(600);
   infuse_all();
   global().check_time_fail();
-  const Forming::Result r = Forming::build(game(), *canvas, QStringLiteral("金气符"), 120);
+  const Forming::Result r = build(QStringLiteral("金气符"), 120);
   EXPECT_TRUE(r.refused);
   EXPECT_EQ(r.message, QStringLiteral("网络连接失败，功能受限"));
   EXPECT_TRUE(canvas->has_paper());

@@ -23,7 +23,7 @@ TEST_F(InfusionTest, RatioByPaperLevel) {
     SCOPED_TRACE(level);
     stock(level);
     global().reset_all_select_info();
-    canvas = std::make_unique<DrawCanvas>(game());
+    canvas = make_canvas();
     choose_all(level);
     const int64_t used = player().player_used_lingqi;
     stroke(3);
@@ -39,7 +39,7 @@ TEST_F(InfusionTest, NeedEqualToTheTotalStartsOneAboveAsks) {
     SCOPED_TRACE(total);
     tg.game = tg.reopen();
     tg.confirm_clock();
-    canvas = std::make_unique<DrawCanvas>(game());
+    canvas = make_canvas();
     energy(total);
     stock(3);
     choose_all(3);

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/elements.h"
 #include "platform/random.h"
 
 namespace lingfu {
 
-DrawCanvas::DrawCanvas(Game& game, QObject* parent) : QObject(parent), game_(game) {
+DrawCanvas::DrawCanvas(Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player, Random& random,
+                       QObject* parent)
+    : QObject(parent), global_(global), bag_(bag), bus_(bus), player_(player), random_(random) {
   zhuling_timer_.setInterval(kZhulingMs);
   connect(&zhuling_timer_, &QTimer::timeout, this, &DrawCanvas::_on_into_timer_timeout);
-  connect(&game_.global, &Global::change_zhifu_select, this, &DrawCanvas::copy_pen_and_ink);
-  connect(&game_.global, &Global::change_paper, this, &DrawCanvas::put_paper_in_use);
+  connect(&global_, &Global::change_zhifu_select, this, &DrawCanvas::copy_pen_and_ink);
+  connect(&global_, &Global::change_paper, this, &DrawCanvas::put_paper_in_use);
   copy_pen_and_ink();
 }
 
@@ -21,7 +26,7 @@ bool DrawCanvas::tools_complete() const {
 }
 
 void DrawCanvas::copy_pen_and_ink() {
-  const Global& g = game_.global;
+  const Global& g = global_;
   brush_size = g.select_pen;
   pen_name = g.select_pen_name;
   pen_num = g.select_pen_num;
@@ -44,7 +49,7 @@ void DrawCanvas::discard_drawing() {
 }
 
 void DrawCanvas::put_paper_in_use() {
-  const Global& g = game_.global;
+  const Global& g = global_;
   paper_name = g.select_paper_name;
   paper_num = g.select_paper_num;
   paper_data = g.select_paper_data;
@@ -52,9 +57,9 @@ void DrawCanvas::put_paper_in_use() {
   paper_ = QImage(kPaperWidth, kPaperHeight, QImage::Format_ARGB32_Premultiplied);
   paper_.fill(kPaperColor);
   // The sheet is spent as it goes into use.
-  game_.bag.spend_paper(paper_level());
+  bag_.spend_paper(paper_level());
   paper_num -= 1;
-  emit game_.bus.zhiju_info_changed();
+  emit bus_.zhiju_info_changed();
   emit tallies_changed();
   emit paper_changed();
   emit labels_changed();
@@ -62,7 +67,7 @@ void DrawCanvas::put_paper_in_use() {
 
 void DrawCanvas::clear_all_select_info() {
   copy_pen_and_ink();
-  const Global& g = game_.global;
+  const Global& g = global_;
   paper_name = g.select_paper_name;
   paper_num = g.select_paper_num;
   paper_data = g.select_paper_data;
@@ -124,7 +129,7 @@ void DrawCanvas::held_event(QPointF pos) {
   // The stroke cannot go on with these tools.
   in_stroke_ = false;
   emit message(text);
-  game_.global.reset_select_pen_and_ink();
+  global_.reset_select_pen_and_ink();
 }
 
 DrawTally& DrawCanvas::tally_for(const QString& name, const QColor& color) {
@@ -146,7 +151,8 @@ void DrawCanvas::add_point(QPointF pos) {
     in_stroke_ = true;
   } else if (outside) {
     // The stroke ends on the paper's edge; that last point is not counted.
-    const QPointF edge(std::clamp<double>(pos.x(), 0, kPaperWidth), std::clamp<double>(pos.y(), 0, kPaperHeight));
+    const QPointF edge(std::clamp<double>(pos.x(), 0, kPaperWidth),
+                       std::clamp<double>(pos.y(), 0, kPaperHeight));
     strokes_.back().line.line_points.push_back(edge);
     strokes_.back().bounds |= QRectF(edge, QSizeF(0.01, 0.01));
     in_stroke_ = false;
@@ -167,13 +173,13 @@ void DrawCanvas::commit_ink() {
   const int64_t units = ink_data->has_num.value_or(0) - wait_less_ink;
   ink_data->has_num = units;
   ink_num = units;
-  Global& g = game_.global;
+  Global& g = global_;
   g.select_ink_num = units;
   if (g.select_ink_data) g.select_ink_data->has_num = units;
   const Element* e = element_by_name(ink_data->ye_name);
-  if (e) game_.bag.spend_ink(ink_data->cost_level, e->key, wait_less_ink);
+  if (e) bag_.spend_ink(ink_data->cost_level, e->key, wait_less_ink);
   wait_less_ink = 0;
-  emit game_.bus.zhiju_info_changed();
+  emit bus_.zhiju_info_changed();
   emit labels_changed();
 }
 
@@ -181,14 +187,14 @@ void DrawCanvas::commit_pen() {
   if (!pen_data) return;
   const int64_t had = pen_data->has_num.value_or(0);
   const int64_t left = std::max<int64_t>(had - wait_less_pen, 0);
-  game_.bag.spend_pen(pen_data->cost_level, had, wait_less_pen);
+  bag_.spend_pen(pen_data->cost_level, had, wait_less_pen);
   pen_data->has_num = left;
   pen_num = left;
-  Global& g = game_.global;
+  Global& g = global_;
   g.select_pen_num = left;
   if (g.select_pen_data) g.select_pen_data->has_num = left;
   wait_less_pen = 0;
-  emit game_.bus.zhiju_info_changed();
+  emit bus_.zhiju_info_changed();
   emit labels_changed();
 }
 
@@ -216,7 +222,7 @@ int64_t DrawCanvas::zhuling_need() const {
 }
 
 bool DrawCanvas::press_zhuling() {
-  if (zhuling_need() > game_.player.get_max_lingqi()) return false;
+  if (zhuling_need() > player_.get_max_lingqi()) return false;
   real_start_zhuling();
   return true;
 }
@@ -241,7 +247,7 @@ bool DrawCanvas::_on_into_timer_timeout() {
     const bool was_running = start_zhuling;
     start_zhuling = false;
     // The charges of the run become durable together.
-    if (was_running) game_.player.save_player_info();
+    if (was_running) player_.save_player_info();
     emit zhuling_ended();
     return false;
   }
@@ -250,7 +256,7 @@ bool DrawCanvas::_on_into_timer_timeout() {
   const int size = static_cast<int>(s.line.line_width) * 2;
   draw_line_by_pos(p, s.line.line_color, size);
   ++has_zhuling_num;
-  game_.player.charge_lingqi(zhuling_ratio_);
+  player_.charge_lingqi(zhuling_ratio_);
   emit zhuling_point(s.line.line_color, s.line.line_name.left(1), zhuling_ratio_);
   const QString name = s.line.line_name.left(6);
   for (DrawTally& t : all_draw_info) {
@@ -265,7 +271,7 @@ bool DrawCanvas::_on_into_timer_timeout() {
 }
 
 void DrawCanvas::draw_line_by_pos(QPointF pos, const QColor& color, int size) {
-  const double r = game_.random().real();
+  const double r = random_.real();
   if (paper_.isNull()) return;
   stamp_.draw(paper_, pos, color, size, r);
 }

@@ -18,7 +18,11 @@
 
 namespace lingfu {
 
-class Game;
+class BagInfo;
+class Global;
+class PlayerInfo;
+class Random;
+class SignalBus;
 
 // The points of one ink on a canvas: drawn inside the paper, and infused so far.
 struct DrawTally {
@@ -40,7 +44,9 @@ struct CanvasStroke {
 
 // The crafting screen's drawing, without a widget: its copy of the selection, the paper
 // picture, the strokes, what the stroke in progress has spent, the ink tallies and infusion.
-// Pointer positions come in paper pixels (the widget subtracts the paper's place).
+// Pointer positions come in paper pixels (the widget subtracts the paper's place). It follows
+// the selection (`global`), spends the stock (`bag`, telling `bus`), charges infusion to
+// `player` and turns each stamp by `random`.
 class DrawCanvas : public QObject {
   Q_OBJECT
  public:
@@ -49,7 +55,8 @@ class DrawCanvas : public QObject {
   static constexpr int kZhulingMs = 4;  // one infused point per tick
   static inline const QColor kPaperColor{255, 255, 0};
 
-  explicit DrawCanvas(Game& game, QObject* parent = nullptr);
+  DrawCanvas(Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player, Random& random,
+             QObject* parent = nullptr);
 
   // --- Its copy of the selection.
   int brush_size = 15;
@@ -145,7 +152,11 @@ class DrawCanvas : public QObject {
   void discard_drawing();
   DrawTally& tally_for(const QString& ink_name, const QColor& color);
 
-  Game& game_;
+  Global& global_;
+  BagInfo& bag_;
+  SignalBus& bus_;
+  PlayerInfo& player_;
+  Random& random_;
   QImage paper_;
   std::deque<CanvasStroke> strokes_;
   bool in_stroke_ = false;

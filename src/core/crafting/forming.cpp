@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/shop_info.h"
 #include "core/tools/elements.h"
 
 namespace lingfu {
@@ -74,18 +77,19 @@ std::vector<const FuzhuanRecord*> Forming::check_kechengxing_fuzhuan(const BagIn
   return out;
 }
 
-Forming::Result Forming::build(Game& game, DrawCanvas& canvas, const QString& fuzhuan_name, double s) {
-  if (!game.io.saving_open()) return Result{ShopInfo::kTimeLimitedText, nullptr, true};
+Forming::Result Forming::build(const IoTool& io, FuzhuanStore& store, Global& global, DrawCanvas& canvas,
+                               const QString& fuzhuan_name, double s) {
+  if (!io.saving_open()) return Result{ShopInfo::kTimeLimitedText, nullptr, true};
   Result result;
   if (const std::optional<FuzhuanGrade> grade = grade_for(s)) {
-    MadeFuzhuan record = game.fuzhuan_store.make_maked_fuzhuan(fuzhuan_name, grade->num, canvas.copy_line);
-    game.fuzhuan_store.save_picture(record.save_name, canvas.paper());
-    result.made = game.fuzhuan_store.save_new_maked_fuzhuan(std::move(record));
+    MadeFuzhuan record = store.make_maked_fuzhuan(fuzhuan_name, grade->num, canvas.copy_line);
+    store.save_picture(record.save_name, canvas.paper());
+    result.made = store.save_new_maked_fuzhuan(std::move(record));
     result.message = QStringLiteral("制符成功\n恭喜获得") + grade->text + fuzhuan_name + QStringLiteral("！");
   } else {
     result.message = kFailText;
   }
-  game.global.reset_all_select_info();
+  global.reset_all_select_info();
   canvas.clear_all_select_info();
   return result;
 }

@@ -12,7 +12,8 @@
 namespace lingfu {
 
 class BagInfo;
-class Game;
+class Global;
+class IoTool;
 
 // One row of the comparison of a drawing with a recipe: an element of the recipe, or the
 // impurity row gathering every other ink.
@@ -51,14 +52,16 @@ class Forming {
 
   struct Result {
     QString message;
-    MadeFuzhuanPtr made;    // the new record when one was formed
+    MadeFuzhuanPtr made;   // the new record when one was formed
     bool refused = false;  // nothing happened; the drawing stays
   };
   // The forming button with the last success value: fails below 80 (everything spent stays
   // spent), otherwise writes the picture and stores the record. Either way the selection and
   // the canvas are cleared. Refused while the clock is unconfirmed: the record could not be
-  // saved and would be gone at the next start while its picture stayed.
-  static Result build(Game& game, DrawCanvas& canvas, const QString& fuzhuan_name, double s);
+  // saved and would be gone at the next start while its picture stayed. The record and its
+  // picture go to `store`; `global`'s selection is cleared.
+  static Result build(const IoTool& io, FuzhuanStore& store, Global& global, DrawCanvas& canvas,
+                      const QString& fuzhuan_name, double s);
 
   static inline const QString kFailText = QStringLiteral("制符失败\n材料已消耗！");
 };

@@ -410,7 +410,8 @@ void info_in_buttom_panel::clear_all_info() {
 
 // --- Draw
 
-Draw::Draw(Game& game, QWidget* parent) : Screen(game, parent), canvas_(game) {
+Draw::Draw(Game& game, QWidget* parent)
+    : Screen(game, parent), canvas_(game.global, game.bag, game.bus, game.player, game.random()) {
   setGeometry(0, 0, 1500, 3200);
   labels_ = new QWidget(this);
   labels_->setGeometry(150, 150, 1200, 190);

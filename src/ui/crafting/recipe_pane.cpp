@@ -235,7 +235,8 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
 }
 
 void show_has_fuzhuan_control::_on_build_fu_button_pressed() {
-  const Forming::Result r = Forming::build(game_, canvas_, fuzhuan_name_, success_rate_);
+  const Forming::Result r =
+      Forming::build(game_.io, game_.fuzhuan_store, game_.global, canvas_, fuzhuan_name_, success_rate_);
   emit message(r.message);
   if (r.refused) return;
   emit formed();
