@@ -116,7 +116,7 @@ void Shell::open_fuzhuan_main_info(const FuzhuanRecord& record) {
   (void)record;
 }
 
-void Shell::open_made_fuzhuan_info(const QJsonObject& made_record) {
+void Shell::open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record) {
   // The same window for a talisman the player made, given its record from the store.
   (void)made_record;
 }

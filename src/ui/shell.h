@@ -4,10 +4,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include "core/data/fuzhuan_store.h"
 #include "ui/main/alert_box.h"
 #include "ui/main/info_panel.h"
-
-class QJsonObject;
 
 namespace lingfu {
 
@@ -47,7 +46,7 @@ class Shell : public QObject {
   void on_info_close_pressed();
   void open_yuansu_main_info();
   void open_fuzhuan_main_info(const FuzhuanRecord& record);
-  void open_made_fuzhuan_info(const QJsonObject& made_record);
+  void open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record);
   void apply_music();
   void on_save_failing(bool failing);
   void on_save_damaged(const QString& save_path, bool recovered);

@@ -1,10 +1,10 @@
 #pragma once
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 
 #include "core/data/fuzhuan_data.h"
+#include "core/data/fuzhuan_store.h"
 #include "core/model/gongfa.h"
 #include "core/tools/ordered_map.h"
 
@@ -45,8 +45,8 @@ class SignalBus : public QObject {
   void show_draw_info(const QString& text);
   // Requests for the windows that open above every screen; the screens layer opens them.
   void show_fuzhuan_main_info(const FuzhuanRecord& record);
-  // A made talisman, as its record is kept in the made-talisman store.
-  void show_fuzhuan_main_info_with_create_info(const QJsonObject& made_record);
+  // A made talisman: the store's own record, so the window sees its count change.
+  void show_fuzhuan_main_info_with_create_info(const MadeFuzhuanPtr& made_record);
   void show_yuansu_main_info();
 };
 
