@@ -107,6 +107,21 @@ struct Crafting {
       if (r.is_paper()) g.global.set_select_paper_name(r.data_name, r);
     QApplication::processEvents();
   }
+  // The i-th point of a long zigzag stroke on the paper, in viewport pixels.
+  QPointF stroke_point(int i) const {
+    const QPointF local(100 + (i % 1000), 200 + (i / 1000 % 1500) + (i % 2) * 8);
+    QWidget* paper = zhifu->draw()->paper_view();
+    return window->mapFromScene(QPointF(paper->mapTo(window->stage(), QPoint(0, 0))) + local);
+  }
+  // Pointer events on the window's viewport, the left button held.
+  void press(QPointF at) { pointer(QEvent::MouseButtonPress, Qt::LeftButton, at); }
+  void move(QPointF at) { pointer(QEvent::MouseMove, Qt::NoButton, at); }
+  void pointer(QEvent::Type type, Qt::MouseButton button, QPointF at) {
+    QWidget* vp = window->viewport();
+    QMouseEvent e(type, at, vp->mapToGlobal(at), button, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+  }
+
   testing::TestGame t;
   std::unique_ptr<GameWindow> window;
   MainScreen* main = nullptr;
@@ -118,26 +133,30 @@ struct Crafting {
 // A move event on the viewport, then the window painted: what the player waits for.
 void BM_PointerToStrokePainted(benchmark::State& state) {
   Crafting c(true);
-  QWidget* vp = c.window->viewport();
-  QWidget* paper = c.zhifu->draw()->paper_view();
-  const auto at = [&](int i) {
-    const QPointF local(100 + (i % 1000), 200 + (i / 1000 % 1500) + (i % 2) * 8);
-    return c.window->mapFromScene(QPointF(paper->mapTo(c.window->stage(), QPoint(0, 0))) + local);
-  };
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at(0)), vp->mapToGlobal(QPointF(at(0))), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(vp, &press);
+  c.press(c.stroke_point(0));
   int i = 1;
   for (auto _ : state) {
-    const QPointF p(at(i++));
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
+    c.move(c.stroke_point(i++));
     // The update it asked for, painted as the event loop paints it.
     QApplication::processEvents();
   }
   state.counters["points"] = static_cast<double>(c.canvas->wait_zhuling_num);
 }
 BENCHMARK(BM_PointerToStrokePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The labels, the tally bar and the bottom panel follow a stroke once a frame; this is the event
+// in whose turn they do: a pointer event, the pane following it, the window painted.
+void BM_StrokeFrameWithTallies(benchmark::State& state) {
+  Crafting c(true);
+  c.press(c.stroke_point(0));
+  int i = 1;
+  for (auto _ : state) {
+    c.move(c.stroke_point(i++));
+    c.zhifu->draw()->follow_canvas();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StrokeFrameWithTallies)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under it: a 4 x 4 update of the paper painted and flushed, with no event.
 void BM_SmallUpdatePainted(benchmark::State& state) {

@@ -10,6 +10,7 @@ namespace lingfu {
 ElementGem::ElementGem(QWidget* parent, int size) : QWidget(parent) { setFixedSize(size, size); }
 
 void ElementGem::set_color(const QColor& c) {
+  if (c == color_) return;
   color_ = c;
   update();
 }

@@ -137,6 +137,44 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
   EXPECT_EQ(game().player.player_used_lingqi, 900);
 }
 
+// A stroke sends more pointer events than the window shows frames: the paper follows each one,
+// the labels and the tally bar a frame later, and exactly when the finger lifts.
+TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  bag().zhiju_pen["l1"] = {1000};
+  bag().zhiju_l1["paper"] = 2;
+  bag().zhiju_l1["jin"] = 1000;
+  open_zhifu();
+  use(QStringLiteral("一级符笔"));
+  use(QStringLiteral("金灵液：一级"));
+  use(QStringLiteral("一级符纸"));
+  right();
+  Draw* draw = zhifu->draw();
+  const QString pen_before = draw->pen_label()->text();
+  ASSERT_TRUE(pen_before.endsWith(QStringLiteral("耐久：1000")));
+  ASSERT_TRUE(draw->tally_bar()->isHidden());
+
+  mouse(QEvent::MouseButtonPress, {100, 100});
+  for (int i = 1; i <= 10; ++i) mouse(QEvent::MouseMove, {100.0 + 4 * i, 100});
+  EXPECT_EQ(canvas().pen_left(), 989);
+  EXPECT_TRUE(draw->following());
+  EXPECT_EQ(draw->pen_label()->text(), pen_before);
+  // A frame later the pane has caught up, mid-stroke.
+  QTRY_VERIFY_WITH_TIMEOUT(!draw->following(), 1000);
+  EXPECT_TRUE(draw->pen_label()->text().endsWith(QStringLiteral("耐久：989")));
+  ASSERT_EQ(draw->tally_bar()->entries().size(), 1);
+  EXPECT_EQ(draw->tally_bar()->entries()[0].num, 11);
+
+  for (int i = 11; i <= 15; ++i) mouse(QEvent::MouseMove, {100.0 + 4 * i, 100});
+  mouse(QEvent::MouseButtonRelease, {160, 100});
+  EXPECT_FALSE(draw->following());
+  EXPECT_TRUE(draw->pen_label()->text().endsWith(QStringLiteral("耐久：984")));
+  EXPECT_TRUE(draw->ink_label()->text().endsWith(QStringLiteral("984")));
+  EXPECT_EQ(draw->tally_bar()->entries()[0].num, 16);
+  EXPECT_EQ(bag().zhiju_l1.value("jin"), 984);
+}
+
 TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   g->gongfa_curr_total_num = 5000;

@@ -99,6 +99,7 @@ void DrawCanvas::pointer_release() {
   in_stroke_ = false;
   if (wait_less_ink > 0) commit_ink();
   if (wait_less_pen > 0) commit_pen();
+  emit stroke_ended();
 }
 
 void DrawCanvas::held_event(QPointF pos) {

@@ -135,6 +135,8 @@ class DrawCanvas : public QObject {
   void paper_changed();
   // A point was added to the stroke at `index`.
   void point_added(int index);
+  // The pointer let go: the stroke in progress ended and its spends are committed.
+  void stroke_ended();
   // Infusion stamped this part of the paper and burnt a point off the first stroke.
   void stamped(const QRect& paper_rect);
   void zhuling_started();

@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "core/game.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
+#include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -260,7 +262,6 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   connect(&energy_timer_, &QTimer::timeout, this, &info_in_buttom_panel::show_player_info);
   connect(toggle_, &QPushButton::clicked, this, &info_in_buttom_panel::toggle);
   connect(zhuling_, &QPushButton::clicked, this, &info_in_buttom_panel::zhuling_pressed);
-  connect(&canvas_, &DrawCanvas::tallies_changed, this, &info_in_buttom_panel::show_detail);
   connect(&canvas_, &DrawCanvas::zhuling_point, this, &info_in_buttom_panel::show_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_ended, this, &info_in_buttom_panel::hide_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_started, zhuling_, &QWidget::hide);
@@ -443,11 +444,35 @@ Draw::Draw(Game& game, QWidget* parent)
   bottom_ = new info_in_buttom_panel(game, canvas_, this);
   bottom_->setVisible(canvas_.has_paper());
 
-  connect(&canvas_, &DrawCanvas::labels_changed, this, &Draw::refresh_labels);
-  connect(&canvas_, &DrawCanvas::tallies_changed, this,
-          [this] { tally_bar_->set_draw_info(canvas_.all_draw_info); });
+  follow_timer_.setSingleShot(true);
+  follow_timer_.setInterval(Stage::kFrameMs);
+  connect(&follow_timer_, &QTimer::timeout, this, &Draw::follow_canvas);
+  connect(&canvas_, &DrawCanvas::labels_changed, this, [this] { mark_stale(kLabels); });
+  connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] { mark_stale(kTallies); });
+  connect(&canvas_, &DrawCanvas::stroke_ended, this, &Draw::follow_canvas);
   connect(&canvas_, &DrawCanvas::paper_changed, this, &Draw::on_paper_changed);
   refresh_labels();
+}
+
+void Draw::mark_stale(int parts) {
+  stale_ |= parts;
+  // A stroke sends a pointer event far more often than the window shows a frame: while it is
+  // drawn only the paper follows each event, the rest at most once a frame and at its end.
+  if (!canvas_.held()) {
+    follow_canvas();
+  } else if (!follow_timer_.isActive()) {
+    follow_timer_.start();
+  }
+}
+
+void Draw::follow_canvas() {
+  follow_timer_.stop();
+  const int parts = std::exchange(stale_, 0);
+  if (parts & kLabels) refresh_labels();
+  if (parts & kTallies) {
+    tally_bar_->set_draw_info(canvas_.all_draw_info);
+    bottom_->show_detail();
+  }
 }
 
 void Draw::on_paper_changed() {
@@ -462,8 +487,12 @@ void Draw::refresh_labels() {
   missing_->setVisible(!complete);
   if (!complete) return;
   const int mark = std::clamp(c.brush_size, 2, 60);
-  pen_mark_->setFixedSize(mark, mark);
-  pen_mark_->setStyleSheet(QStringLiteral("background: #201810; border-radius: %1px;").arg(mark / 2));
+  if (mark != pen_mark_size_) {
+    // A style sheet is parsed and the widget polished again: only when the size changes.
+    pen_mark_size_ = mark;
+    pen_mark_->setFixedSize(mark, mark);
+    pen_mark_->setStyleSheet(QStringLiteral("background: #201810; border-radius: %1px;").arg(mark / 2));
+  }
   pen_label_->setText(c.pen_name + QStringLiteral("\n耐久：") + QString::number(c.pen_left()));
   ink_gem_->set_color(c.ink_color);
   ink_label_->setText(QString(c.ink_name).remove(QStringLiteral("灵液")) + QStringLiteral("\n") +

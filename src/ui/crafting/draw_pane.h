@@ -121,7 +121,9 @@ class info_in_buttom_panel : public Screen {
   QTimer energy_timer_;
 };
 
-// The canvas pane: chosen-tool labels, tally bar, paper, bottom panel.
+// The canvas pane: chosen-tool labels, tally bar, paper, bottom panel. While a stroke is drawn
+// the labels, the tally bar and the bottom panel follow the canvas once a frame (and at the
+// stroke's end); the paper follows every point.
 class Draw : public Screen {
   Q_OBJECT
  public:
@@ -138,12 +140,20 @@ class Draw : public Screen {
   QLabel* paper_label() const { return paper_label_; }
   QLabel* missing_label() const { return missing_; }
   void refresh_labels();
+  // What a stroke changed so far and the window does not show yet, shown now.
+  void follow_canvas();
+  bool following() const { return stale_ != 0; }
 
   static inline const QString kMissingText = QStringLiteral("制具未齐：请在左侧选择符笔、符墨与符纸");
 
  private:
+  enum Part { kLabels = 1, kTallies = 2 };
   void on_paper_changed();
+  void mark_stale(int parts);
   DrawCanvas canvas_;
+  int stale_ = 0;  // Parts changed and not shown yet
+  QTimer follow_timer_;
+  int pen_mark_size_ = 0;
   QWidget* labels_;
   QWidget* pen_mark_;
   QLabel* pen_label_;
