@@ -138,7 +138,8 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
 }
 
 // A stroke sends more pointer events than the window shows frames: the paper follows each one,
-// the labels and the tally bar a frame later, and exactly when the finger lifts.
+// the labels and the tally bar a frame later, the bottom panel when the finger lifts; then all
+// of them show exactly what was drawn.
 TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   g->gongfa_curr_total_num = 5000;
@@ -160,11 +161,12 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_EQ(canvas().pen_left(), 989);
   EXPECT_TRUE(draw->following());
   EXPECT_EQ(draw->pen_label()->text(), pen_before);
-  // A frame later the pane has caught up, mid-stroke.
-  QTRY_VERIFY_WITH_TIMEOUT(!draw->following(), 1000);
-  EXPECT_TRUE(draw->pen_label()->text().endsWith(QStringLiteral("耐久：989")));
+  // A frame later the labels and the bar have caught up, mid-stroke.
+  QTRY_VERIFY_WITH_TIMEOUT(draw->pen_label()->text().endsWith(QStringLiteral("耐久：989")), 1000);
   ASSERT_EQ(draw->tally_bar()->entries().size(), 1);
   EXPECT_EQ(draw->tally_bar()->entries()[0].num, 11);
+  // The bottom panel's summary waits for the stroke's end.
+  EXPECT_EQ(draw->bottom_panel()->progress()->format(), QStringLiteral("总进度：0 - 0"));
 
   for (int i = 11; i <= 15; ++i) mouse(QEvent::MouseMove, {100.0 + 4 * i, 100});
   mouse(QEvent::MouseButtonRelease, {160, 100});
@@ -172,6 +174,7 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_TRUE(draw->pen_label()->text().endsWith(QStringLiteral("耐久：984")));
   EXPECT_TRUE(draw->ink_label()->text().endsWith(QStringLiteral("984")));
   EXPECT_EQ(draw->tally_bar()->entries()[0].num, 16);
+  EXPECT_EQ(draw->bottom_panel()->progress()->format(), QStringLiteral("总进度：0 /16"));
   EXPECT_EQ(bag().zhiju_l1.value("jin"), 984);
 }
 

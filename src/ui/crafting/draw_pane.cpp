@@ -448,7 +448,7 @@ Draw::Draw(Game& game, QWidget* parent)
   follow_timer_.setInterval(Stage::kFrameMs);
   connect(&follow_timer_, &QTimer::timeout, this, &Draw::follow_canvas);
   connect(&canvas_, &DrawCanvas::labels_changed, this, [this] { mark_stale(kLabels); });
-  connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] { mark_stale(kTallies); });
+  connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] { mark_stale(kTallyBar | kBottomPanel); });
   connect(&canvas_, &DrawCanvas::stroke_ended, this, &Draw::follow_canvas);
   connect(&canvas_, &DrawCanvas::paper_changed, this, &Draw::on_paper_changed);
   refresh_labels();
@@ -457,22 +457,24 @@ Draw::Draw(Game& game, QWidget* parent)
 void Draw::mark_stale(int parts) {
   stale_ |= parts;
   // A stroke sends a pointer event far more often than the window shows a frame: while it is
-  // drawn only the paper follows each event, the rest at most once a frame and at its end.
+  // drawn only the paper follows each event, the labels and the tally bar at most once a
+  // frame, the bottom panel's summary at the stroke's end.
   if (!canvas_.held()) {
     follow_canvas();
-  } else if (!follow_timer_.isActive()) {
+  } else if (!follow_timer_.isActive() && (stale_ & ~kBottomPanel)) {
     follow_timer_.start();
   }
 }
 
 void Draw::follow_canvas() {
   follow_timer_.stop();
-  const int parts = std::exchange(stale_, 0);
-  if (parts & kLabels) refresh_labels();
-  if (parts & kTallies) {
-    tally_bar_->set_draw_info(canvas_.all_draw_info);
-    bottom_->show_detail();
-  }
+  // The bottom panel lies at the pane's foot: drawn in the same frame as the labels at its top,
+  // the window would repaint everything between them.
+  const int now = canvas_.held() ? stale_ & ~kBottomPanel : stale_;
+  stale_ &= ~now;
+  if (now & kLabels) refresh_labels();
+  if (now & kTallyBar) tally_bar_->set_draw_info(canvas_.all_draw_info);
+  if (now & kBottomPanel) bottom_->show_detail();
 }
 
 void Draw::on_paper_changed() {

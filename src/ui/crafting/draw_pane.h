@@ -122,8 +122,8 @@ class info_in_buttom_panel : public Screen {
 };
 
 // The canvas pane: chosen-tool labels, tally bar, paper, bottom panel. While a stroke is drawn
-// the labels, the tally bar and the bottom panel follow the canvas once a frame (and at the
-// stroke's end); the paper follows every point.
+// the paper follows every point, the labels and the tally bar once a frame, the bottom panel at
+// the stroke's end.
 class Draw : public Screen {
   Q_OBJECT
  public:
@@ -140,14 +140,16 @@ class Draw : public Screen {
   QLabel* paper_label() const { return paper_label_; }
   QLabel* missing_label() const { return missing_; }
   void refresh_labels();
-  // What a stroke changed so far and the window does not show yet, shown now.
+  // What a stroke changed so far and the window does not show yet, shown now (the bottom
+  // panel waits for the stroke's end).
   void follow_canvas();
+  // Something the canvas changed is not shown yet.
   bool following() const { return stale_ != 0; }
 
   static inline const QString kMissingText = QStringLiteral("制具未齐：请在左侧选择符笔、符墨与符纸");
 
  private:
-  enum Part { kLabels = 1, kTallies = 2 };
+  enum Part { kLabels = 1, kTallyBar = 2, kBottomPanel = 4 };
   void on_paper_changed();
   void mark_stale(int parts);
   DrawCanvas canvas_;
