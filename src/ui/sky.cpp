@@ -21,7 +21,7 @@ bool SkyDrift::advance(double seconds, Random& random) {
   if (offset >= w) offset = std::fmod(offset, w);
   if (++frame_counter >= kFramesPerPicture) {
     frame_counter = 0;
-    picture = static_cast<int>(random.range(1, kPictureCount));
+    picture = static_cast<int>(random.range(1, picture_count));
     return true;
   }
   return false;
@@ -125,12 +125,20 @@ void cloud(QPainter& p, QPointF c, double w, const QColor& col) {
 double tile_width(double scale) { return std::max(1.0, double(std::lround(kW * scale))); }
 
 QImage blank(double scale, QImage::Format format, const QColor& fill) {
-  QImage img(int(tile_width(scale)), std::max(1, int(std::lround(kH * scale))), format);
+  QImage img(sky_picture_size(scale), format);
   img.fill(fill);
   return img;
 }
 
 }  // namespace
+
+QSize sky_picture_size(double scale) {
+  return QSize(int(tile_width(scale)), std::max(1, int(std::lround(kH * scale))));
+}
+
+SkyPictures paint_main_sky(int picture, double scale) {
+  return SkyPictures{paint_sky_back(picture, scale), paint_sky_drift(picture, scale)};
+}
 
 QImage paint_sky_back(int picture, double scale) {
   const Palette pal = palette(picture);
@@ -196,7 +204,7 @@ QImage paint_sky_drift(int picture, double scale) {
   return img;
 }
 
-SkyItem::SkyItem(const SkyDrift& drift) : drift_(drift) {
+SkyItem::SkyItem(const SkyDrift& drift, SkyPainter painter) : drift_(drift), painter_(painter) {
   setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
   setZValue(-100);
 }
@@ -217,8 +225,8 @@ const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
     for (auto j = cache_.begin(); j != cache_.end();) {
       j = ((j.key() >> 4) != (key >> 4)) ? cache_.erase(j) : std::next(j);
     }
-    it = cache_.insert(key, Cached{QPixmap::fromImage(paint_sky_back(picture, scale)),
-                                   QPixmap::fromImage(paint_sky_drift(picture, scale))});
+    const SkyPictures drawn = painter_(picture, scale);
+    it = cache_.insert(key, Cached{QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift)});
   }
   return *it;
 }
@@ -256,6 +264,16 @@ int SkyItem::frames_until_moved(double frame_seconds) const {
   const double to_step = std::floor(u + 0.5) + 0.5 - u;
   const double frames = to_step / (SkyDrift::kSpeed * scale) / frame_seconds;
   return std::max(1, int(std::ceil(frames - 1e-9)));
+}
+
+void SkyItem::follow_frame(Stage* stage, bool shown) {
+  // Every frame counts towards the next picture; the window is drawn again only when the sky
+  // would look different there, and the frame clock may sleep until then.
+  if (shown && moved_since_paint()) update();
+  if (stage) {
+    const double frame_seconds = Stage::kFrameMs / 1000.0;
+    stage->frames_not_needed(shown ? frames_until_moved(frame_seconds) : Stage::kMaxSleepFrames);
+  }
 }
 
 void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widget) {

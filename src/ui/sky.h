@@ -6,9 +6,11 @@
 namespace lingfu {
 
 class Random;
+class Stage;
 
-// Where the main screen's sky stands: a horizontal offset that drifts left endlessly and a
-// count of drawn frames that switches the picture every 3500 frames.
+// Where a drifting sky stands: a horizontal offset that drifts left endlessly and a count of
+// drawn frames that switches the picture every 3500 frames (the main screen has three
+// pictures, the crafting screen eight cloud sets).
 struct SkyDrift {
   static constexpr double kSpeed = 50.0;  // game pixels per second of frame time
   static constexpr int kFramesPerPicture = 3500;
@@ -16,22 +18,35 @@ struct SkyDrift {
 
   double offset = 0;  // how far the sky has drifted, in game pixels
   int frame_counter = 0;
-  int picture = 1;  // 1 to kPictureCount
+  int picture = 1;  // 1 to picture_count
+  int picture_count = kPictureCount;
 
   // One drawn frame. True when the picture was drawn anew (it may be the same one again).
   bool advance(double seconds, Random& random);
 };
 
-// The sky pictures, drawn by code at a given scale of the 1500 x 3200 canvas. The back layer
-// stays put; the drift layer (clouds and far peaks) tiles horizontally every 1500 game pixels.
+// A sky's two pictures at a scale of the 1500 x 3200 canvas: the back layer stays put and is
+// opaque; the drift layer tiles horizontally every 1500 game pixels.
+struct SkyPictures {
+  QImage back;
+  QImage drift;
+};
+using SkyPainter = SkyPictures (*)(int picture, double scale);
+
+// The size both pictures are drawn at: the canvas at `scale`, rounded to whole pixels.
+QSize sky_picture_size(double scale);
+
+// The main screen's sky pictures, drawn by code: the back layer with its far peaks, the drift
+// layer with clouds and near peaks.
 QImage paint_sky_back(int picture, double scale);
 QImage paint_sky_drift(int picture, double scale);
+SkyPictures paint_main_sky(int picture, double scale);
 
 // The sky as a scene item behind the stage. It draws its pictures at device resolution
 // (cached per scale) and blits them, so a frame costs a few copies, not a repaint.
 class SkyItem : public QGraphicsItem {
  public:
-  explicit SkyItem(const SkyDrift& drift);
+  explicit SkyItem(const SkyDrift& drift, SkyPainter painter = &paint_main_sky);
   QRectF boundingRect() const override;
   // The sky hides everything behind it: the window then skips its ink there.
   QPainterPath opaqueArea() const override;
@@ -45,6 +60,9 @@ class SkyItem : public QGraphicsItem {
   // How many frames of `frame_seconds` each pass before the drift moves the sky by a whole
   // device pixel in the window (at least 1; a large number when no window shows it).
   int frames_until_moved(double frame_seconds) const;
+  // After a frame of `drift`: asks the window to draw the sky again when it moved there
+  // (only while `shown`), and lets `stage`'s frame clock sleep until it would move.
+  void follow_frame(Stage* stage, bool shown);
 
  private:
   // Where the drift layer's left copy lands, in device pixels, for the sky's origin in the
@@ -64,6 +82,7 @@ class SkyItem : public QGraphicsItem {
   };
   const Cached& cached(int picture, double scale);
   const SkyDrift& drift_;
+  SkyPainter painter_;
   QHash<qint64, Cached> cache_;
   Shown shown_;  // what the window drew last; picture 0 before the first paint
 };

@@ -128,15 +128,7 @@ void MainScreen::on_second() {
 
 void MainScreen::advance_frame(double seconds) {
   sky_.advance(seconds, game_.random());
-  if (!sky_item_) return;
-  // Every frame counts towards the next picture; the window is drawn again only when the sky
-  // would look different there, and the frame clock may sleep until then.
-  const bool shown = isVisible();
-  if (shown && sky_item_->moved_since_paint()) sky_item_->update();
-  if (Stage* stage = Stage::of(this)) {
-    const double frame_seconds = Stage::kFrameMs / 1000.0;
-    stage->frames_not_needed(shown ? sky_item_->frames_until_moved(frame_seconds) : Stage::kMaxSleepFrames);
-  }
+  if (sky_item_) sky_item_->follow_frame(Stage::of(this), isVisible());
 }
 
 void MainScreen::on_time_answer(const QByteArray& body) {
