@@ -1,6 +1,7 @@
 // The crafting screen's hot paths. Goals: our Lanczos stamp at least 100 000 a second and
 // within 2x of Qt's smooth scaling with the same blend; a pointer event to its stroke painted
 // under 4 ms at a 900-wide window; infusion cost per point flat from 1 000 to 10 000 points.
+// Also measured: a frame in which only the clouds drift, and drawing a cloud set's pictures.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
 #include "support/fakes.h"
+#include "ui/crafting/cloud_sky.h"
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
@@ -169,6 +171,26 @@ void BM_SmallUpdatePainted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SmallUpdatePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame of the crafting screen in which only its clouds drift: the sky's two pictures and the
+// stage's cache blitted, at a 900-wide window.
+void BM_CloudsDriftFrame(benchmark::State& state) {
+  Crafting c(true);
+  c.zhifu->advance_frame(1.0 / 60);
+  c.window->viewport()->repaint();  // the first frame draws the set's pictures
+  for (auto _ : state) {
+    c.zhifu->advance_frame(1.0 / 60);
+    c.window->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_CloudsDriftFrame)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Drawing a cloud set's pictures for a 900-wide window: once per set and window size.
+void BM_CloudSetPictures(benchmark::State& state) {
+  int set = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(paint_cloud_set(set++ % kCloudSets + 1, 900.0 / 1500));
+}
+BENCHMARK(BM_CloudSetPictures)->Iterations(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Infusion of n points headless, timer ticks called back to back.
 void BM_Infusion(benchmark::State& state) {

@@ -178,6 +178,41 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_EQ(bag().zhiju_l1.value("jin"), 984);
 }
 
+// Behind the screen its own clouds drift as the main screen's sky does, one of eight sets every
+// 3500 frames; they leave the scene with the screen, and the main screen's sky shows again.
+TEST_F(CraftingUiTest, CloudsDriftBehindTheScreenAndChangeEvery3500Frames) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  open_zhifu();
+  SkyItem* clouds = zhifu->sky_item();
+  ASSERT_NE(clouds, nullptr);
+  EXPECT_EQ(clouds->scene(), window->stage()->scene());
+  EXPECT_TRUE(clouds->isVisible());
+  EXPECT_FALSE(main->sky_item()->isVisible());
+  EXPECT_LT(clouds->zValue(), 0);
+  EXPECT_GT(clouds->zValue(), main->sky_item()->zValue());
+  EXPECT_EQ(zhifu->sky().picture, 1);
+
+  tg.random.push(6);
+  const double start = zhifu->sky().offset;
+  const int counted = zhifu->sky().frame_counter;
+  for (int i = counted; i < SkyDrift::kFramesPerPicture - 1; ++i) zhifu->advance_frame(1.0 / 3499);
+  EXPECT_NEAR(zhifu->sky().offset - start, SkyDrift::kSpeed * (SkyDrift::kFramesPerPicture - 1 - counted) / 3499, 1e-6);
+  EXPECT_EQ(zhifu->sky().picture, 1);
+  zhifu->advance_frame(0);
+  EXPECT_EQ(zhifu->sky().frame_counter, 0);
+  EXPECT_EQ(zhifu->sky().picture, 6);
+  ASSERT_FALSE(tg.random.asked.empty());
+  EXPECT_EQ(tg.random.asked.back(), std::make_pair(int64_t(1), int64_t(kCloudSets)));
+  shot(QStringLiteral("zhifu_clouds_6"));
+
+  press(zhifu->close_button());
+  press(zhifu->confirm_button());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window->stage()->scene()->items().contains(clouds));
+  EXPECT_TRUE(main->sky_item()->isVisible());
+}
+
 TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   g->gongfa_curr_total_num = 5000;

@@ -12,6 +12,7 @@
 #include "core/model/lingshi.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
+#include "ui/crafting/cloud_sky.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
@@ -82,26 +83,30 @@ double covered(const QImage& img, const QColor& ground) {
   return static_cast<double>(n) / (img.width() * img.height());
 }
 
+// A picture in the resources that this QtSvg draws as written: no filters (dropped without a
+// word), no style sheets, text or linked images (they depend on what the renderer and its fonts
+// make of them), no unresolved reference. Its view box.
+QRectF expect_clean_svg(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << " is not in the resources";
+  const QByteArray source = file.readAll();
+  for (const char* skipped : {"<filter", "filter=", "<style", "<text", "<image"})
+    EXPECT_FALSE(source.contains(skipped)) << path.toStdString() << ": " << skipped;
+  SvgWarnings warnings;
+  QSvgRenderer svg(path);
+  EXPECT_TRUE(svg.isValid()) << path.toStdString();
+  EXPECT_TRUE(warnings.said.isEmpty()) << path.toStdString() << ": " << warnings.said.join('\n').toStdString();
+  return svg.viewBoxF();
+}
+
 TEST(StonePictures, EveryLevelLoadsCleanAndLooksItsOwn) {
   std::vector<QImage> seen;
   for (int64_t level = Lingshi::kMinLevel; level <= Lingshi::kMaxLevel; ++level) {
     SCOPED_TRACE(level);
     const QString path = Lingshi::pic_for_level(level);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << " is not in the resources";
-    // Kept out: this QtSvg drops filters without a word, and style sheets, text and linked
-    // images depend on what the renderer and its fonts make of them.
-    const QByteArray source = file.readAll();
-    for (const char* skipped : {"<filter", "filter=", "<style", "<text", "<image"})
-      EXPECT_FALSE(source.contains(skipped)) << skipped;
-    {
-      SvgWarnings warnings;
-      QSvgRenderer svg(path);
-      ASSERT_TRUE(svg.isValid());
-      EXPECT_FALSE(svg.viewBoxF().isEmpty());
-      EXPECT_EQ(svg.viewBoxF().width(), svg.viewBoxF().height()) << "drawn into a square slot";
-      EXPECT_TRUE(warnings.said.isEmpty()) << warnings.said.join('\n').toStdString();
-    }
+    const QRectF box = expect_clean_svg(path);
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_EQ(box.width(), box.height()) << "drawn into a square slot";
     const QImage img = render_svg(path, style::kParchment);
     // A stone, not a speck or a filled square.
     const double c = covered(img, style::kParchment);
@@ -111,6 +116,71 @@ TEST(StonePictures, EveryLevelLoadsCleanAndLooksItsOwn) {
       EXPECT_NE(img, seen[other]) << "level " << level << " looks like level " << other + 1;
     seen.push_back(img);
   }
+}
+
+// Rows in which two columns of a picture differ sharply in cover.
+int sharp_rows(const QImage& img, int a, int b) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) n += std::abs(qAlpha(img.pixel(a, y)) - qAlpha(img.pixel(b, y))) > 64;
+  return n;
+}
+
+// The crafting screen's eight cloud sets: clean pictures of the whole canvas, a sky that hides
+// what lies behind it, sets that differ, and drifting clouds that wrap round the canvas's width
+// without a cut (a cloud over one edge is drawn again over the other).
+TEST(CloudPictures, EverySetLoadsCleanCoversTheCanvasAndWraps) {
+  std::vector<QImage> seen;
+  for (int set = 1; set <= kCloudSets; ++set) {
+    SCOPED_TRACE(set);
+    for (const char* layer : {"sky", "moon", "clouds", "drift"})
+      EXPECT_EQ(expect_clean_svg(cloud_picture_path(set, QString::fromLatin1(layer))), QRectF(0, 0, 1500, 3200))
+          << layer;
+    const SkyPictures pictures = paint_cloud_set(set, 0.2);
+    ASSERT_EQ(pictures.back.size(), QSize(300, 640));
+    ASSERT_EQ(pictures.drift.size(), QSize(300, 640));
+    // The sky alone covers the canvas: nothing of the ink beneath shows.
+    QImage sky(300, 640, QImage::Format_ARGB32_Premultiplied);
+    sky.fill(Qt::transparent);
+    {
+      QPainter p(&sky);
+      QSvgRenderer(cloud_picture_path(set, QStringLiteral("sky"))).render(&p, QRectF(sky.rect()));
+    }
+    int see_through = 0;
+    for (int y = 0; y < sky.height(); ++y)
+      for (int x = 0; x < sky.width(); ++x) see_through += qAlpha(sky.pixel(x, y)) < 255;
+    EXPECT_EQ(see_through, 0);
+    // Clouds, not an empty or a filled layer.
+    const double c = covered(pictures.drift, Qt::transparent);
+    EXPECT_GT(c, 0.05);
+    EXPECT_LT(c, 0.6);
+    // Across the seam (last column, then the first again) no sharper than between any two
+    // neighbouring columns inside: a cut cloud would show a straight edge there.
+    int inside = 0;
+    for (int x = 0; x + 1 < pictures.drift.width(); ++x) inside = std::max(inside, sharp_rows(pictures.drift, x, x + 1));
+    EXPECT_LE(sharp_rows(pictures.drift, pictures.drift.width() - 1, 0), inside);
+    for (std::size_t other = 0; other < seen.size(); ++other)
+      EXPECT_NE(pictures.back, seen[other]) << "set " << set << " looks like set " << other + 1;
+    seen.push_back(pictures.back);
+  }
+}
+
+// The eight sets side by side, each as the screen shows it (back and drift), for looking at.
+TEST(CloudPictures, Snapshot) {
+  constexpr int kPad = 12;
+  const double scale = 0.16;
+  const QSize one = sky_picture_size(scale);
+  QImage sheet(kCloudSets * (one.width() + kPad) + kPad, one.height() + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(style::kParchment);
+  {
+    QPainter p(&sheet);
+    for (int set = 1; set <= kCloudSets; ++set) {
+      const SkyPictures pictures = paint_cloud_set(set, scale);
+      const QPoint at(kPad + (set - 1) * (one.width() + kPad), kPad);
+      p.drawImage(at, pictures.back);
+      p.drawImage(at, pictures.drift);
+    }
+  }
+  EXPECT_TRUE(testing::snapshot(sheet, QStringLiteral("zhifu_cloud_sets")));
 }
 
 // The stone card's gem shows the level's picture, not its drawn stand-in.

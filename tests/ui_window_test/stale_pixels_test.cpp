@@ -15,6 +15,10 @@
 #include "ui/cultivation/xiulian_panel.h"
 #include "ui/cultivation/yuansu_main_info.h"
 #include "ui/style.h"
+#include "ui/crafting/draw_pane.h"
+#include "ui/crafting/zhifu_screen.h"
+#include "core/data/zhiju_data.h"
+#include "core/tools/color_tool.h"
 
 namespace lingfu {
 namespace {
@@ -104,6 +108,40 @@ TEST_P(StalePixelsTest, TheAffinityWindowStaysCleanWhileTheRealmCardBeneathTicks
     paint();
   }
   expect_no_stale_pixel("affinity");
+}
+
+// The crafting screen paints no ground of its own: a stroke, the tallies that follow it and the
+// clouds drifting a step behind are composed over the scene's sky piece by piece.
+TEST_P(StalePixelsTest, AStrokeOverTheCloudsLeavesNothingBehind) {
+  for (auto& slot : player().all_xiulian_gongfa)
+    if (slot.second) slot.second->gongfa_curr_total_num = 5000;
+  game().bag.zhiju_pen["l1"] = {1000};
+  game().bag.zhiju_l1["paper"] = 1;
+  game().bag.zhiju_l1["jin"] = 1000;
+  main->open_zhifu();
+  auto* zhifu = window->stage()->findChild<ZhifuScreen*>();
+  ASSERT_NE(zhifu, nullptr);
+  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game().bag, 1)) {
+    if (r.is_pen()) game().global.set_select_pen_name(r.data_name, r);
+    if (r.ye_name == QStringLiteral("金"))
+      game().global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);
+    if (r.is_paper()) game().global.set_select_paper_name(r.data_name, r);
+  }
+  zhifu->press_right();
+  QTRY_COMPARE(zhifu->strip()->x(), zhifu->strip_offset());
+  paint();
+  DrawCanvas& canvas = zhifu->draw()->canvas();
+  canvas.pointer_press({200, 300});
+  paint();
+  for (int i = 1; i < 40; ++i) {
+    canvas.pointer_move({200.0 + 9 * i, 300.0 + (i % 2) * 30});
+    if (i % 8 == 0) zhifu->draw()->follow_canvas();
+    // Now and then the clouds drift a step under it.
+    if (i % 10 == 0) zhifu->advance_frame(0.1);
+    paint();
+  }
+  canvas.pointer_release();
+  expect_no_stale_pixel("stroke");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, StalePixelsTest, ::testing::Values(0.3, 0.4));

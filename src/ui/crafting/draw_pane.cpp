@@ -414,6 +414,10 @@ void info_in_buttom_panel::clear_all_info() {
 Draw::Draw(Game& game, QWidget* parent)
     : Screen(game, parent), canvas_(game.global, game.bag, game.bus, game.player, game.random()) {
   setGeometry(0, 0, 1500, 3200);
+  // The labels and the tally bar read over the drifting clouds on an ink panel of their own.
+  auto* head = new QWidget(this);
+  style::set_role(head, style::kPanel);
+  head->setGeometry(kHeadRect);
   labels_ = new QWidget(this);
   labels_->setGeometry(150, 150, 1200, 190);
   auto* row = new QHBoxLayout(labels_);

@@ -128,6 +128,7 @@ class Draw : public Screen {
   Q_OBJECT
  public:
   static constexpr QPoint kPaperPos{150, 521};
+  static constexpr QRect kHeadRect{110, 125, 1280, 385};  // under the labels and the tally bar
 
   Draw(Game& game, QWidget* parent);
 

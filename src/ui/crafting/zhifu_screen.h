@@ -2,8 +2,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "core/data/fuzhuan_data.h"
+#include "ui/crafting/cloud_sky.h"
 #include "ui/screen.h"
 
 class QLabel;
@@ -18,7 +20,8 @@ class show_has_fuzhuan_control;
 
 // The crafting screen: the tool pane, the canvas pane and the recipe pane side by side on a
 // strip, the two arrows between them, the message strip and the confirmation panel (the
-// screen's controller for everything that is no pane of its own).
+// screen's controller for everything that is no pane of its own). Behind it, in the scene, its
+// cloud sky drifts; the screen itself paints no ground.
 class ZhifuScreen : public Screen {
   Q_OBJECT
  public:
@@ -26,6 +29,7 @@ class ZhifuScreen : public Screen {
   static constexpr int kSlideMs = 180;
   static constexpr int kMessageMs = 1800;
   static constexpr int kPanelMs = 150;
+  static constexpr double kSkyZ = -90;  // above the main screen's sky, behind the stage
 
   enum class Question { None, PaperChange, Close, AdCoins, AllUnlocked, NewRecipe, Energy };
 
@@ -53,6 +57,12 @@ class ZhifuScreen : public Screen {
   // What the ad-coin question's confirmation starts: the rewarded-ad flow.
   void set_ad_request(std::function<void()> request) { ad_request_ = std::move(request); }
 
+  // One drawn frame: the clouds drift and, every 3500 frames, another set shows.
+  void advance_frame(double seconds);
+  const SkyDrift& sky() const { return sky_; }
+  // Behind the stage once the screen has shown on one; nullptr before.
+  SkyItem* sky_item() const { return sky_item_.get(); }
+
   select_control* tools() const { return tools_; }
   Draw* draw() const { return draw_; }
   show_has_fuzhuan_control* recipes() const { return recipes_; }
@@ -77,7 +87,8 @@ class ZhifuScreen : public Screen {
   void closed();
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void slide_to(int offset);
@@ -104,6 +115,8 @@ class ZhifuScreen : public Screen {
   QPushButton* confirm_;
   QPushButton* cancel_;
   QPropertyAnimation* slide_;
+  SkyDrift sky_{.picture_count = kCloudSets};
+  std::unique_ptr<SkyItem> sky_item_;
 };
 
 }  // namespace lingfu
