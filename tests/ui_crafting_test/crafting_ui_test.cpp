@@ -1,6 +1,9 @@
 #include <QFileInfo>
 #include <QScrollArea>
 
+#include "core/data/zhiju_data.h"
+#include "core/tools/color_tool.h"
+
 #include "crafting_ui_fixture.h"
 
 namespace lingfu {
@@ -211,6 +214,51 @@ TEST_F(CraftingUiTest, CloudsDriftBehindTheScreenAndChangeEvery3500Frames) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window->stage()->scene()->items().contains(clouds));
   EXPECT_TRUE(main->sky_item()->isVisible());
+}
+
+// Five inks (an unsealing talisman) give more chips than the bar is wide: dragged sideways
+// they scroll, no further than the last chip's end, and back.
+TEST_F(CraftingUiTest, TallyChipsScrollWhenDragged) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  open_zhifu();
+  right();
+  DrawTallies tallies;
+  for (const char* element : {"金", "木", "水", "火", "土"}) {
+    const QString e = QString::fromUtf8(element);
+    tallies.push_back(DrawTally{zhiju_data::ye_name_of(e, 1), color_tool::get_attr_color(e), 123456, 0});
+  }
+  has_draw_info* bar = zhifu->draw()->tally_bar();
+  bar->set_draw_info(tallies);
+  QCoreApplication::processEvents();
+  const QVector<QRect> chips = bar->chip_rects();
+  ASSERT_EQ(chips.size(), 5);
+  ASSERT_GT(chips.back().right(), has_draw_info::kBarWidth + 150) << "the last chips do not fit";
+  EXPECT_EQ(bar->chip_offset(), 0);
+
+  const auto drag = [&](double from, double to) {
+    const double y = chips[0].center().y();
+    const auto send = [&](QEvent::Type type, double x) {
+      const QPoint at = window_point(bar, QPointF(x, y));
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, QPointF(at), window->viewport()->mapToGlobal(QPointF(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(window->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, from);
+    for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10);
+    send(QEvent::MouseButtonRelease, to);
+  };
+  drag(700, 600);
+  const int moved = bar->chip_offset();
+  EXPECT_GT(moved, 60);  // about 100 game pixels, as the window maps them
+  EXPECT_LT(moved, 140);
+  drag(750, 0);
+  EXPECT_EQ(bar->chip_offset(), bar->max_chip_offset());
+  EXPECT_EQ(bar->chip_rects().back().right() + 1, has_draw_info::kBarWidth);
+  shot(QStringLiteral("zhifu_tally_chips_scrolled"));
+  drag(0, 790);
+  EXPECT_EQ(bar->chip_offset(), 0);
 }
 
 TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {

@@ -146,6 +146,7 @@ has_draw_info::has_draw_info(QWidget* parent) : QWidget(parent) {
 void has_draw_info::set_draw_info(const DrawTallies& tallies) {
   if (tallies.empty()) {
     entries_.clear();
+    chip_offset_ = 0;
     hide();
     return;
   }
@@ -163,34 +164,68 @@ void has_draw_info::set_draw_info(const DrawTallies& tallies) {
   }
   for (Entry& e : next) e.width = sum > 0 ? static_cast<int>(e.num * kBarWidth / sum) : 0;
   entries_ = std::move(next);
+  // Growing numbers keep the chips where the player scrolled them, within the new ends.
+  chip_offset_ = std::clamp(chip_offset_, 0, max_chip_offset());
   show();
   update();
+}
+
+QVector<QRect> has_draw_info::chip_rects() const {
+  const QFontMetrics metrics(style::game_font(style::kFontSmall));
+  QVector<QRect> out;
+  int x = -chip_offset_;
+  for (const Entry& e : entries_) {
+    const int w = metrics.horizontalAdvance(e.element + QString::number(e.num)) + kChipPadding;
+    out.append(QRect(x, kSegmentHeight + 12, w, kBarHeight - kSegmentHeight - 14));
+    x += w + kChipGap;
+  }
+  return out;
+}
+
+int has_draw_info::max_chip_offset() const {
+  const QVector<QRect> chips = chip_rects();
+  if (chips.isEmpty()) return 0;
+  return std::max(0, chips.back().right() + 1 + chip_offset_ - kBarWidth);
+}
+
+void has_draw_info::set_chip_offset(int offset) {
+  offset = std::clamp(offset, 0, max_chip_offset());
+  if (offset == chip_offset_) return;
+  chip_offset_ = offset;
+  update(QRect(0, kSegmentHeight, kBarWidth, kBarHeight - kSegmentHeight));
+}
+
+void has_draw_info::mousePressEvent(QMouseEvent* e) {
+  // Sideways drags over the chips scroll them; the bar above stays.
+  drag_from_ = e->position().x();
+  drag_offset_ = chip_offset_;
+  e->accept();
+}
+
+void has_draw_info::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() & Qt::LeftButton) set_chip_offset(drag_offset_ - static_cast<int>(e->position().x() - drag_from_));
 }
 
 void has_draw_info::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   int x = 0;
-  const int seg_h = 50;
   for (const Entry& e : entries_) {
-    p.fillRect(QRect(x, 0, e.width, seg_h), e.color);
+    p.fillRect(QRect(x, 0, e.width, kSegmentHeight), e.color);
     x += e.width;
   }
   p.setPen(QPen(style::kGold, 3));
-  p.drawRect(QRect(0, 0, kBarWidth - 1, seg_h));
+  p.drawRect(QRect(0, 0, kBarWidth - 1, kSegmentHeight));
   // Chips under the bar.
   p.setFont(style::game_font(style::kFontSmall));
-  int cx = 0;
-  for (const Entry& e : entries_) {
-    const QString text = e.element + QString::number(e.num);
-    const int w = p.fontMetrics().horizontalAdvance(text) + 30;
-    const QRect chip(cx, seg_h + 12, w, kBarHeight - seg_h - 14);
+  const QVector<QRect> chips = chip_rects();
+  for (qsizetype i = 0; i < chips.size(); ++i) {
+    const Entry& e = entries_[i];
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 20, 30, 200));
-    p.drawRoundedRect(chip, 20, 20);
+    p.drawRoundedRect(chips[i], 20, 20);
     p.setPen(e.color);
-    p.drawText(chip, Qt::AlignCenter, text);
-    cx += w + 10;
+    p.drawText(chips[i], Qt::AlignCenter, e.element + QString::number(e.num));
   }
 }
 

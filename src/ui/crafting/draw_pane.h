@@ -35,12 +35,15 @@ class PaperView : public QWidget {
 };
 
 // The tally bar: one segment per element in its ink's colour, 800 wide together, and a chip
-// with the element and its count.
+// with the element and its count. Chips that do not fit scroll when dragged sideways.
 class has_draw_info : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kBarWidth = 800;
   static constexpr int kBarHeight = 130;
+  static constexpr int kSegmentHeight = 50;
+  static constexpr int kChipPadding = 30;
+  static constexpr int kChipGap = 10;
 
   struct Entry {
     QString element;
@@ -51,12 +54,23 @@ class has_draw_info : public QWidget {
   explicit has_draw_info(QWidget* parent);
   void set_draw_info(const DrawTallies& tallies);
   const QVector<Entry>& entries() const { return entries_; }
+  // Where each chip lies in the bar, scrolled.
+  QVector<QRect> chip_rects() const;
+  int chip_offset() const { return chip_offset_; }
+  // How far the chips scroll: 0 while they all fit.
+  int max_chip_offset() const;
+  void set_chip_offset(int offset);
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
   QVector<Entry> entries_;
+  int chip_offset_ = 0;
+  double drag_from_ = 0;
+  int drag_offset_ = 0;
 };
 
 // Under the canvas: the drawing's composition, the infusion progress, the player's energy and
