@@ -1,5 +1,6 @@
-// The bag's stone tab with 10 000 opened stones, offscreen at the default window size.
-// Goals: opening the tab under 100 ms; a scrolling frame under 4 ms. Wall time per iteration.
+// The bag's stone tab with 10 and with 10 000 opened stones, offscreen at the default window
+// size. Goals: opening the tab under 100 ms; a scrolling frame under 4 ms. Wall time per
+// iteration.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,17 +17,18 @@
 #include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
+#include "window_bench.h"
 
 namespace {
 
 using namespace lingfu;
 
-constexpr int kStones = 10000;
-
 struct Scene {
-  Scene() {
+  explicit Scene(int stones) {
     style::load_game_font();
-    for (int i = 0; i < kStones; ++i) {
+    // Some weeks in: sealed stones of every level, so even ten opened ones leave a page to scroll.
+    for (int64_t level = 1; level <= 9; ++level) t.game->bag.lingshi_not_open[BagInfo::level_key(level)] = 100;
+    for (int i = 0; i < stones; ++i) {
       auto s = std::make_shared<Lingshi>(t.game->saves(), 1 + i % 9);
       s->lingshi_is_open = true;
       s->lingshi_tier = 1 + i % 4;
@@ -58,7 +60,7 @@ struct Scene {
 };
 
 void BM_OpenBagStoneTab(benchmark::State& state) {
-  Scene s;
+  Scene s(int(state.range(0)));
   for (auto _ : state) {
     s.open();
     state.PauseTiming();
@@ -66,33 +68,26 @@ void BM_OpenBagStoneTab(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenBagStoneTab)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenBagStoneTab)->Arg(10)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A finger's drag: 40 game pixels a frame down the list, bound cards rebound as rows come in.
+// A finger's drag: 40 game pixels a frame down the list and back, cards rebound as rows come
+// in, and the window painted as the player sees it.
 void BM_ScrollBagStoneTab(benchmark::State& state) {
-  Scene s;
+  Scene s(int(state.range(0)));
   BagLingshiPage* page = s.open();
   QScrollBar* bar = page->scroll_area()->verticalScrollBar();
-  int value = 0;
+  int step = 40;
   for (auto _ : state) {
-    value = (value + 40) % bar->maximum();
-    bar->setValue(value);
+    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+    bar->setValue(bar->value() + step);
     QApplication::processEvents();
     s.window->viewport()->repaint();
   }
-  state.counters["cards"] = page->list()->pool_size();
+  state.counters["reach"] = bar->maximum();
+  state.counters["cards"] = page->lingshi_cards().size();
 }
-BENCHMARK(BM_ScrollBagStoneTab)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollBagStoneTab)->Arg(10)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb measures a real window).
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LINGFU_SILENT", "1");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_window_benchmarks(argc, argv); }
