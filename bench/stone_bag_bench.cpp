@@ -11,7 +11,7 @@
 
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/recycled_grid.h"
+#include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/bag_screen.h"
 #include "ui/main/main_screen.h"

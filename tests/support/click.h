@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <string>
 
@@ -93,6 +95,22 @@ inline void click(QAbstractButton* b) {
   ASSERT_NE(hit, nullptr) << name << " is covered by " << item;
   ASSERT_TRUE(hit == b || b->isAncestorOf(hit)) << name << " is covered by " << describe(hit);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A finger's drag through the window: pressed at the middle of `w`, moved by `dy` viewport
+// pixels in four steps, lifted.
+inline void drag(const QWidget* w, int dy) {
+  QGraphicsView* view = view_of(w);
+  ASSERT_NE(view, nullptr) << describe(w) << " is not in a game window";
+  QWidget* vp = view->viewport();
+  const QPoint from = point_in_view(w);
+  QTest::mousePress(vp, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    const QPointF at(from + QPoint(0, dy * step / 4));
+    QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &move);
+  }
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, from + QPoint(0, dy));
 }
 
 }  // namespace lingfu::testing

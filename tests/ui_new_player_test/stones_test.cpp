@@ -3,8 +3,8 @@
 #include <QSlider>
 
 #include "new_player_fixture.h"
-#include "ui/recycled_grid.h"
 #include "ui/main/alert_box.h"
+#include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/bag_screen.h"
 #include "ui/widgets/gongfa_card.h"
@@ -160,7 +160,7 @@ TEST_F(NewPlayerStonesTest, UnsealsFeedsExchangesAndFindsItAllAfterARestart) {
   stones = work_screen<BagScreen>()->lingshi_page();
   QCoreApplication::processEvents();
   EXPECT_EQ(stones->heading()->text(), QStringLiteral("灵石·已解灵"));
-  EXPECT_EQ(stones->list()->count(), 20);
+  EXPECT_EQ(stones->scroll_area()->count(), 20);
   EXPECT_EQ(stones->stock_count_label(1)->text(),
             QStringLiteral("数量：%1").arg(bag->lingshi_not_open.value("l1")));
   shot(QStringLiteral("play_stones_4_after_restart"));

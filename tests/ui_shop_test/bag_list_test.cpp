@@ -43,18 +43,6 @@ class BagListTest : public ShopUiTest {
     const QPoint on_stage = w->mapTo(window->stage(), w->rect().center());
     return window->mapFromScene(QPointF(on_stage));
   }
-  // A finger drag through the window from `w`'s middle by `dy` device pixels.
-  void drag(QWidget* w, int dy) {
-    const QPoint from = window_point(w);
-    QTest::mousePress(window->viewport(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, dy * step / 4)),
-                       window->viewport()->mapToGlobal(QPointF(from + QPoint(0, dy * step / 4))),
-                       Qt::NoButton, Qt::LeftButton, {});
-      QCoreApplication::sendEvent(window->viewport(), &move);
-    }
-    QTest::mouseRelease(window->viewport(), Qt::LeftButton, {}, from + QPoint(0, dy));
-  }
 };
 
 TEST_F(BagListTest, ManyBooksMakeCardsOnlyForTheRowsInView) {
@@ -90,11 +78,11 @@ TEST_F(BagListTest, FingerDragScrollsAndTheDetailButtonOfARecycledCardAnswers) {
 
   // Dragging a card up by 100 window pixels moves the list with the finger, in game pixels.
   const double scale = window->transform().m11();
-  drag(page->cards().front(), -100);
+  testing::drag(page->cards().front(), -100);
   const int moved = list->verticalScrollBar()->value();
   EXPECT_NEAR(moved, 100 / scale, 2);
   // From the middle of the list, card or gap, again and again: cards leave and come back.
-  for (int i = 0; i < 8; ++i) drag(list->viewport(), -200);
+  for (int i = 0; i < 8; ++i) testing::drag(list->viewport(), -200);
   EXPECT_GT(list->verticalScrollBar()->value(), moved);
   QCoreApplication::processEvents();
   expect_cards_match_rows(page);

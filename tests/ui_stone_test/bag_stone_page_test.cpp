@@ -2,8 +2,11 @@
 #include <QScrollBar>
 
 #include "stone_fixture.h"
-#include "ui/recycled_grid.h"
+#include "support/pictures.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
+#include "ui/shop/shop_fuzhuan_page.h"
+#include "ui/shop/shop_lingshi_page.h"
+#include "ui/stage.h"
 
 namespace lingfu {
 namespace {
@@ -111,25 +114,19 @@ TEST_F(BagStonePageTest, BoughtTalismansGoFirstAndTheMarkerTellsOfMadeOnes) {
 }
 
 TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
-  for (int i = 0; i < 2000; ++i) {
-    auto s = std::make_shared<Lingshi>(game().saves(), 1 + i % 9);
-    s->lingshi_is_open = true;
-    s->lingshi_tier = 1;
-    s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 100 + i;
-    s->lingshi_give_lingqi = 1;
-    bag().lingshi_has_open.push_back(s);
-  }
+  add_opened_stones(2000);
   BagLingshiPage* page = open_bag_stones();
   QCoreApplication::processEvents();
-  RecycledGrid* list = page->list();
+  RecyclerList* list = page->scroll_area();
   EXPECT_EQ(list->count(), 2000);
-  EXPECT_LT(list->pool_size(), 60);
+  EXPECT_LT(list->content()->findChildren<XiulianLingshiCard*>().size(), 60);
   QList<XiulianLingshiCard*> cards = page->lingshi_cards();
   ASSERT_FALSE(cards.isEmpty());
   EXPECT_EQ(cards.front()->lingshi(), bag().lingshi_has_open[0]);
 
-  QScrollBar* bar = page->scroll_area()->verticalScrollBar();
+  QScrollBar* bar = list->verticalScrollBar();
   bar->setValue(bar->maximum());
+  list->settle();  // the finger lifts
   QCoreApplication::processEvents();
   cards = page->lingshi_cards();
   ASSERT_FALSE(cards.isEmpty());
@@ -137,7 +134,7 @@ TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
   EXPECT_EQ(cards.back()->amount_label()->text(), QStringLiteral("2099/2099"));
   for (XiulianLingshiCard* c : cards) {
     EXPECT_TRUE(c->isVisible());
-    EXPECT_EQ(c->lingshi(), bag().lingshi_has_open[static_cast<size_t>(list->index_of(c))]);
+    EXPECT_EQ(c->lingshi(), bag().lingshi_has_open[static_cast<size_t>(list->item_of(c))]);
   }
 
   // A stone in view runs dry: it leaves the list and the cards close ranks.
@@ -149,6 +146,70 @@ TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
   cards = page->lingshi_cards();
   EXPECT_EQ(cards.back()->lingshi(), bag().lingshi_has_open.back());
   for (XiulianLingshiCard* c : cards) EXPECT_NE(c->lingshi(), last);
+}
+
+// While the page moves, its stock cards and its stones show as pictures of themselves; what the
+// window shows then is what the live page shows once it settles, give or take the filtering of
+// a fractional pixel at the edges.
+TEST_F(BagStonePageTest, AMovingPageLooksLikeTheSettledOne) {
+  add_opened_stones(200);
+  BagLingshiPage* page = open_bag_stones();
+  RecyclerList* list = page->scroll_area();
+  window->stage()->stop_frames();  // the sky stands still between the two pictures
+  QCoreApplication::processEvents();
+  // Seen at a third of the size, edges drawn a fraction of a pixel apart agree; a card or a
+  // stock card missing, misplaced or showing another stone does not.
+  const auto small = [](const QImage& i) {
+    return i.scaled(i.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  };
+  // The last stock cards over the first stones; then stones whose cards are bound while moving.
+  for (int at : {300, 2500}) {
+    SCOPED_TRACE(at);
+    list->verticalScrollBar()->setValue(at);
+    ASSERT_TRUE(list->moving());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->heading()->isVisible());
+    for (XiulianLingshiCard* c : page->lingshi_cards()) EXPECT_FALSE(c->isVisible());
+    const QImage moving = testing::painted_picture(*window);
+    if (at == 300) {
+      EXPECT_TRUE(save_snapshot(moving, testing::snapshot_dir(), QStringLiteral("bag_lingshi_moving")));
+    }
+    list->settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->heading()->isVisible());
+    for (XiulianLingshiCard* c : page->lingshi_cards()) EXPECT_TRUE(c->isVisible());
+    const testing::PictureDiff d =
+        testing::compare_pictures(small(moving), small(testing::painted_picture(*window)), 48);
+    EXPECT_LT(d.pixels, moving.width() * moving.height() / 9 / 200) << d.pixels;
+  }
+}
+
+// In the game's window a drag that starts on a card's face (not its button) scrolls each stone
+// page with the finger.
+TEST_F(BagStonePageTest, AFingerDragOnEveryStonePageScrollsIt) {
+  add_opened_stones(40);
+  const double scale = window->transform().m11();
+  const auto expect_drag_scrolls = [&](RecyclerList* list, QWidget* face, const char* page) {
+    SCOPED_TRACE(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->verticalScrollBar()->value(), 0);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 150 / scale);
+    testing::drag(face, -150);
+    EXPECT_NEAR(list->verticalScrollBar()->value(), 150 / scale, 2);
+    EXPECT_FALSE(list->moving());  // the finger is off: the live page is back
+  };
+  BagLingshiPage* stones = open_bag_stones();
+  expect_drag_scrolls(stones->scroll_area(), stones->stock_count_label(1), "bag");
+
+  ShopScreen* shop = open_shop(ShopScreen::kLingshiTab);
+  ShopLingshiPage* exchange = shop->lingshi_page();
+  click(exchange->expand_button());
+  click(exchange->level_button(3));  // the panel below leaves the page less room
+  expect_drag_scrolls(exchange->scroll_area(), exchange->line(0), "shop stones");
+
+  click(shop->tab_button(ShopScreen::kFuzhuanTab));
+  ShopFuzhuanPage* talismans = shop->fuzhuan_page();
+  expect_drag_scrolls(talismans->scroll_area(), talismans->cards()[0]->price_label(), "shop talismans");
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ namespace {
 
 using ShopStonePagesTest = StoneUiTest;
 
-// The player drags the page until the level's row shows.
+// The player drags the page until the level's row shows, and lifts the finger.
 void drag_into_view(ShopLingshiPage* page, int64_t level) {
   QCoreApplication::processEvents();
   page->scroll_area()->ensureWidgetVisible(page->level_row(level));
+  page->scroll_area()->settle();
 }
 
 TEST_F(ShopStonePagesTest, StonePageLinesExpandAndTheExchangePanel) {

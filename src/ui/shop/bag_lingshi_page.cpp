@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,11 +13,11 @@
 #include "core/model/lingshi.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/recycled_grid.h"
-#include "ui/scoll_tool.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
-#include "ui/widgets/xiulian_widgets.h"
+#include "ui/recycler_list.h"
+#include "ui/shop/page_column.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -156,31 +155,25 @@ void JielingWindow::on_jieling_button_clicked() {
 BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
     : Screen(game, parent),
       made_(made_jielingfu_of(game)),
-      scroll_(new QScrollArea(this)),
       heading_(new QLabel),
-      list_(nullptr),
       window_(new JielingWindow(game, made_.get(), this)) {
   setObjectName(QStringLiteral("bag_lingshi_page"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(20);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(12, 0, 28, 40);
-  col->setSpacing(30);
+  const PageColumn page(this, 30);
+  list_ = page.list;
+  QWidget* header = page.header;
+  // The opened stones follow the heading at the column's spacing.
+  page.column->setContentsMargins(0, 0, 0, page.column->spacing());
 
-  auto* sealed_title = new QLabel(QStringLiteral("灵石·未解灵"), content);
+  auto* sealed_title = new QLabel(QStringLiteral("灵石·未解灵"), header);
   style::set_role(sealed_title, style::kTitle);
   sealed_title->setAlignment(Qt::AlignCenter);
-  col->addWidget(sealed_title);
+  page.column->addWidget(sealed_title);
 
   stock_grid_ = new QGridLayout;
   stock_grid_->setSpacing(30);
   for (int64_t level = 1; level <= 9; ++level) {
     Stock& s = stocks_[static_cast<size_t>(level - 1)];
-    s.card = new QWidget(content);
+    s.card = new QWidget(header);
     style::set_role(s.card, style::kCard);
     s.card->setFixedSize(420, 470);
     auto* c = new QVBoxLayout(s.card);
@@ -202,36 +195,28 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
     s.button->setFixedHeight(100);
     c->addWidget(s.button);
     connect(s.button, &QPushButton::clicked, this, [this, level] { on_unseal_pressed(level); });
-    Scoll_tool::follow(s.card, scroll_);
   }
-  col->addLayout(stock_grid_);
+  page.column->addLayout(stock_grid_);
 
-  heading_->setParent(content);
+  heading_->setParent(header);
   style::set_role(heading_, style::kTitle);
   heading_->setAlignment(Qt::AlignCenter);
-  col->addWidget(heading_);
+  page.column->addWidget(heading_);
 
-  list_ = new RecycledGrid(
-      XiulianLingshiCard::kSize, kColumns, kCardGap,
-      [this](QWidget* parent) {
-        auto* card = new XiulianLingshiCard(game_, parent);
+  list_->set_columns(kColumns, XiulianLingshiCard::kSize);
+  list_->set_spacing(kCardGap);
+  list_->set_rows(
+      [this](QWidget* content) {
+        auto* card = new XiulianLingshiCard(game_, content);
         card->set_recycled(true);
-        Scoll_tool::follow(card, scroll_);
         return card;
       },
-      [this](QWidget* cell, int index) {
+      [this](QWidget* cell, int item) {
         const LingshiList& opened = game_.bag.lingshi_has_open;
-        if (index < static_cast<int>(opened.size()))
-          static_cast<XiulianLingshiCard*>(cell)->set_lingshi_info(opened[static_cast<size_t>(index)]);
-      },
-      content);
-  col->addWidget(list_, 0, Qt::AlignHCenter);
-  col->addStretch(1);
-  scroll_->setWidget(content);
-  Scoll_tool::follow(content, scroll_);
-  list_->follow(scroll_);
-  outer->addWidget(scroll_, 1);
-  outer->addWidget(window_);
+        if (item < static_cast<int>(opened.size()))
+          static_cast<XiulianLingshiCard*>(cell)->set_lingshi_info(opened[static_cast<size_t>(item)]);
+      });
+  page.outer->addWidget(window_);
   window_->hide();
 
   connect(window_, &JielingWindow::unsealed, this, &BagLingshiPage::set_lingshi_info);
@@ -247,7 +232,7 @@ void BagLingshiPage::set_made_jielingfu(std::unique_ptr<MadeJielingfu> made) {
 
 QList<XiulianLingshiCard*> BagLingshiPage::lingshi_cards() const {
   QList<XiulianLingshiCard*> out;
-  for (QWidget* w : list_->cells_in_view()) out.append(static_cast<XiulianLingshiCard*>(w));
+  for (QWidget* w : list_->shown()) out.append(static_cast<XiulianLingshiCard*>(w));
   return out;
 }
 
@@ -259,7 +244,6 @@ void BagLingshiPage::set_has_open_lingshi_info() {
 }
 
 void BagLingshiPage::set_lingshi_info() {
-  set_has_open_lingshi_info();
   // The shown cards fill the grid in level order, three to a row.
   for (const Stock& s : stocks_) stock_grid_->removeWidget(s.card);
   int at = 0;
@@ -273,6 +257,8 @@ void BagLingshiPage::set_lingshi_info() {
       ++at;
     }
   }
+  // Last, so a list that is moving draws its header's picture with the new stock.
+  set_has_open_lingshi_info();
 }
 
 void BagLingshiPage::on_unseal_pressed(int64_t level) {
@@ -282,7 +268,7 @@ void BagLingshiPage::on_unseal_pressed(int64_t level) {
     unseal_button(level)->setText(LingshiBagView::kCancelText);
     window_->show_jieling_info(level);
     // The window takes the foot of the page; keep the pressed card in sight above it.
-    QTimer::singleShot(0, this, [this, level] { scroll_->ensureWidgetVisible(stock_card(level), 0, 20); });
+    QTimer::singleShot(0, this, [this, level] { list_->ensureWidgetVisible(stock_card(level), 0, 20); });
   } else {
     window_->hide();
   }

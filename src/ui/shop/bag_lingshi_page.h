@@ -9,13 +9,12 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 
 namespace lingfu {
 
-class RecycledGrid;
+class RecyclerList;
 class XiulianGem;
 class XiulianLingshiCard;
 
@@ -90,8 +89,9 @@ class BagLingshiPage : public Screen {
   QPushButton* unseal_button(int64_t level) const { return stocks_[static_cast<size_t>(level - 1)].button; }
   JielingWindow* window() const { return window_; }
   QLabel* heading() const { return heading_; }
-  RecycledGrid* list() const { return list_; }
-  QScrollArea* scroll_area() const { return scroll_; }
+  // The page's scrolling list: the stock cards and the heading its header, the opened stones
+  // its items.
+  RecyclerList* scroll_area() const { return list_; }
   // The stone cards made for the rows in view, in list order.
   QList<XiulianLingshiCard*> lingshi_cards() const;
 
@@ -110,11 +110,10 @@ class BagLingshiPage : public Screen {
   void schedule_list_refresh();
 
   std::unique_ptr<MadeJielingfu> made_;
-  QScrollArea* scroll_;
+  RecyclerList* list_ = nullptr;
   std::array<Stock, 9> stocks_{};
   QGridLayout* stock_grid_;
   QLabel* heading_;
-  RecycledGrid* list_;
   JielingWindow* window_;
   bool refresh_pending_ = false;
 };

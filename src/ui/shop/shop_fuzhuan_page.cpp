@@ -3,16 +3,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
 #include "core/game.h"
 #include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/scoll_tool.h"
-#include "ui/widgets/xiulian_widgets.h"
+#include "ui/shop/page_column.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -60,27 +59,15 @@ void JielingfuCard::refresh() {
   price_->setText(v.price_text);
 }
 
-ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent)
-    : Screen(game, parent), scroll_(new QScrollArea(this)) {
+ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent) : Screen(game, parent) {
   setObjectName(QStringLiteral("shop_fuzhuan_page"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(12, 0, 28, 40);
-  col->setSpacing(30);
+  const PageColumn page(this, 30);
+  scroll_ = page.list;
   for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
-    auto* c = new JielingfuCard(game, std::move(f), content);
-    Scoll_tool::follow(c, scroll_);
-    col->addWidget(c);
+    auto* c = new JielingfuCard(game, std::move(f), page.header);
+    page.column->addWidget(c);
     cards_.append(c);
   }
-  col->addStretch(1);
-  scroll_->setWidget(content);
-  Scoll_tool::follow(content, scroll_);
-  outer->addWidget(scroll_);
 }
 
 }  // namespace lingfu

@@ -6,9 +6,10 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace lingfu {
+
+class RecyclerList;
 
 // One unsealing talisman offered for stones: name, description, how many the bag holds, the
 // price and the buy button.
@@ -41,10 +42,10 @@ class ShopFuzhuanPage : public Screen {
  public:
   explicit ShopFuzhuanPage(Game& game, QWidget* parent = nullptr);
   const QList<JielingfuCard*>& cards() const { return cards_; }
-  QScrollArea* scroll_area() const { return scroll_; }
+  RecyclerList* scroll_area() const { return scroll_; }
 
  private:
-  QScrollArea* scroll_;
+  RecyclerList* scroll_ = nullptr;
   QList<JielingfuCard*> cards_;
 };
 

@@ -3,16 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/game.h"
 #include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/scoll_tool.h"
-#include "ui/widgets/xiulian_widgets.h"
+#include "ui/recycler_list.h"
+#include "ui/shop/page_column.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -97,20 +97,12 @@ void ExchangePanel::refresh() {
 }
 
 ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
-    : Screen(game, parent),
-      scroll_(new QScrollArea(this)),
-      expand_(new QPushButton(kExpandText)),
-      panel_(new ExchangePanel(game, this)) {
+    : Screen(game, parent), expand_(new QPushButton(kExpandText)), panel_(new ExchangePanel(game, this)) {
   setObjectName(QStringLiteral("shop_lingshi_page"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(20);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget;
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(12, 0, 28, 40);
-  col->setSpacing(20);
+  const PageColumn page(this, 20);
+  scroll_ = page.list;
+  QWidget* content = page.header;
+  QVBoxLayout* col = page.column;
 
   auto* coins = new QWidget(content);
   style::set_role(coins, style::kPanel);
@@ -119,7 +111,6 @@ ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
   for (int i = 0; i < 2; ++i) {
     auto* l = text_label(coins, style::kFontBody, style::kGold, i == 0);
     coins_col->addWidget(l);
-    Scoll_tool::follow(l, scroll_);
   }
   col->addWidget(coins);
 
@@ -142,7 +133,6 @@ ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
     b->setFixedSize(230, 110);
     h->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, level] { select_level(level); });
-    Scoll_tool::follow(row, scroll_);
     stock_labels[static_cast<size_t>(level - 1)] = text;
     rows_[static_cast<size_t>(level - 1)] = row;
     level_buttons_[static_cast<size_t>(level - 1)] = b;
@@ -153,12 +143,8 @@ ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
   expand_->setParent(content);
   expand_->setFixedHeight(110);
   col->addWidget(expand_);
-  col->addStretch(1);
-  scroll_->setWidget(content);
-  Scoll_tool::follow(content, scroll_);
-  outer->addWidget(scroll_, 1);
   panel_->setFixedHeight(760);
-  outer->addWidget(panel_);
+  page.outer->addWidget(panel_);
   panel_->hide();
 
   connect(expand_, &QPushButton::clicked, this, [this] { set_expanded(!expanded_); });

@@ -6,10 +6,10 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace lingfu {
 
+class RecyclerList;
 class XiulianGem;
 
 // The exchange panel of one stone level: breaking a stone of the level above into ten, and
@@ -67,7 +67,7 @@ class ShopLingshiPage : public Screen {
   QWidget* level_row(int64_t level) const { return rows_[static_cast<size_t>(level - 1)]; }
   QPushButton* expand_button() const { return expand_; }
   ExchangePanel* panel() const { return panel_; }
-  QScrollArea* scroll_area() const { return scroll_; }
+  RecyclerList* scroll_area() const { return scroll_; }
 
   // Collapsed, the page shows the first levels only.
   static constexpr int kCollapsedLevels = 5;
@@ -79,7 +79,7 @@ class ShopLingshiPage : public Screen {
   void showEvent(QShowEvent*) override;
 
  private:
-  QScrollArea* scroll_;
+  RecyclerList* scroll_ = nullptr;
   QList<QLabel*> lines_;  // nine levels, then the ad coins and the day's level
   std::array<QWidget*, 9> rows_{};
   std::array<QPushButton*, 9> level_buttons_{};
