@@ -111,6 +111,15 @@ TEST_F(BagStonePageTest, BoughtTalismansGoFirstAndTheMarkerTellsOfMadeOnes) {
   EXPECT_EQ(w->count_label()->text(), QStringLiteral("数量：2"));
   // Drawn again with the slider at 1: only made talismans are left, so the marker shows.
   EXPECT_TRUE(w->marker()->isVisible());
+
+  // Opened anew and pressed at once, it spends the one talisman the selection shows.
+  click(w->close_button());
+  click(page->unseal_button(1));
+  EXPECT_EQ(w->selected_label()->text(), QStringLiteral("已选1张解灵符"));
+  click(w->unseal_button());
+  EXPECT_EQ(fake->used, 2);
+  EXPECT_EQ(bag().lingshi_has_open.size(), 30u);
+  EXPECT_EQ(bag().lingshi_not_open.value("l1"), 10);
 }
 
 TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
