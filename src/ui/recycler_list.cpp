@@ -105,11 +105,31 @@ void RecyclerList::settle() {
 }
 
 void RecyclerList::paint_pictures(QPainter& p) {
-  // Each picture was drawn at the window's scale, so laid over its widget it meets the device
-  // pixels nearly one to one (a widget's painter inside the game's window cannot be reset to
-  // device pixels: it is redirected into the stage's cache).
-  for (auto it = pictures_.cbegin(); it != pictures_.cend(); ++it)
-    p.drawPixmap(QRectF(it.key()->geometry()), it->pixmap, QRectF(it->pixmap.rect()));
+  // Each picture was drawn at the window's scale. Laid at whole device pixels, one to one, it is
+  // copied as it is, several times cheaper than filtering it onto the fraction of a pixel where
+  // its widget stands, and at most half a pixel off while the list moves. (The painter's own
+  // transform ends at the stage's cache: the device's transform is the one that reaches the
+  // pixels.)
+  const QTransform to_device = p.deviceTransform();
+  bool invertible = false;
+  const QTransform from_device = to_device.inverted(&invertible);
+  bool one_to_one = invertible && to_device.type() <= QTransform::TxScale;
+  for (auto it = pictures_.cbegin(); it != pictures_.cend() && one_to_one; ++it)
+    one_to_one = qFuzzyCompare(it->scale, to_device.m11()) && qFuzzyCompare(it->scale, to_device.m22());
+  if (!one_to_one) {
+    // Drawn at another scale (the window was resized while the list moved): fitted to its widget.
+    for (auto it = pictures_.cbegin(); it != pictures_.cend(); ++it)
+      p.drawPixmap(QRectF(it.key()->geometry()), it->pixmap, QRectF(it->pixmap.rect()));
+    return;
+  }
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (auto it = pictures_.cbegin(); it != pictures_.cend(); ++it) {
+    const QPointF at = to_device.map(QPointF(it.key()->pos()));
+    const QRectF device(QPointF(qRound(at.x()), qRound(at.y())), QSizeF(it->pixmap.size()));
+    p.drawPixmap(from_device.mapRect(device), it->pixmap, QRectF(it->pixmap.rect()));
+  }
+  p.restore();
 }
 
 void RecyclerList::picture_header_in_view(bool again) {

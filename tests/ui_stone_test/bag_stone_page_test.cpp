@@ -158,8 +158,8 @@ TEST_F(BagStonePageTest, ThousandsOfStonesMakeCardsOnlyForTheRowsInView) {
 }
 
 // While the page moves, its stock cards and its stones show as pictures of themselves; what the
-// window shows then is what the live page shows once it settles, give or take the filtering of
-// a fractional pixel at the edges.
+// window shows then is what the live page shows once it settles, give or take half a pixel of
+// placement and the smoothing of the stones' pictures.
 TEST_F(BagStonePageTest, AMovingPageLooksLikeTheSettledOne) {
   add_opened_stones(200);
   BagLingshiPage* page = open_bag_stones();
@@ -189,7 +189,7 @@ TEST_F(BagStonePageTest, AMovingPageLooksLikeTheSettledOne) {
     for (XiulianLingshiCard* c : page->lingshi_cards()) EXPECT_TRUE(c->isVisible());
     const testing::PictureDiff d =
         testing::compare_pictures(small(moving), small(testing::painted_picture(*window)), 48);
-    EXPECT_LT(d.pixels, moving.width() * moving.height() / 9 / 200) << d.pixels;
+    EXPECT_LT(d.pixels, moving.width() * moving.height() / 9 / 100) << d.pixels;
   }
 }
 
