@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -85,6 +86,37 @@ bool write_all_at(int fd, const QByteArray& bytes) {
   return true;
 }
 
+// Seals a payload for a save path with the directory's master key (reads nothing else, so
+// several threads may seal at once).
+QByteArray seal_v2(const unsigned char* master_key, const QByteArray& master_salt, const QString& save_path,
+                   const QByteArray& payload) {
+  QByteArray out;
+  out.resize(static_cast<qsizetype>(kV2HeaderBytes + static_cast<size_t>(payload.size()) + kTagBytes));
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
+  std::memcpy(p, kMagic, sizeof kMagic);
+  p[sizeof kMagic] = kV2;
+  std::memcpy(p + kSaltAt, master_salt.constData(), kSaltBytes);
+  randombytes_buf(p + kFileSaltAt, kSaltBytes + kNonceBytes);  // the file salt, then the nonce
+  unsigned char subkey[kKeyBytes];
+  crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, master_key, kKeyBytes);
+  QByteArray ad(reinterpret_cast<const char*>(p), kV2HeaderBytes);
+  ad.append(save_path.toUtf8());
+  unsigned long long clen = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      p + kV2HeaderBytes, &clen, bytes_of(payload), static_cast<unsigned long long>(payload.size()),
+      bytes_of(ad), static_cast<unsigned long long>(ad.size()), nullptr, p + kV2NonceAt, subkey);
+  sodium_memzero(subkey, sizeof subkey);
+  return out;
+}
+
+// Drops what lies past `size`. A file already that long is left alone: a truncation to the same
+// size still makes the file system look for blocks to free.
+bool cut_to(int fd, off_t size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  return st.st_size == size || ::ftruncate(fd, size) == 0;
+}
+
 // Renames within a directory without ever replacing what is already at `to`.
 bool rename_no_replace(int dir_fd, const char* from, const char* to) {
   if (::renameat2(dir_fd, from, dir_fd, to, RENAME_NOREPLACE) == 0) return true;
@@ -102,7 +134,7 @@ bool rename_no_replace(int dir_fd, const char* from, const char* to) {
 // Opens a file for reading without following a link or blocking on a pipe, and reads it whole
 // when it is a regular file no larger than the cap.
 enum class Got { Ok, Missing, Damaged, Unreadable };
-Got read_capped(int dir_fd, const char* name, qint64 cap, QByteArray* bytes) {
+Got read_capped(int dir_fd, const char* name, qint64 cap, QByteArray* bytes, struct stat* st_out = nullptr) {
   Fd fd(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT) return Got::Missing;
@@ -129,6 +161,7 @@ Got read_capped(int dir_fd, const char* name, qint64 cap, QByteArray* bytes) {
   if (got > cap) return Got::Damaged;
   out.truncate(got);
   *bytes = std::move(out);
+  if (st_out) *st_out = st;
   return Got::Ok;
 }
 
@@ -149,18 +182,24 @@ bool make_path(const QByteArray& path) {
 }  // namespace
 
 // Flushes many files at once: one thread per flush in flight, so that the file system joins
-// them into one journal commit and one cache flush of the device. The threads are kept from one
-// commit to the next (starting a thread costs more than a flush's share of the barrier). A
-// process forked from one that had the threads has none of them: it leaves their state alone
-// and starts its own.
+// them into one journal commit and one cache flush of the device. A job may write its file
+// first, so that the writing of one file overlaps the flushes of the others. The threads are
+// kept from one commit to the next (starting a thread costs more than a flush's share of the
+// barrier). A process forked from one that had the threads has none of them: it leaves their
+// state alone and starts its own.
 class SealedStore::FlushPool {
  public:
   enum class Op { DataSync, Sync };
   struct Job {
-    int fd;
-    Op op;
-    int error = 0;  // errno of the call, 0 when it succeeded
+    std::function<int()> task;  // returns 0, or the errno of what failed
+    int error = 0;
   };
+  static Job flush(int fd, Op op) {
+    return {[fd, op] {
+      const int r = op == Op::DataSync ? ::fdatasync(fd) : ::fsync(fd);
+      return r == 0 ? 0 : (errno != 0 ? errno : EIO);
+    }};
+  }
 
   FlushPool() : state_(new State) {}
   ~FlushPool() {
@@ -229,8 +268,7 @@ class SealedStore::FlushPool {
     while (st.next < st.jobs->size()) {
       Job& j = (*st.jobs)[st.next++];
       lock.unlock();
-      const int r = j.op == Op::DataSync ? ::fdatasync(j.fd) : ::fsync(j.fd);
-      const int error = r == 0 ? 0 : (errno != 0 ? errno : EIO);
+      const int error = j.task();
       lock.lock();
       j.error = error;
       --st.left;
@@ -256,6 +294,97 @@ class SealedStore::FlushPool {
   State* state_;
 };
 
+// Flushes the directories of a commit after it has returned. Its renames are in the kernel by
+// then (a killed process keeps them); the flush makes them survive a power cut too, about a
+// flush of the device later. Its own threads, so that the next commit's barrier never waits
+// behind it; a forked process leaves the parent's flush alone, as the pool does.
+class SealedStore::DirFlusher {
+ public:
+  DirFlusher() : state_(new State) {}
+  ~DirFlusher() {
+    if (::getpid() != pid_) return;
+    wait();
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->stop = true;
+    }
+    state_->wake.notify_all();
+    if (state_->thread.joinable()) state_->thread.join();
+    delete state_;
+  }
+  DirFlusher(const DirFlusher&) = delete;
+  DirFlusher& operator=(const DirFlusher&) = delete;
+
+  // Takes the directories and returns at once; false (and nothing taken) when no thread could
+  // be started: the caller flushes them itself.
+  bool start(std::vector<Fd>& dirs) {
+    adopt();
+    State& st = *state_;
+    if (!st.thread.joinable()) {
+      try {
+        st.thread = std::thread([&st] { work(st); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }
+    {
+      std::lock_guard lock(st.mutex);
+      st.dirs = std::move(dirs);
+      st.busy = true;
+    }
+    st.wake.notify_all();
+    return true;
+  }
+
+  void wait() {
+    adopt();
+    std::unique_lock lock(state_->mutex);
+    state_->done.wait(lock, [this] { return !state_->busy; });
+  }
+
+  static void flush(FlushPool& pool, std::vector<Fd>& dirs) {
+    std::vector<FlushPool::Job> jobs;
+    for (const Fd& fd : dirs)
+      if (fd) jobs.push_back(FlushPool::flush(fd.fd, FlushPool::Op::Sync));
+    pool.run(jobs);
+    dirs.clear();
+  }
+
+ private:
+  struct State {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    bool stop = false;
+    bool busy = false;
+    std::vector<Fd> dirs;
+    FlushPool pool;  // several directories flush together, as the files do
+  };
+
+  void adopt() {
+    if (::getpid() == pid_) return;
+    pid_ = ::getpid();
+    state_ = new State;  // the old one is the parent's (its thread does not exist here)
+  }
+
+  static void work(State& st) {
+    std::unique_lock lock(st.mutex);
+    for (;;) {
+      st.wake.wait(lock, [&st] { return st.stop || st.busy; });
+      if (!st.busy) return;
+      std::vector<Fd> dirs = std::move(st.dirs);
+      lock.unlock();
+      flush(st.pool, dirs);
+      lock.lock();
+      st.busy = false;
+      st.done.notify_all();
+    }
+  }
+
+  pid_t pid_ = ::getpid();
+  State* state_;
+};
+
 struct SealedStore::Key {
   unsigned char bytes[kKeyBytes];
   ~Key() { sodium_memzero(bytes, sizeof bytes); }
@@ -267,7 +396,25 @@ SealedStore::SealedStore(std::string passphrase, QString root)
   if (native_root_.isEmpty()) native_root_ = ".";
 }
 
-SealedStore::~SealedStore() { sodium_memzero(passphrase_.data(), passphrase_.size()); }
+SealedStore::~SealedStore() {
+  dir_flusher_.reset();  // the last commit's directories are flushed before the store ends
+  sodium_memzero(passphrase_.data(), passphrase_.size());
+}
+
+void SealedStore::wait_durable() {
+  if (dir_flusher_) dir_flusher_->wait();
+}
+
+SealedStore::FileId SealedStore::file_id(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+          st.st_ctim.tv_nsec};
+}
+
+bool SealedStore::still_the_same(int dir_fd, const QByteArray& name, const FileId& seen) {
+  struct stat st;
+  if (::fstatat(dir_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && file_id(st) == seen;
+}
 
 SealedStore::FlushPool& SealedStore::pool() {
   if (!flush_pool_) flush_pool_ = std::make_unique<FlushPool>();
@@ -391,25 +538,7 @@ const QByteArray& SealedStore::master_salt_for_writing() {
 
 QByteArray SealedStore::seal(const QString& save_path, const QByteArray& payload) {
   const QByteArray master = master_salt_for_writing();
-  const Key& key = key_for_salt(master);
-  QByteArray out;
-  out.resize(static_cast<qsizetype>(kV2HeaderBytes + static_cast<size_t>(payload.size()) + kTagBytes));
-  auto* p = reinterpret_cast<unsigned char*>(out.data());
-  std::memcpy(p, kMagic, sizeof kMagic);
-  p[sizeof kMagic] = kV2;
-  std::memcpy(p + kSaltAt, master.constData(), kSaltBytes);
-  randombytes_buf(p + kFileSaltAt, kSaltBytes);
-  randombytes_buf(p + kV2NonceAt, kNonceBytes);
-  unsigned char subkey[kKeyBytes];
-  crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key.bytes, sizeof key.bytes);
-  QByteArray ad(reinterpret_cast<const char*>(p), kV2HeaderBytes);
-  ad.append(save_path.toUtf8());
-  unsigned long long clen = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(
-      p + kV2HeaderBytes, &clen, bytes_of(payload), static_cast<unsigned long long>(payload.size()),
-      bytes_of(ad), static_cast<unsigned long long>(ad.size()), nullptr, p + kV2NonceAt, subkey);
-  sodium_memzero(subkey, sizeof subkey);
-  return out;
+  return seal_v2(key_for_salt(master).bytes, master, save_path, payload);
 }
 
 bool SealedStore::open(const QString& save_path, const QByteArray& container, QByteArray* payload,
@@ -457,9 +586,10 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
 }
 
 SealedStore::Fetch SealedStore::open_file(int dir_fd, const QByteArray& name, const QString& save_path,
-                                          QByteArray* payload, bool* legacy) {
+                                          QByteArray* payload, bool* legacy, FileId* id) {
   QByteArray bytes;
-  switch (read_capped(dir_fd, name.constData(), kMaxFileBytes, &bytes)) {
+  struct stat st;
+  switch (read_capped(dir_fd, name.constData(), kMaxFileBytes, &bytes, &st)) {
     case Got::Missing:
       return Fetch::Missing;
     case Got::Damaged:
@@ -470,7 +600,9 @@ SealedStore::Fetch SealedStore::open_file(int dir_fd, const QByteArray& name, co
       break;
   }
   load_master_salt();
-  return open(save_path, bytes, payload, legacy) ? Fetch::Ok : Fetch::Damaged;
+  if (!open(save_path, bytes, payload, legacy)) return Fetch::Damaged;
+  if (id) *id = file_id(st);
+  return Fetch::Ok;
 }
 
 QString SealedStore::move_aside(int dir_fd, const QByteArray& dir, const QByteArray& name) {
@@ -507,7 +639,8 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
     int dir_fd = -1;
     Fd fd;
     Fetch now = Fetch::Missing;
-    bool bak_taken = false;  // the old backup became the new file's storage
+    bool in_place = false;   // the new version went into the old backup, which trades names with the file
+    bool bak_taken = false;  // the old backup was renamed to the temporary and became its storage
     bool failed = false;
   };
   std::vector<Doc> docs;
@@ -529,9 +662,13 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
   }
   std::reverse(docs.begin(), docs.end());
   if (docs.empty()) return result;
+  // The last commit is on disk whole before this one renames anything: after a power cut the
+  // documents are at most one commit apart.
+  wait_durable();
   auto fail = [&](Doc& d) {
     if (d.fd) d.fd = Fd();
-    if (d.dir_fd >= 0 && !d.tmp.isEmpty()) ::unlinkat(d.dir_fd, d.tmp.constData(), 0);
+    if (d.dir_fd >= 0 && !d.tmp.isEmpty()) ::unlinkat(d.dir_fd, (d.in_place ? d.bak : d.tmp).constData(), 0);
+    known_.erase(d.write->save_path);
     d.failed = true;
     result.failed.append(d.write->save_path);
   };
@@ -556,10 +693,16 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
 
   // Only a file that opens may become the backup: a damaged one would push out the last good
   // copy and itself be lost at the next write. One that cannot be read is not replaced at all.
+  // A file this run wrote or opened, untouched since, is not read again.
   for (Doc& d : docs) {
     if (d.dir_fd < 0) {
       d.tmp.clear();
       fail(d);
+      continue;
+    }
+    const auto seen = known_.find(d.write->save_path);
+    if (seen != known_.end() && still_the_same(d.dir_fd, d.name, seen->second)) {
+      d.now = Fetch::Ok;
       continue;
     }
     QByteArray current;
@@ -570,17 +713,36 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
     }
   }
 
-  // Every new version is written beside its file. The backup about to be dropped lends its
-  // storage: overwriting blocks already allocated costs the file system far less than a new
-  // file and the freeing of an old one. Only a plain file of ours with no other name is taken.
-  for (Doc& d : docs) {
-    if (d.failed) continue;
-    if (d.now == Fetch::Ok && ::renameat(d.dir_fd, d.bak.constData(), d.dir_fd, d.tmp.constData()) == 0) {
-      d.bak_taken = true;
-      d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // Every new version is written beside its file, into the storage of the backup it is about to
+  // drop: overwriting blocks already allocated costs the file system far less than a new file
+  // and the freeing of an old one. Where the backup can trade names with the file in one step,
+  // the new version goes into the backup itself (a crash meanwhile leaves the file whole and the
+  // backup torn, which is read only if the file does not open); otherwise the backup is renamed
+  // to the temporary first. Only a plain file of ours with no other name is taken.
+  // Each document is written and flushed on a thread of its own, so that the writing of one
+  // overlaps the flushes of the others; that is the one durable barrier: every new version is
+  // on disk before any takes its name.
+  const bool each_flushes = barrier_ == Barrier::FileFlush;
+  const unsigned char* key = key_for_salt(master_salt_).bytes;
+  auto write_new = [&](Doc& d) -> int {
+    auto plain_file_of_ours = [](const Fd& fd) {
       struct stat st;
-      if (!d.fd || ::fstat(d.fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-          st.st_uid != ::geteuid()) {
+      return fd && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+             st.st_uid == ::geteuid();
+    };
+    constexpr int kOpenOld = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (d.now == Fetch::Ok && !no_exchange_) {
+      d.fd = Fd(::openat(d.dir_fd, d.bak.constData(), kOpenOld));
+      if (plain_file_of_ours(d.fd))
+        d.in_place = true;
+      else
+        d.fd = Fd();
+    }
+    if (!d.in_place && d.now == Fetch::Ok &&
+        ::renameat(d.dir_fd, d.bak.constData(), d.dir_fd, d.tmp.constData()) == 0) {
+      d.bak_taken = true;
+      d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), kOpenOld));
+      if (!plain_file_of_ours(d.fd)) {
         d.fd = Fd();
         ::unlinkat(d.dir_fd, d.tmp.constData(), 0);
       }
@@ -590,60 +752,88 @@ SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) 
       d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), kCreate, 0600));
       if (!d.fd && errno == EEXIST && ::unlinkat(d.dir_fd, d.tmp.constData(), 0) == 0)
         d.fd = Fd(::openat(d.dir_fd, d.tmp.constData(), kCreate, 0600));
+      if (!d.fd) return errno != 0 ? errno : EIO;
     }
-    const QByteArray sealed = d.fd ? seal(d.write->save_path, d.write->payload) : QByteArray();
-    if (!d.fd || !write_all_at(d.fd.fd, sealed) || ::ftruncate(d.fd.fd, sealed.size()) != 0) fail(d);
-  }
-
-  // The one durable barrier: every new version is on disk before any takes its name.
-  bool synced_all = false;
-  if (barrier_ == Barrier::FileSystem) synced_all = ::syncfs(root.fd) == 0;
-  std::vector<int> sync_result(docs.size(), 0);
-  if (!synced_all) {
-    std::vector<FlushPool::Job> jobs;
-    std::vector<size_t> job_doc;
-    for (size_t i = 0; i < docs.size(); ++i) {
-      if (docs[i].failed) continue;
-      jobs.push_back({docs[i].fd.fd, FlushPool::Op::DataSync});
-      job_doc.push_back(i);
-    }
-    pool().run(jobs);
-    for (size_t j = 0; j < jobs.size(); ++j) sync_result[job_doc[j]] = jobs[j].error;
-  }
-  for (size_t i = 0; i < docs.size(); ++i) {
-    Doc& d = docs[i];
-    if (d.failed) continue;
-    const bool closed = ::close(d.fd.fd) == 0;
-    d.fd.fd = -1;
-    if (sync_result[i] != 0 || !closed) fail(d);
-  }
-
-  // The current file becomes the backup (a hard link, so there is never a moment without a
-  // good copy), then the new one takes its name.
+    const QByteArray sealed = seal_v2(key, master_salt_, d.write->save_path, d.write->payload);
+    if (!write_all_at(d.fd.fd, sealed) || !cut_to(d.fd.fd, sealed.size()) ||
+        (each_flushes && ::fdatasync(d.fd.fd) != 0))
+      return errno != 0 ? errno : EIO;
+    return 0;
+  };
+  std::vector<FlushPool::Job> jobs;
+  std::vector<Doc*> job_doc;
   for (Doc& d : docs) {
     if (d.failed) continue;
-    if (d.now == Fetch::Ok) {
-      if ((!d.bak_taken && ::unlinkat(d.dir_fd, d.bak.constData(), 0) != 0 && errno != ENOENT) ||
-          ::linkat(d.dir_fd, d.name.constData(), d.dir_fd, d.bak.constData(), 0) != 0) {
-        fail(d);
-        continue;
-      }
-    } else if (d.now == Fetch::Damaged) {
-      const QString aside = move_aside(d.dir_fd, d.dir, d.name);
-      if (aside.isEmpty()) {  // never replace damaged bytes that could not be kept
-        fail(d);
-        continue;
-      }
-      result.damaged.append(d.write->save_path);
-      result.moved_aside.append(aside);
-    }
-    if (::renameat(d.dir_fd, d.tmp.constData(), d.dir_fd, d.name.constData()) != 0) fail(d);
+    jobs.push_back({[&write_new, &d] { return write_new(d); }});
+    job_doc.push_back(&d);
   }
-  // The directories together, as the files were.
-  std::vector<FlushPool::Job> dir_jobs;
+  pool().run(jobs);
+  bool synced = each_flushes;
+  if (!synced && ::syncfs(root.fd) == 0) synced = true;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    Doc& d = *job_doc[j];
+    int error = jobs[j].error;
+    if (error == 0 && !synced && ::fdatasync(d.fd.fd) != 0) error = errno;
+    const bool closed = ::close(d.fd.fd) == 0;
+    d.fd.fd = -1;
+    if (error != 0 || !closed) fail(d);
+  }
+
+  // The new version takes the file's name, and the current file becomes the backup: in one
+  // exchange of names when the new version is in the backup, else by a hard link before the
+  // rename. Either way there is never a moment without a good copy under the file's name.
+  for (Doc& d : docs) {
+    if (d.failed) continue;
+    if (d.in_place &&
+        ::renameat2(d.dir_fd, d.bak.constData(), d.dir_fd, d.name.constData(), RENAME_EXCHANGE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        fail(d);
+        continue;
+      }
+      // The file system cannot exchange names: the new version becomes the temporary.
+      no_exchange_ = true;
+      if (::renameat(d.dir_fd, d.bak.constData(), d.dir_fd, d.tmp.constData()) != 0) {
+        fail(d);
+        continue;
+      }
+      d.in_place = false;
+      d.bak_taken = true;
+    }
+    if (!d.in_place) {
+      if (d.now == Fetch::Ok) {
+        if ((!d.bak_taken && ::unlinkat(d.dir_fd, d.bak.constData(), 0) != 0 && errno != ENOENT) ||
+            ::linkat(d.dir_fd, d.name.constData(), d.dir_fd, d.bak.constData(), 0) != 0) {
+          fail(d);
+          continue;
+        }
+      } else if (d.now == Fetch::Damaged) {
+        const QString aside = move_aside(d.dir_fd, d.dir, d.name);
+        if (aside.isEmpty()) {  // never replace damaged bytes that could not be kept
+          fail(d);
+          continue;
+        }
+        result.damaged.append(d.write->save_path);
+        result.moved_aside.append(aside);
+      }
+      if (::renameat(d.dir_fd, d.tmp.constData(), d.dir_fd, d.name.constData()) != 0) {
+        fail(d);
+        continue;
+      }
+    }
+    struct stat st;
+    if (::fstatat(d.dir_fd, d.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      known_[d.write->save_path] = file_id(st);
+    else
+      known_.erase(d.write->save_path);
+  }
+
+  // The directories together, as the files were, on the store's own thread: the commit returns
+  // with its renames done, and is safe from a power cut once this flush ends.
+  std::vector<Fd> dir_fds;
   for (auto& [dir, fd] : dirs)
-    if (fd) dir_jobs.push_back({fd.fd, FlushPool::Op::Sync});
-  pool().run(dir_jobs);
+    if (fd) dir_fds.push_back(std::move(fd));
+  if (!dir_flusher_) dir_flusher_ = std::make_unique<DirFlusher>();
+  if (!dir_flusher_->start(dir_fds)) DirFlusher::flush(pool(), dir_fds);
   return result;
 }
 
@@ -665,11 +855,14 @@ SealedStore::ReadResult SealedStore::read(const QString& save_path) {
     result.status = errno == ENOENT ? Status::Missing : Status::Unreadable;
     return result;
   }
-  const Fetch got = open_file(dfd.fd, name, save_path, &result.payload, &result.legacy);
+  FileId id;
+  const Fetch got = open_file(dfd.fd, name, save_path, &result.payload, &result.legacy, &id);
   if (got == Fetch::Ok) {
+    known_[save_path] = id;
     result.status = Status::Ok;
     return result;
   }
+  known_.erase(save_path);
   if (got == Fetch::Unreadable) {  // not damage: nothing is moved, nothing rolled back
     result.status = Status::Unreadable;
     return result;
@@ -718,6 +911,9 @@ void SealedStore::remove(const QString& save_path) {
   Fd root(open_root(true));
   Fd dfd(root ? open_dir(root.fd, dir, true) : -1);
   if (!dfd) return;
+  // What stops naming the object (the last commit) is on disk before the object goes.
+  wait_durable();
+  known_.erase(save_path);
   // The backup goes first: a backup left without its file would bring the object back.
   ::unlinkat(dfd.fd, (name + ".bak").constData(), 0);
   ::unlinkat(dfd.fd, name.constData(), 0);

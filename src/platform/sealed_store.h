@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,8 @@ namespace lingfu {
 
 // Files sealed with a pass phrase below one root directory: "<root>/<save path>.sav", each
 // holding one payload, encrypted and bound to its save path. Replacement is atomic and keeps
-// the previous good version as "<file>.bak". A file that does not open is never overwritten
+// the previous good version as "<file>.bak" (a write that fails after it began to overwrite
+// the old backup's storage leaves the file as it was and no backup). A file that does not open is never overwritten
 // or deleted: it is renamed to "<file>.damaged-<ms>[-n]". A file that cannot be read (an I/O
 // error, no permission) is left exactly where it is and is never replaced.
 //
@@ -66,6 +69,10 @@ class SealedStore {
   // its old or its new version whenever the program stops, and the documents of one commit are
   // at most one commit apart. A later write of the same path in the list wins.
   CommitResult commit(const std::vector<Write>& writes);
+  // Returns once every commit so far would survive a power cut: a commit returns when its files
+  // have their new names (a killed process keeps them), and its directories are flushed on a
+  // thread of the store right after. The next commit, a removal and the store's end wait too.
+  void wait_durable();
   // A commit of one document. False when it was left as it was.
   bool write(const QString& save_path, const QByteArray& payload, QStringList* moved_aside = nullptr);
   ReadResult read(const QString& save_path);
@@ -84,6 +91,20 @@ class SealedStore {
   struct Key;
   struct Dir;
   class FlushPool;
+  class DirFlusher;
+  // What a save file was when this run last wrote or opened it: while it is still that, it
+  // opens (no need to read it again before it becomes the backup).
+  struct FileId {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    long mtime_s, mtime_ns, ctime_s, ctime_ns;
+    bool operator==(const FileId&) const = default;
+  };
+  static FileId file_id(const struct stat& st);
+  // Whether the file at `name` is still the one seen: the same inode with a single name,
+  // untouched since (a change of content or of names moves its ctime, which no caller can set).
+  static bool still_the_same(int dir_fd, const QByteArray& name, const FileId& seen);
   enum class Fetch { Ok, Missing, Damaged, Unreadable };
   enum class Salt { Unknown, Loaded, Absent, Unusable };
 
@@ -93,7 +114,7 @@ class SealedStore {
   void load_master_salt();
   const QByteArray& master_salt_for_writing();
   Fetch open_file(int dir_fd, const QByteArray& name, const QString& save_path, QByteArray* payload,
-                  bool* legacy);
+                  bool* legacy, FileId* id = nullptr);
   int open_root(bool create);
   int open_dir(int root_fd, const QByteArray& dir, bool create);
   void sweep_temporaries(int dir_fd, const QByteArray& dir);
@@ -110,6 +131,9 @@ class SealedStore {
   std::vector<QByteArray> swept_;  // directories cleared of stale temporaries this run
   // Threads kept for the barrier, so that a commit's flushes reach the disk together.
   std::unique_ptr<FlushPool> flush_pool_;
+  std::unique_ptr<DirFlusher> dir_flusher_;
+  std::map<QString, FileId> known_;  // save path -> its file as this run left or found it
+  bool no_exchange_ = false;  // the file system cannot trade two names in one step
 };
 
 }  // namespace lingfu

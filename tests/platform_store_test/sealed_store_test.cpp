@@ -366,5 +366,51 @@ TEST_F(Store, RestoredBackupSharingTheFileIsNeverOverwrittenInPlace) {
   EXPECT_EQ(bak, "old");
 }
 
+TEST_F(Store, FileChangedSinceThisRunWroteItIsCheckedBeforeItBecomesTheBackup) {
+  // The store trusts a file it wrote only while it is untouched: written over in place (the
+  // same inode) or replaced, it is read again, found damaged and kept aside.
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "written over" : "replaced");
+    const QString path = in_place ? "gongfa/1" : "gongfa/2";
+    ASSERT_TRUE(store.write(path, "one"));
+    ASSERT_TRUE(store.write(path, "two"));
+    const QByteArray garbage(bytes_of(file(path)).size(), 'g');
+    if (in_place) {
+      QFile f(file(path));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_EQ(f.write(garbage), garbage.size());
+    } else {
+      put(file(path), garbage);
+    }
+    const SealedStore::CommitResult r = store.commit({{path, "three"}});
+    EXPECT_EQ(r.damaged, QStringList{path});
+    ASSERT_EQ(r.moved_aside.size(), 1);
+    EXPECT_EQ(bytes_of(r.moved_aside[0]), garbage);
+    EXPECT_EQ(payload_of(path), "three");
+    QByteArray bak;
+    EXPECT_TRUE(store.open(path, bytes_of(file(path) + ".bak"), &bak));
+    EXPECT_EQ(bak, "one");
+    for (const QString& f : damaged_below(root)) QFile::remove(f);
+  }
+}
+
+TEST_F(Store, TornBackupIsWrittenOverAndNeverRead) {
+  // What a crash while the new version goes into the old backup leaves.
+  ASSERT_TRUE(store.write("gongfa/1", "one"));
+  ASSERT_TRUE(store.write("gongfa/1", "two"));
+  QFile f(file("gongfa/1") + ".bak");
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.write("torn");
+  f.close();
+  SealedStore next_run(kTestPassphrase, root);
+  EXPECT_EQ(next_run.read("gongfa/1").payload, "two");
+  ASSERT_TRUE(next_run.write("gongfa/1", "three"));
+  EXPECT_EQ(payload_of("gongfa/1"), "three");
+  QByteArray bak;
+  EXPECT_TRUE(store.open("gongfa/1", bytes_of(file("gongfa/1") + ".bak"), &bak));
+  EXPECT_EQ(bak, "two");
+  EXPECT_TRUE(damaged_below(root).isEmpty());
+}
+
 }  // namespace
 }  // namespace lingfu::testing

@@ -73,7 +73,7 @@ class IoTool : public QObject {
   void save_file_damaged(const QString& save_path, bool recovered);
   // A save file could not be read; saving stays closed for the rest of the run.
   void save_load_failed(const QString& save_path);
-  // A write failed; the file on disk (and its backup) are as they were.
+  // A write failed; the file on disk is as it was (its backup may be gone: see SealedStore).
   void save_write_failed(const QString& save_path);
   // The first failure after good writes (true) and the first good write after failures (false).
   void save_failing_changed(bool failing);
