@@ -1,11 +1,15 @@
 // What a save costs against the plainest durable file replacement.
 //
-// save_event seals the document, writes it beside the file, flushes it (fdatasync), checks that
-// the current file opens, hard-links it to the backup, renames the new one over and flushes the
-// directory. The plain baseline writes the same JSON text beside, flushes it, renames it over
-// and flushes the directory: without that last flush the rename itself may not survive a power
-// cut, so the save would not be durable when it returns. That is the "same durability"; the
-// backup link and the check are our extra work and count against us. The baseline without the
+// save_event seals the document, checks that the current file opens, writes the new version
+// into the storage of the old backup, flushes it (fdatasync), trades names with the current file
+// (which so becomes the backup) and flushes the directory. The plain baseline writes the same
+// JSON text to a new file beside, flushes it, renames it over and flushes the directory: without
+// that last flush the rename itself may not survive a power cut. That is the "same durability";
+// the backup and the check are our extra work and count against us. The store flushes the
+// directory on its own thread after the save returns and the next save waits for it, so
+// BM_save_event, one save after another, pays all of it; where a save and the baseline take
+// turns, the store's flush is waited for apart from both (it would otherwise slow the baseline)
+// and the ratio is given for the save alone and with that wait. The baseline without the
 // directory flush is measured too, for reference.
 #include <benchmark/benchmark.h>
 
@@ -46,6 +50,13 @@ template <class Io>
 void save_now(Io& io, const QJsonObject& doc, const QString& path) {
   io.save_event(doc, path);
   if constexpr (requires { io.flush(); }) io.flush();
+}
+
+// Until what the store has committed would also survive a power cut (builds that flushed the
+// directories within the commit have nothing to wait for).
+template <class Store>
+void until_durable(Store& store) {
+  if constexpr (requires { store.wait_durable(); }) store.wait_durable();
 }
 
 // A document the size of the larger service documents, around 1 KB as compact JSON.
@@ -124,22 +135,27 @@ void BM_interleaved(benchmark::State& state) {
   QDir().mkpath(QString::fromStdString(dir));
   const std::string file = dir + "/player_info.json";
   const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Compact);
-  Clock::duration save{}, plain{};
+  Clock::duration save{}, settle{}, plain{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     save_now(t.game->io, doc, path);
     const auto t1 = Clock::now();
+    until_durable(t.game->io.store());
+    const auto t2 = Clock::now();
     if (!posix_replace(dir, file, bytes, true)) {
       state.SkipWithError("write failed");
       break;
     }
     save += t1 - t0;
-    plain += Clock::now() - t1;
+    settle += t2 - t1;
+    plain += Clock::now() - t2;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["save_us"] = std::chrono::duration<double, std::micro>(save).count() / n;
-  state.counters["posix_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-  state.counters["ratio"] = static_cast<double>(save.count()) / static_cast<double>(plain.count());
+  state.counters["save_us"] = us(save) / n;
+  state.counters["durable_us"] = us(save + settle) / n;
+  state.counters["posix_us"] = us(plain) / n;
+  state.counters["ratio"] = us(save) / us(plain);
+  state.counters["ratio_durable"] = us(save + settle) / us(plain);
 }
 
 // One cultivation tick's saves, about 3.7 KB in all: 8 stones, the technique, the player.
@@ -168,28 +184,37 @@ void BM_tick(benchmark::State& state) {
   QByteArray total;
   for (const auto& w : tick_writes(0)) total += w.payload;
   for (SealedStore* s : {&store, &fs_store, &single}) s->commit(tick_writes(0));
-  Clock::duration batch{}, batch_fs{}, each{}, plain{};
+  // Each side is timed until it returns; the store's directory flush after it is timed on its
+  // own (`*_durable`), before the next side starts.
+  Clock::duration batch{}, batch_settle{}, batch_fs{}, fs_settle{}, each{}, each_settle{}, plain{};
+  auto settled = [](SealedStore& s, Clock::duration& into) {
+    const auto t = Clock::now();
+    until_durable(s);
+    into += Clock::now() - t;
+  };
   int n = 0;
   for (auto _ : state) {
     const auto writes = tick_writes(++n);
     const auto t0 = Clock::now();
     const bool ok = store.commit(writes).ok();
+    batch += Clock::now() - t0;
+    settled(store, batch_settle);
     const auto t1 = Clock::now();
     const bool ok_fs = fs_store.commit(writes).ok();
+    batch_fs += Clock::now() - t1;
+    settled(fs_store, fs_settle);
     const auto t2 = Clock::now();
     bool ok_each = true;
     for (const auto& w : writes) ok_each = single.write(w.save_path, w.payload) && ok_each;
+    each += Clock::now() - t2;
+    settled(single, each_settle);
     const auto t3 = Clock::now();
     const bool ok_plain = posix_replace(dir, dir + "/tick", total, true);
-    const auto t4 = Clock::now();
+    plain += Clock::now() - t3;
     if (!ok || !ok_fs || !ok_each || !ok_plain) {
       state.SkipWithError("a write failed");
       break;
     }
-    batch += t1 - t0;
-    batch_fs += t2 - t1;
-    each += t3 - t2;
-    plain += t4 - t3;
   }
   const double iters = static_cast<double>(state.iterations());
   state.counters["total_bytes"] = static_cast<double>(total.size());
@@ -198,8 +223,11 @@ void BM_tick(benchmark::State& state) {
   state.counters["each_us"] = us(each) / iters;
   state.counters["posix_us"] = us(plain) / iters;
   state.counters["ratio_batch"] = us(batch) / us(plain);
+  state.counters["ratio_batch_durable"] = us(batch + batch_settle) / us(plain);
   state.counters["ratio_syncfs"] = us(batch_fs) / us(plain);
+  state.counters["ratio_syncfs_durable"] = us(batch_fs + fs_settle) / us(plain);
   state.counters["ratio_each"] = us(each) / us(plain);
+  state.counters["ratio_each_durable"] = us(each + each_settle) / us(plain);
 }
 
 // Loading 1,000 stones at a start: written in one run, over 100 runs, (the first format) over

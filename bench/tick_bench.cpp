@@ -6,7 +6,11 @@
 // and against one durable replace of a single file of the same total size (the physical limit
 // of making those bytes durable), each run in turn within the same loop so that the disk's mood
 // hits both alike; a variant of the ten-file baseline also flushes the directory, which is what
-// makes a rename itself survive a power cut. With saving closed only the tick's logic is left.
+// makes a rename itself survive a power cut. The tick returns with its saves renamed into place
+// (a killed process keeps them) and its directories are flushed on the store's thread after it:
+// `tick_us` is what the tick costs the game, `durable_us` adds the wait until that flush ends
+// (what a power cut needs), and the baseline always runs after it. With saving closed only the
+// tick's logic is left.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@
 
 #include "core/game.h"
 #include "core/tools/xiulian_tick.h"
+#include "platform/sealed_store.h"
 #include "posix_replace.h"
 #include "support/fakes.h"
 
@@ -40,6 +45,14 @@ constexpr int kStones = 8;
 template <class Io>
 void end_turn(Io& io) {
   if constexpr (requires { io.flush(); }) io.flush();
+}
+
+// Waits until the tick's saves would also survive a power cut: its directories are flushed on
+// the store's thread after the tick returns. Waited for apart from both sides, so that this
+// flush never runs during the baseline (it would slow the baseline and flatter the ratio).
+template <class Io>
+void until_durable(Io& io) {
+  if constexpr (requires { io.store().wait_durable(); }) io.store().wait_durable();
 }
 
 QTemporaryDir& scratch() {
@@ -116,6 +129,8 @@ void tick_vs_posix(benchmark::State& state, bool sync_dir) {
     const auto t0 = Clock::now();
     rig.run();
     const auto t1 = Clock::now();
+    until_durable(rig.t.game->io);
+    const auto t2 = Clock::now();
     for (const auto& [file, content] : files) {
       if (!posix_replace(dir, file, content, sync_dir)) {
         state.SkipWithError("write failed");
@@ -123,7 +138,7 @@ void tick_vs_posix(benchmark::State& state, bool sync_dir) {
       }
     }
     ticking += t1 - t0;
-    plain += Clock::now() - t1;
+    plain += Clock::now() - t2;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["files"] = static_cast<double>(files.size());
@@ -150,23 +165,30 @@ void BM_active_tick_vs_one_write(benchmark::State& state) {
   const std::string dir = QFile::encodeName(base + "/posix").toStdString();
   QDir().mkpath(QString::fromStdString(dir));
   using Clock = std::chrono::steady_clock;
-  Clock::duration ticking{}, plain{};
+  Clock::duration ticking{}, settling{}, plain{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     rig.run();
     const auto t1 = Clock::now();
+    until_durable(rig.t.game->io);
+    const auto t2 = Clock::now();
     if (!posix_replace(dir, dir + "/tick", total, true)) {
       state.SkipWithError("write failed");
       return;
     }
     ticking += t1 - t0;
-    plain += Clock::now() - t1;
+    settling += t2 - t1;
+    plain += Clock::now() - t2;
   }
-  const double n = static_cast<double>(state.iterations());
+  auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+  };
   state.counters["bytes"] = static_cast<double>(total.size());
-  state.counters["tick_us"] = std::chrono::duration<double, std::micro>(ticking).count() / n;
-  state.counters["one_write_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-  state.counters["ratio"] = static_cast<double>(ticking.count()) / static_cast<double>(plain.count());
+  state.counters["tick_us"] = us(ticking);
+  state.counters["durable_us"] = us(ticking + settling);  // until its directories are flushed too
+  state.counters["one_write_us"] = us(plain);
+  state.counters["ratio"] = us(ticking) / us(plain);
+  state.counters["ratio_durable"] = us(ticking + settling) / us(plain);
 }
 
 void BM_active_tick_vs_posix(benchmark::State& state) { tick_vs_posix(state, false); }
