@@ -1,11 +1,14 @@
 #include "ui/sky.h"
 
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/random.h"
@@ -130,6 +133,33 @@ QImage blank(double scale, QImage::Format format, const QColor& fill) {
   return img;
 }
 
+// The bands of rows of a drift layer that are not one colour all along, as [top, bottom):
+// rows a few pixels apart are joined, and at most kMaxBands are kept (the nearest joined
+// first), so the window is asked to draw a few rectangles, never hundreds.
+std::vector<std::pair<int, int>> varying_bands(const QImage& drift) {
+  constexpr int kJoinGap = 8;
+  constexpr size_t kMaxBands = 12;
+  std::vector<std::pair<int, int>> bands;
+  const int w = drift.width();
+  for (int y = 0; y < drift.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(drift.constScanLine(y));
+    const bool varies = std::any_of(row + 1, row + w, [first = row[0]](QRgb c) { return c != first; });
+    if (!varies) continue;
+    if (!bands.empty() && y - bands.back().second <= kJoinGap)
+      bands.back().second = y + 1;
+    else
+      bands.push_back({y, y + 1});
+  }
+  while (bands.size() > kMaxBands) {
+    size_t at = 0;
+    for (size_t i = 1; i + 1 < bands.size(); ++i)
+      if (bands[i + 1].first - bands[i].second < bands[at + 1].first - bands[at].second) at = i;
+    bands[at].second = bands[at + 1].second;
+    bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+  }
+  return bands;
+}
+
 }  // namespace
 
 QSize sky_picture_size(double scale) {
@@ -217,8 +247,12 @@ QPainterPath SkyItem::opaqueArea() const {
   return path;
 }
 
+qint64 SkyItem::cache_key(int picture, double scale) {
+  return (qint64(std::lround(scale * 10000)) << 4) | picture;
+}
+
 const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
-  const qint64 key = (qint64(std::lround(scale * 10000)) << 4) | picture;
+  const qint64 key = cache_key(picture, scale);
   auto it = cache_.find(key);
   if (it == cache_.end()) {
     // Old scales go: after a resize only the new size is drawn.
@@ -226,9 +260,16 @@ const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
       j = ((j.key() >> 4) != (key >> 4)) ? cache_.erase(j) : std::next(j);
     }
     const SkyPictures drawn = painter_(picture, scale);
-    it = cache_.insert(key, Cached{QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift)});
+    it = cache_.insert(key, Cached{QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift),
+                                   varying_bands(drawn.drift)});
   }
   return *it;
+}
+
+const std::vector<std::pair<int, int>>& SkyItem::varying_rows() const {
+  static const std::vector<std::pair<int, int>> kNone;
+  const auto it = cache_.constFind(cache_key(shown_.picture, shown_.scale));
+  return it == cache_.constEnd() ? kNone : it->varying;
 }
 
 double SkyItem::drift_x(double origin_x, double scale, double tile_width) const {
@@ -267,13 +308,31 @@ int SkyItem::frames_until_moved(double frame_seconds) const {
 }
 
 void SkyItem::follow_frame(Stage* stage, bool shown) {
-  // Every frame counts towards the next picture; the window is drawn again only when the sky
+  // Every frame counts towards the next picture; the window is drawn again only where the sky
   // would look different there, and the frame clock may sleep until then.
-  if (shown && moved_since_paint()) update();
+  if (shown && moved_since_paint()) update_moved();
   if (stage) {
     const double frame_seconds = Stage::kFrameMs / 1000.0;
     stage->frames_not_needed(shown ? frames_until_moved(frame_seconds) : Stage::kMaxSleepFrames);
   }
+}
+
+void SkyItem::update_moved() {
+  double scale = 0;
+  QPointF origin;
+  if (shown_.picture != drift_.picture || !placement(scale, origin) || scale != shown_.scale ||
+      origin != shown_.origin) {
+    update();
+    return;
+  }
+  const auto it = cache_.constFind(cache_key(shown_.picture, scale));
+  if (it == cache_.constEnd()) {
+    update();
+    return;
+  }
+  if (drift_x(origin.x(), scale, it->drift.width()) == shown_.x0) return;
+  // A device pixel to spare on either side of each band: the view rounds its edges.
+  for (const auto& [top, bottom] : it->varying) update(QRectF(0, (top - 1) / scale, kW, (bottom - top + 2) / scale));
 }
 
 void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widget) {
@@ -296,6 +355,41 @@ void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widge
   p->restore();
   // Only a paint into a window counts as shown; pictures rendered elsewhere (snapshots) do not.
   if (widget) shown_ = Shown{drift_.picture, scale, origin, x0};
+}
+
+ScreenSky::ScreenSky(QWidget* screen, Stage* stage, Random& random, SkyPainter painter, int picture_count,
+                     double z)
+    : screen_(screen), stage_(nullptr), random_(random), painter_(painter), z_(z) {
+  drift_.picture_count = picture_count;
+  screen->installEventFilter(this);
+  attach(stage);
+}
+
+ScreenSky::~ScreenSky() = default;
+
+void ScreenSky::attach(Stage* stage) {
+  QGraphicsScene* scene = stage ? stage->scene() : nullptr;
+  if (item_ || !scene) return;
+  stage_ = stage;
+  item_ = std::make_unique<SkyItem>(drift_, painter_);
+  item_->setZValue(z_);
+  scene->addItem(item_.get());
+  connect(stage, &Stage::frame, this, &ScreenSky::advance_frame);
+}
+
+void ScreenSky::advance_frame(double seconds) {
+  drift_.advance(seconds, random_);
+  if (item_) item_->follow_frame(stage_, screen_->isVisible());
+}
+
+bool ScreenSky::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != screen_) return false;
+  if (event->type() == QEvent::Show) {
+    attach(Stage::of(screen_));
+    if (item_) item_->show();
+  }
+  if (event->type() == QEvent::Hide && item_) item_->hide();
+  return false;
 }
 
 }  // namespace lingfu

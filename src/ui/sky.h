@@ -1,7 +1,13 @@
 #pragma once
 #include <QGraphicsItem>
 #include <QHash>
+#include <QObject>
 #include <QPixmap>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
 
 namespace lingfu {
 
@@ -63,6 +69,13 @@ class SkyItem : public QGraphicsItem {
   // After a frame of `drift`: asks the window to draw the sky again when it moved there
   // (only while `shown`), and lets `stage`'s frame clock sleep until it would move.
   void follow_frame(Stage* stage, bool shown);
+  // Asks the window to draw again what looks different since it last drew the sky: all of it
+  // after another picture, scale or placement; after a drift only the bands of rows in which
+  // the drift layer is not the same all along (a row of one colour looks the same however far
+  // it has moved: the mist, the body of the peaks, the empty sky between the clouds).
+  void update_moved();
+  // Those bands for the picture shown, in the drift layer's device rows [top, bottom).
+  const std::vector<std::pair<int, int>>& varying_rows() const;
 
  private:
   // Where the drift layer's left copy lands, in device pixels, for the sky's origin in the
@@ -79,12 +92,47 @@ class SkyItem : public QGraphicsItem {
   struct Cached {
     QPixmap back;
     QPixmap drift;
+    std::vector<std::pair<int, int>> varying;  // see varying_rows()
   };
   const Cached& cached(int picture, double scale);
+  static qint64 cache_key(int picture, double scale);
   const SkyDrift& drift_;
   SkyPainter painter_;
   QHash<qint64, Cached> cache_;
   Shown shown_;  // what the window drew last; picture 0 before the first paint
+};
+
+// A screen's sky: where it stands, its item behind the stage, and its share of the frame clock.
+// Every frame it drifts; the window draws it again only where it would look different, and
+// the clock sleeps until the next whole device pixel of drift. While its screen is hidden the
+// item hides too and the frames only count. The start and the main screen each have one.
+class ScreenSky : public QObject {
+ public:
+  // Without a stage the sky joins the screen's stage when the screen first shows on one (a
+  // screen made before it is put on the stage); a screen tried on its own only drifts by hand.
+  // `z` places the item among the skies of screens shown over each other.
+  ScreenSky(QWidget* screen, Stage* stage, Random& random, SkyPainter painter = &paint_main_sky,
+            int picture_count = SkyDrift::kPictureCount, double z = kZ);
+  static constexpr double kZ = -100;
+  ~ScreenSky() override;
+
+  // One frame of the clock (the stage's `frame`; tests call it).
+  void advance_frame(double seconds);
+  const SkyDrift& drift() const { return drift_; }
+  SkyItem* item() const { return item_.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void attach(Stage* stage);
+  QWidget* screen_;
+  Stage* stage_;
+  Random& random_;
+  SkyDrift drift_;
+  SkyPainter painter_;
+  double z_;
+  std::unique_ptr<SkyItem> item_;
 };
 
 }  // namespace lingfu

@@ -1,8 +1,11 @@
 #include "ui/sky.h"
 
 #include <QPaintEvent>
+#include <QScreen>
 
 #include "main_fixture.h"
+#include "support/pictures.h"
+#include "support/snapshot.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -10,11 +13,15 @@
 namespace lingfu::testing {
 namespace {
 
-// Counts the window's paints.
+// Counts the window's paints and keeps what they covered.
 struct PaintCounter : QObject {
   int paints = 0;
+  QRegion painted;
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(e)->region();
+    }
     return false;
   }
 };
@@ -73,6 +80,49 @@ TEST_F(SkyTest, KnowsHowManyFramesPassBeforeItMoves) {
   t.random.push(2);
   while (main->sky().frame_counter != 0) main->advance_frame(0);
   EXPECT_TRUE(sky->moved_since_paint());
+}
+
+TEST_F(SkyTest, ADriftDrawsOnlyTheRowsItChangesAndLeavesNothingStale) {
+  for (const QSize size : {GameWindow::kDefaultSize, GameWindow::kDefaultSize * 2}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    QCoreApplication::processEvents();
+    window->viewport()->repaint();
+    SkyItem* sky = main->sky_item();
+    // The mist and the body of the peaks at the foot are one colour along each row.
+    const auto& bands = sky->varying_rows();
+    ASSERT_FALSE(bands.empty());
+    const int rows = window->viewport()->height();
+    int varying = 0;
+    for (const auto& [top, bottom] : bands) varying += bottom - top;
+    EXPECT_LT(bands.back().second, rows - 10) << "the foot is drawn again";
+    EXPECT_LT(varying, rows * 9 / 10);
+    for (int step = 0; step < 30; ++step) {
+      counter.painted = QRegion();
+      while (!sky->moved_since_paint()) main->advance_frame(1.0 / 60);
+      main->advance_frame(0);
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(counter.painted.isEmpty()) << step;
+      const QRect all = window->viewport()->rect();
+      EXPECT_FALSE(counter.painted.contains(QRect(0, all.bottom() - 4, all.width(), 4))) << step;
+    }
+    // What the window holds after the drift, against a drawing of the whole window anew.
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const QImage fresh = fresh_picture(*window);
+    const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh);
+    if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("sky_drift_%1_diff").arg(size.width()));
+    EXPECT_EQ(d.pixels, 0) << "stale pixels in (" << d.where.x() << "," << d.where.y() << " " << d.where.width()
+                           << "x" << d.where.height() << ")";
+  }
+}
+
+TEST_F(SkyTest, ANewPictureIsDrawnWhole) {
+  window->viewport()->repaint();
+  t.random.push(2);
+  counter.painted = QRegion();
+  while (main->sky().picture != 2) main->advance_frame(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.painted, QRegion(window->viewport()->rect()));
 }
 
 TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {

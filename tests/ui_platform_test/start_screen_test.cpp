@@ -5,6 +5,8 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 
+#include "ui/sky.h"
+#include "ui/stage.h"
 #include "ui_platform_test/sandbox_fixture.h"
 
 namespace lingfu::testing {
@@ -136,6 +138,27 @@ TEST_F(StartScreenTest, RefusedCheckLeavesTheStartScreenIdle) {
   EXPECT_EQ(main, nullptr);
   ASSERT_FALSE(start.isNull());
   EXPECT_TRUE(start->isVisible());
+}
+
+TEST_F(StartScreenTest, ItsSkyLetsTheFrameClockSleepAsTheMainScreensDoes) {
+  open_start();
+  Stage* stage = window->stage();
+  stage->stop_frames();
+  QCoreApplication::processEvents();
+  window->viewport()->repaint();
+  ScreenSky& sky = start->sky();
+  ASSERT_NE(sky.item(), nullptr);
+  // Asleep until the drift moves a whole device pixel (up to four frames at the default
+  // window), whatever the drift's phase.
+  int slept = 0;
+  for (int round = 0; round < 12; ++round) {
+    sky.advance_frame(1.0 / 60);
+    stage->on_frame_timer();
+    EXPECT_EQ(stage->frames_per_wake(),
+              std::min(sky.item()->frames_until_moved(Stage::kFrameMs / 1000.0), Stage::kMaxSleepFrames));
+    slept += stage->frames_per_wake() > 1;
+  }
+  EXPECT_GT(slept, 6);
 }
 
 TEST(SandboxSettings, ReadFromTheEnvironment) {

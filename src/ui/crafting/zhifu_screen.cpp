@@ -1,6 +1,5 @@
 #include "ui/crafting/zhifu_screen.h"
 
-#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -17,7 +16,9 @@
 
 namespace lingfu {
 
-ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent) : Screen(game, parent) {
+ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
+    // The screen is made before it is put on the stage: its sky joins the scene at the first show.
+    : Screen(game, parent), sky_(this, nullptr, game.random(), &paint_cloud_set, kCloudSets, kSkyZ) {
   setObjectName(QStringLiteral("zhifu_screen"));
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
 
@@ -98,31 +99,6 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent) : Screen(game, parent) {
 }
 
 ZhifuScreen::~ZhifuScreen() = default;
-
-void ZhifuScreen::showEvent(QShowEvent* e) {
-  Screen::showEvent(e);
-  if (!sky_item_) {
-    // The screen is made before it is put on the stage: its sky joins the scene at the first show.
-    Stage* stage = Stage::of(this);
-    QGraphicsScene* scene = stage ? stage->scene() : nullptr;
-    if (!scene) return;
-    sky_item_ = std::make_unique<SkyItem>(sky_, &paint_cloud_set);
-    sky_item_->setZValue(kSkyZ);
-    scene->addItem(sky_item_.get());
-    connect(stage, &Stage::frame, this, &ZhifuScreen::advance_frame);
-  }
-  sky_item_->show();
-}
-
-void ZhifuScreen::hideEvent(QHideEvent* e) {
-  if (sky_item_) sky_item_->hide();
-  Screen::hideEvent(e);
-}
-
-void ZhifuScreen::advance_frame(double seconds) {
-  sky_.advance(seconds, game_.random());
-  if (sky_item_) sky_item_->follow_frame(Stage::of(this), isVisible());
-}
 
 void ZhifuScreen::slide_to(int offset) {
   offset_ = offset;

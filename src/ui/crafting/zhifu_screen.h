@@ -58,10 +58,10 @@ class ZhifuScreen : public Screen {
   void set_ad_request(std::function<void()> request) { ad_request_ = std::move(request); }
 
   // One drawn frame: the clouds drift and, every 3500 frames, another set shows.
-  void advance_frame(double seconds);
-  const SkyDrift& sky() const { return sky_; }
+  void advance_frame(double seconds) { sky_.advance_frame(seconds); }
+  const SkyDrift& sky() const { return sky_.drift(); }
   // Behind the stage once the screen has shown on one; nullptr before.
-  SkyItem* sky_item() const { return sky_item_.get(); }
+  SkyItem* sky_item() const { return sky_.item(); }
 
   select_control* tools() const { return tools_; }
   Draw* draw() const { return draw_; }
@@ -85,10 +85,6 @@ class ZhifuScreen : public Screen {
  signals:
   // The player left: the main screen shows again.
   void closed();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
 
  private:
   void slide_to(int offset);
@@ -115,8 +111,7 @@ class ZhifuScreen : public Screen {
   QPushButton* confirm_;
   QPushButton* cancel_;
   QPropertyAnimation* slide_;
-  SkyDrift sky_{.picture_count = kCloudSets};
-  std::unique_ptr<SkyItem> sky_item_;
+  ScreenSky sky_;
 };
 
 }  // namespace lingfu

@@ -1,6 +1,5 @@
 #include "ui/main/main_screen.h"
 
-#include <QGraphicsScene>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,16 +20,12 @@ namespace lingfu {
 MainScreen::MainScreen(Game& game, Stage* stage)
     : Screen(game, stage),
       tick_(game),
+      sky_(this, stage, game.random()),
       cultivation_area_(new QWidget(this)),
       work_panel_(new WorkPanel(this)) {
   setObjectName(QStringLiteral("main_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
-
-  if (QGraphicsScene* scene = stage ? stage->scene() : nullptr) {
-    sky_item_ = std::make_unique<SkyItem>(sky_);
-    scene->addItem(sky_item_.get());
-  }
 
   build_header();
   cultivation_area_->setGeometry(kCultivationRect);
@@ -51,7 +46,6 @@ MainScreen::MainScreen(Game& game, Stage* stage)
   // The thirtieth tick's re-check closes saving and sends a request.
   connect(&game_.global, &Global::time_check_fail, this, [this] { clock_status_.requested(); });
   connect(&clock_status_, &ClockStatus::changed, this, &MainScreen::show_clock_status);
-  if (stage) connect(stage, &Stage::frame, this, &MainScreen::advance_frame);
 
   second_timer_.setInterval(kSecondMs);
   connect(&second_timer_, &QTimer::timeout, this, &MainScreen::on_second);
@@ -126,11 +120,6 @@ void MainScreen::on_second() {
   tick_.tick();
 }
 
-void MainScreen::advance_frame(double seconds) {
-  sky_.advance(seconds, game_.random());
-  if (sky_item_) sky_item_->follow_frame(Stage::of(this), isVisible());
-}
-
 void MainScreen::on_time_answer(const QByteArray& body) {
   clock_status_.answered(handle_time_answer(game_, body, TimeScreen::Main));
 }
@@ -182,15 +171,5 @@ void MainScreen::open_xiantu() {
 void MainScreen::open_share() { game_.bus.set_alert_info_func(kNotOpenText); }
 
 void MainScreen::open_settings() { game_.bus.set_alert_info_func(kNotOpenText); }
-
-void MainScreen::showEvent(QShowEvent* e) {
-  Screen::showEvent(e);
-  if (sky_item_) sky_item_->show();
-}
-
-void MainScreen::hideEvent(QHideEvent* e) {
-  if (sky_item_) sky_item_->hide();
-  Screen::hideEvent(e);
-}
 
 }  // namespace lingfu

@@ -47,7 +47,7 @@ class MainScreen : public Screen {
   // then the main-screen tick (last save time, time_changed, the periodic re-check).
   void on_second();
   // One drawn frame: the sky drifts and, every 3500 frames, changes its picture.
-  void advance_frame(double seconds);
+  void advance_frame(double seconds) { sky_.advance_frame(seconds); }
   // A network-time answer, by the main screen's rules.
   void on_time_answer(const QByteArray& body);
 
@@ -68,8 +68,8 @@ class MainScreen : public Screen {
   XiulianPanel* xiulian_panel() const { return xiulian_panel_; }
   WorkPanel* work_panel() const { return work_panel_; }
   QWidget* bottom_bar() const { return bottom_bar_; }
-  const SkyDrift& sky() const { return sky_; }
-  SkyItem* sky_item() const { return sky_item_.get(); }
+  const SkyDrift& sky() const { return sky_.drift(); }
+  SkyItem* sky_item() const { return sky_.item(); }
   const MainTick& main_tick() const { return tick_; }
   const ClockStatus& clock_status() const { return clock_status_; }
   QLabel* clock_status_label() const { return clock_status_label_; }
@@ -85,10 +85,6 @@ class MainScreen : public Screen {
   // Once a second, before the main-screen tick.
   void second_passed();
 
- protected:
-  void showEvent(QShowEvent*) override;
-  void hideEvent(QHideEvent*) override;
-
  private:
   void build_header();
   void build_nav();
@@ -99,8 +95,7 @@ class MainScreen : public Screen {
   ClockStatus clock_status_;
   QLabel* clock_status_label_ = nullptr;
   QTimer second_timer_;
-  SkyDrift sky_;
-  std::unique_ptr<SkyItem> sky_item_;
+  ScreenSky sky_;
   QWidget* cultivation_area_;
   XiulianPanel* xiulian_panel_ = nullptr;
   WorkPanel* work_panel_;

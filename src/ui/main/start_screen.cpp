@@ -1,6 +1,5 @@
 #include "ui/main/start_screen.h"
 
-#include <QGraphicsScene>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -14,14 +13,12 @@
 namespace lingfu {
 
 StartScreen::StartScreen(Game& game, Stage* stage)
-    : Screen(game, stage), flow_(game.store_sdk(), game.time_client(), game.global, game.clock()) {
+    : Screen(game, stage),
+      flow_(game.store_sdk(), game.time_client(), game.global, game.clock()),
+      sky_(this, stage, game.random()) {
   setObjectName(QStringLiteral("start_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
-  if (QGraphicsScene* scene = stage ? stage->scene() : nullptr) {
-    sky_item_ = std::make_unique<SkyItem>(sky_);
-    scene->addItem(sky_item_.get());
-  }
 
   auto* title = new QLabel(QStringLiteral("灵符"), this);
   title->setAlignment(Qt::AlignCenter);
@@ -56,12 +53,6 @@ StartScreen::StartScreen(Game& game, Stage* stage)
 
   connect(&flow_, &StartFlow::fill_bar, this, &StartScreen::fill_bar);
   connect(&flow_, &StartFlow::check_passed, this, &StartScreen::open_main_screen);
-  if (stage) {
-    connect(stage, &Stage::frame, this, [this](double seconds) {
-      sky_.advance(seconds, game_.random());
-      if (sky_item_ && isVisible()) sky_item_->update();
-    });
-  }
 
   tick_timer_.setInterval(kTickMs);
   connect(&tick_timer_, &QTimer::timeout, this, &StartScreen::on_tick);

@@ -45,6 +45,7 @@ class StartScreen : public Screen {
   QWidget* notice_panel() const { return notice_; }
   QProgressBar* progress_bar() const { return bar_; }
   QPropertyAnimation* fill_animation() const { return fill_; }
+  ScreenSky& sky() { return sky_; }
 
  signals:
   // The anti-addiction check passed: the shell puts a main screen in this screen's place.
@@ -59,8 +60,7 @@ class StartScreen : public Screen {
 
   StartFlow flow_;
   QTimer tick_timer_;
-  SkyDrift sky_;
-  std::unique_ptr<SkyItem> sky_item_;
+  ScreenSky sky_;
   QWidget* notice_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;
