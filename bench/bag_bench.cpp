@@ -18,6 +18,7 @@
 #include "ui/style.h"
 #if __has_include("ui/recycler_list.h")
 #include "ui/recycler_list.h"
+#include "window_bench.h"
 #endif
 
 namespace {
@@ -92,12 +93,4 @@ BENCHMARK(BM_ScrollBagTechniqueTab)->Arg(10)->Arg(1000)->Iterations(300)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LINGFU_SILENT", "1");  // no sound device
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_window_benchmarks(argc, argv); }

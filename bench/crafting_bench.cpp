@@ -21,6 +21,7 @@
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -213,13 +214,4 @@ BENCHMARK(BM_Infusion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb measures a real window).
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LINGFU_SILENT", "1");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_window_benchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 #include "ui/main/main_screen.h"
 #include "ui/shell.h"
 #include "ui/style.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -56,11 +57,4 @@ BENCHMARK(BM_MainScreenFrameWithAlert)->Iterations(600)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_window_benchmarks(argc, argv); }
