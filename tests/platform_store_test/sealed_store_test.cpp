@@ -131,8 +131,10 @@ TEST_F(Store, LostOrDamagedSaltFileIsRebuiltFromTheFiles) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.write(QString("lingshi/%1").arg(i), "stone"));
   const QByteArray salt_file = bytes_of(root + "/store.salt");
   ASSERT_EQ(salt_file.size(), 37);
-  for (const QByteArray& planted :
-       {QByteArray(), QByteArray("garbage"), QByteArray(salt_file).replace(10, 1, "x")}) {
+  // One bit of the salt flipped (a byte set to a fixed value would match the random salt now and then).
+  QByteArray flipped = salt_file;
+  flipped[10] = char(flipped[10] ^ 0x01);
+  for (const QByteArray& planted : {QByteArray(), QByteArray("garbage"), flipped}) {
     SCOPED_TRACE(planted.toStdString());
     if (planted.isEmpty())
       QFile::remove(root + "/store.salt");
