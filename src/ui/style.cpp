@@ -119,6 +119,13 @@ const QString& game_stylesheet() {
   return sheet;
 }
 
+QString text_sheet(int pixel_size, bool bold, const QColor& color) {
+  QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
+  if (bold) sheet += QStringLiteral(" font-weight: bold;");
+  if (color.isValid()) sheet += QStringLiteral(" color: %1;").arg(color.name());
+  return sheet;
+}
+
 void set_bar_color(QProgressBar* bar, const QColor& color) {
   bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(color.name()));
 }

@@ -49,6 +49,10 @@ void set_role(QWidget* w, const char* role);
 // The stylesheet of every screen. Installed on the stage, so every screen inherits it.
 const QString& game_stylesheet();
 
+// The sheet of a text that differs from its role only in size, weight or colour (no colour:
+// the role's).
+QString text_sheet(int pixel_size, bool bold = false, const QColor& color = QColor());
+
 // Fill colour of one progress bar (element colours, fatigue colours).
 void set_bar_color(QProgressBar* bar, const QColor& color);
 

@@ -13,15 +13,10 @@ namespace {
 
 using PanelTest = UiCultivationTest;
 
-// The panel on the stage of a shown window, where the main screen puts it.
-struct ShownPanel {
-  explicit ShownPanel(Game& game) : window(game), panel(*new XiulianPanel(game, window.stage())) {
-    panel.setGeometry(40, 230, 1420, 1700);
-    panel.show();
-    window.show();
-  }
-  GameWindow window;
-  XiulianPanel& panel;
+// The panel where the main screen puts it.
+struct ShownPanel : OnStage<XiulianPanel> {
+  explicit ShownPanel(Game& game) : OnStage(game, {40, 230, 1420, 1700}) {}
+  XiulianPanel& panel = widget;
 };
 
 TEST_F(PanelTest, NewPlayerSeesMortalRealmAndNothingAbsorbed) {

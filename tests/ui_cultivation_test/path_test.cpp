@@ -13,15 +13,10 @@ namespace {
 
 using PathTest = UiCultivationTest;
 
-// The path screen on the stage of a shown window, where the work panel puts it.
-struct ShownPath {
-  explicit ShownPath(Game& game) : window(game), path(*new xiulian_main(game, window.stage())) {
-    path.setGeometry(70, 270, 1360, 2880);
-    path.show();
-    window.show();
-  }
-  GameWindow window;
-  xiulian_main& path;
+// The path screen where the work panel puts it.
+struct ShownPath : OnStage<xiulian_main> {
+  explicit ShownPath(Game& game) : OnStage(game, {70, 270, 1360, 2880}) {}
+  xiulian_main& path = widget;
 };
 
 void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -37,6 +37,19 @@ class UiCultivationTest : public CultivationFixture {
   void changed() { emit player().player_info_changed(); }
 };
 
+// A part of the game's screens made of type W on the stage of a shown window, where the screen
+// that holds it puts it (`where`, in game pixels).
+template <typename W>
+struct OnStage {
+  OnStage(Game& game, const QRect& where) : window(game), widget(*new W(game, window.stage())) {
+    widget.setGeometry(where);
+    widget.show();
+    window.show();
+  }
+  GameWindow window;
+  W& widget;
+};
+
 inline void shot(QWidget* w, const QString& name) {
   EXPECT_TRUE(testing::snapshot(w, name)) << name.toStdString();
 }

@@ -29,9 +29,9 @@ XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
     l->setAlignment(Qt::AlignCenter);
     style::set_role(l, style::kDarkText);
   }
-  name_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(style::kFontSmall));
-  amount_->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall - 4));
-  supply_->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall - 4));
+  name_->setStyleSheet(style::text_sheet(style::kFontSmall, true));
+  amount_->setStyleSheet(style::text_sheet(style::kFontSmall - 4));
+  supply_->setStyleSheet(style::text_sheet(style::kFontSmall - 4));
   bar_->setTextVisible(false);
   bar_->setFixedHeight(36);
   bar_->setStyleSheet(

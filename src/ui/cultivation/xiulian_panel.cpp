@@ -96,7 +96,7 @@ XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
   auto_button_->setObjectName(QStringLiteral("auto_fill"));
   auto_button_->setMinimumHeight(130);
   progress_button_->setMinimumSize(360, 130);
-  progress_button_->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontBody + 4));
+  progress_button_->setStyleSheet(style::text_sheet(style::kFontBody + 4));
   connect(auto_button_, &QPushButton::clicked, &tick_, &XiulianTick::_on_auto_add_lingshi_pressed);
   connect(progress_button_, &QPushButton::clicked, this, &XiulianPanel::progress_pressed);
 

@@ -57,11 +57,9 @@ yuansu_main_info::Row yuansu_main_info::add_row(QWidget* content) {
   auto* head = new QHBoxLayout;
   r.swatch = new ElementGem(r.row, 80);
   r.name = new QLabel(r.row);
-  r.name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(style::kFontTitle));
+  r.name->setStyleSheet(style::text_sheet(style::kFontTitle, true));
   r.level = new QLabel(r.row);
-  r.level->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold; color: %2;")
-                             .arg(style::kFontBody)
-                             .arg(style::kGoldDeep.name()));
+  r.level->setStyleSheet(style::text_sheet(style::kFontBody, true, style::kGoldDeep));
   head->addWidget(r.swatch);
   head->addSpacing(16);
   head->addWidget(r.name);
@@ -75,7 +73,7 @@ yuansu_main_info::Row yuansu_main_info::add_row(QWidget* content) {
     r.reached[i] = new XiulianMarker(r.row, true);
     r.effects[i] = new QLabel(r.row);
     r.effects[i]->setWordWrap(true);
-    r.effects[i]->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall));
+    r.effects[i]->setStyleSheet(style::text_sheet(style::kFontSmall));
     line->addWidget(r.not_reached[i], 0, Qt::AlignTop);
     line->addWidget(r.reached[i], 0, Qt::AlignTop);
     line->addWidget(r.effects[i], 1);
@@ -101,9 +99,7 @@ void yuansu_main_info::set_yuansu_info() {
       r.reached[i]->setVisible(view.reached[i]);
       // Effects not reached yet read faded.
       r.effects[i]->setStyleSheet(
-          QStringLiteral("font-size: %1px; color: %2;")
-              .arg(style::kFontSmall)
-              .arg(view.reached[i] ? style::kTextDark.name() : QStringLiteral("#9a8a6e")));
+          style::text_sheet(style::kFontSmall, false, view.reached[i] ? style::kTextDark : QColor(0x9a, 0x8a, 0x6e)));
     }
     Scoll_tool::follow(r.row, list_);
     v->addWidget(r.row);

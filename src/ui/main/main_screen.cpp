@@ -64,8 +64,7 @@ void MainScreen::build_header() {
 
   clock_status_label_ = new QLabel(this);
   clock_status_label_->setObjectName(QStringLiteral("clock_status"));
-  clock_status_label_->setStyleSheet(
-      QStringLiteral("color: %1; font-size: %2px;").arg(style::kParchmentDeep.name()).arg(style::kFontSmall));
+  clock_status_label_->setStyleSheet(style::text_sheet(style::kFontSmall, false, style::kParchmentDeep));
   clock_status_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   clock_status_label_->setGeometry(kClockStatusRect);
   // Only shown, never in the way of a press.

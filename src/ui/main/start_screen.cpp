@@ -22,8 +22,7 @@ StartScreen::StartScreen(Game& game, Stage* stage)
 
   auto* title = new QLabel(QStringLiteral("灵符"), this);
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(
-      QStringLiteral("color: %1; font-size: 220px; font-weight: bold;").arg(style::kGold.name()));
+  title->setStyleSheet(style::text_sheet(220, true, style::kGold));
   title->setGeometry(kTitleRect);
   auto* subtitle = new QLabel(QStringLiteral("修 仙 · 画 符 · 御 敌"), this);
   subtitle->setAlignment(Qt::AlignCenter);
@@ -48,7 +47,7 @@ StartScreen::StartScreen(Game& game, Stage* stage)
                             this);
   advice->setAlignment(Qt::AlignCenter);
   advice->setWordWrap(true);
-  advice->setStyleSheet(QStringLiteral("font-size: %1px;").arg(style::kFontSmall));
+  advice->setStyleSheet(style::text_sheet(style::kFontSmall));
   advice->setGeometry(kAdviceRect);
 
   connect(&flow_, &StartFlow::fill_bar, this, &StartScreen::fill_bar);

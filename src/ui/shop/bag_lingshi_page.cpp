@@ -43,10 +43,7 @@ class MadeMarker : public QWidget {
 
 QLabel* light_label(QWidget* parent, int size, bool bold = false) {
   auto* l = new QLabel(parent);
-  l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; %3")
-                       .arg(style::kTextLight.name())
-                       .arg(size)
-                       .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
+  l->setStyleSheet(style::text_sheet(size, bold, style::kTextLight));
   return l;
 }
 
@@ -185,7 +182,7 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
     auto* name = new QLabel(lingshi_name(level), s.card);
     name->setAlignment(Qt::AlignCenter);
     style::set_role(name, style::kDarkText);
-    name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(style::kFontBody));
+    name->setStyleSheet(style::text_sheet(style::kFontBody, true));
     c->addWidget(name);
     s.count = new QLabel(s.card);
     s.count->setAlignment(Qt::AlignCenter);

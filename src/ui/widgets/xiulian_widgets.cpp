@@ -50,9 +50,7 @@ void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const Q
 
 QLabel* xiulian_label(const QString& text, QWidget* parent, int pixel_size, const QColor& color, bool bold) {
   auto* l = new QLabel(text, parent);
-  l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; %3")
-                       .arg(color.name(), QString::number(pixel_size),
-                            bold ? QStringLiteral("font-weight: bold;") : QString()));
+  l->setStyleSheet(style::text_sheet(pixel_size, bold, color));
   return l;
 }
 
