@@ -284,6 +284,26 @@ TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {
   EXPECT_EQ(zhifu->strip_offset(), 0);
 }
 
+// A drawing on a paper of a level where nothing is unlocked says so instead of an empty list.
+TEST_F(CraftingUiTest, DrawingWithoutPossibleRecipeIsToldWhy) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  bag().zhiju_pen["l1"] = {1000};
+  bag().zhiju_l1["paper"] = 3;
+  bag().zhiju_l1["jin"] = 1000;
+  open_zhifu();
+  use(QStringLiteral("一级符笔"));
+  use(QStringLiteral("金灵液：一级"));
+  use(QStringLiteral("一级符纸"));
+  right();
+  draw_stroke(20, 200);
+  right();
+  EXPECT_EQ(zhifu->recipes()->title()->text(), QStringLiteral("可能绘制的符篆"));
+  EXPECT_TRUE(zhifu->recipes()->no_recipe_label()->isVisible());
+  EXPECT_EQ(zhifu->recipes()->no_recipe_label()->text(), show_has_fuzhuan_control::kNoPossibleText);
+  shot(QStringLiteral("zhifu_recipe_pane_none_possible"));
+}
+
 // Every question the screen asks, answered both ways where it matters.
 TEST_F(CraftingUiTest, Questions) {
   GongfaPtr g = placed_gongfa(1, kHuang);

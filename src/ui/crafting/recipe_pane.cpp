@@ -57,7 +57,6 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
   none_ = label(this);
   none_->setGeometry(150, 400, 1200, 300);
   none_->setAlignment(Qt::AlignCenter);
-  none_->setText(kNoRecipeText);
 
   detail_ = new QWidget(this);
   style::set_role(detail_, style::kPanel);
@@ -134,11 +133,14 @@ void show_has_fuzhuan_control::set_has_fuzhuan_data() {
   if (draw_info_.empty()) {
     title_->setText(QStringLiteral("所有已解锁符篆"));
     shown = all_fuzhuan_data_;
-    none_->setVisible(shown.empty());
+    none_->setText(kNoRecipeText);
   } else {
     title_->setText(QStringLiteral("可能绘制的符篆"));
     shown = Forming::check_kechengxing_fuzhuan(game_.bag, canvas_.paper_level());
+    // An empty list under a drawing would leave the player guessing why.
+    none_->setText(kNoPossibleText);
   }
+  none_->setVisible(shown.empty());
   for (const FuzhuanRecord* r : shown) {
     auto* b = new QPushButton(r->fuzhuan_name, list_);
     b->setCheckable(true);

@@ -39,6 +39,8 @@ class show_has_fuzhuan_control : public Screen {
   QVector<QPushButton*> made_buttons() const { return made_buttons_; }
 
   static inline const QString kNoRecipeText = QStringLiteral("尚未解锁任何符篆\n可用广告币解锁新符篆");
+  // With a drawing: nothing unlocked at the paper's level.
+  static inline const QString kNoPossibleText = QStringLiteral("此符纸等级暂无已解锁的符篆\n可用广告币解锁新符篆");
 
  signals:
   void message(const QString& text);
