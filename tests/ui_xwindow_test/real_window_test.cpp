@@ -23,6 +23,10 @@
 #include "ui/cultivation/xiulian_main.h"
 #include "ui/cultivation/xiulian_panel.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "ui/crafting/draw_pane.h"
+#include "ui/crafting/select_control.h"
+#include "ui/crafting/zhifu_screen.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
 #include "x_server.h"
 
@@ -91,6 +95,13 @@ class RealWindowTest : public ::testing::Test {
     window->stage()->start_frames();
   }
 
+  // Runs xdotool with these arguments.
+  static void xdotool(const QStringList& args) {
+    QProcess x;
+    x.start("xdotool", args);
+    ASSERT_TRUE(x.waitForFinished(5000));
+  }
+
   TestGame t;
   QTemporaryDir settings_dir;
   QSettings settings{settings_dir.filePath("lingfu.conf"), QSettings::IniFormat};
@@ -141,6 +152,64 @@ TEST_F(RealWindowTest, AShortPlayLeavesNoStalePixel) {
   pause(600);
   expect_clean("resized");
   EXPECT_EQ(settings.value(GameWindow::kSizeKey).toSize(), window->size());
+}
+
+// Strokes drawn by a real pointer over the drifting clouds: while the button is held the
+// window repaints only the paper and, once a frame, the labels; nothing stale may remain.
+TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
+  // Enough spirit energy to open the crafting screen, and level-1 tools.
+  auto g = std::make_shared<Gongfa>(t.game->saves());
+  g->create_gongfa_by_level(1);
+  g->gongfa_site = QStringLiteral("bag");
+  t.game->bag.has_gongfa_info.append(g->gongfa_save_name);
+  ASSERT_TRUE(t.game->player.select_xiulian_gongfa(g));
+  g->gongfa_curr_total_num = 5000;
+  t.game->bag.zhiju_pen["l1"] = {1000};
+  t.game->bag.zhiju_l1["paper"] = 3;
+  t.game->bag.zhiju_l1["jin"] = 1000;
+
+  xclick(main->zhifu_button());
+  ZhifuScreen* zhifu = window->stage()->findChild<ZhifuScreen*>();
+  ASSERT_NE(zhifu, nullptr) << "the crafting screen did not open";
+  pause(ZhifuScreen::kSlideMs + 200);
+  for (const QString name : {QStringLiteral("一级符笔"), QStringLiteral("金灵液：一级"), QStringLiteral("一级符纸")}) {
+    for (shop_zhiju_packed* c : zhifu->tools()->panel()->cards()) {
+      if (c->record().data_name != name) continue;
+      zhifu->tools()->panel()->scroll_area()->ensureWidgetVisible(c, 0, 40);
+      pause(100);
+      xclick(c->use_button());
+    }
+  }
+  xclick(zhifu->right_arrow());
+  pause(ZhifuScreen::kSlideMs + 200);
+  ASSERT_EQ(zhifu->strip_offset(), -ZhifuScreen::kPaneWidth);
+  expect_clean("canvas");
+
+  // Two zigzags, the second checked while the button is still held.
+  PaperView* paper = zhifu->draw()->paper_view();
+  const auto screen_at = [&](double x, double y) {
+    const QPointF on_stage = QPointF(paper->mapTo(window->stage(), QPoint(0, 0))) + QPointF(x, y);
+    return window->viewport()->mapToGlobal(window->mapFromScene(on_stage));
+  };
+  const auto stroke = [&](double y0, bool release) {
+    QPoint p = screen_at(80, y0);
+    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
+    for (int i = 1; i <= 40; ++i) {
+      p = screen_at(80 + i * 25, y0 + (i % 2) * 60);
+      xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+      pause(10);
+    }
+    if (release) xdotool({"mouseup", "1"});
+    pause(300);
+  };
+  stroke(200, true);
+  EXPECT_GT(zhifu->draw()->canvas().wait_zhuling_num, 0) << "the pointer drew nothing";
+  expect_clean("stroke");
+  stroke(900, false);
+  expect_clean("stroke_held");
+  xdotool({"mouseup", "1"});
+  pause(300);
+  expect_clean("strokes");
 }
 
 }  // namespace
