@@ -19,6 +19,10 @@
 #include "ui/main/main_screen.h"
 #include "ui/shop/shop_gongfa_page.h"
 #include "ui/shop/shop_screen.h"
+#include "ui/shop/bag_lingshi_page.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/recycler_list.h"
+#include <QScrollBar>
 #include "ui/main/work_panel.h"
 #include "ui/cultivation/xiulian_main.h"
 #include "ui/cultivation/xiulian_panel.h"
@@ -210,6 +214,55 @@ TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
   xdotool({"mouseup", "1"});
   pause(300);
   expect_clean("strokes");
+}
+
+// A finger drag through the opened stones: while it moves the list shows pictures of its
+// cards, laid where the cards stand; when it settles the cards are back. Neither leaves a
+// stale pixel in the window.
+TEST_F(RealWindowTest, DraggingTheStoneListLeavesNoStalePixel) {
+  for (int i = 0; i < 300; ++i) {
+    auto s = std::make_shared<Lingshi>(t.game->saves(), 1 + i % 9);
+    s->lingshi_is_open = true;
+    s->lingshi_tier = 1 + i % 4;
+    s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 1000 + i;
+    t.game->bag.lingshi_has_open.push_back(s);
+  }
+  xclick(main->bag_button());
+  auto* bag = qobject_cast<BagScreen*>(main->work_panel()->screen());
+  ASSERT_NE(bag, nullptr) << "the bag did not open";
+  RecyclerList* list = bag->lingshi_page()->scroll_area();
+  ASSERT_TRUE(list->isVisible());
+  expect_clean("stones");
+
+  // The sky stands still meanwhile, so that only the list can differ.
+  window->stage()->stop_frames();
+  const QPoint from = window->viewport()->mapToGlobal(point_in_view(list->viewport()));
+  xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+  for (int i = 1; i <= 12; ++i) {
+    xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y() - i * 15)});
+    pause(20);
+  }
+  pause(60);
+  EXPECT_GT(list->verticalScrollBar()->value(), 0) << "the drag did not scroll";
+  EXPECT_TRUE(list->moving());
+  const auto grab = [&] { return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(); };
+  const QImage moving = grab();
+  save_snapshot(moving, snapshot_dir(), QStringLiteral("xwindow_stones_moving"));
+  xdotool({"mouseup", "1"});
+  pause(RecyclerList::kSettleMs + 300);
+  EXPECT_FALSE(list->moving());
+  // The pictures stood where the cards stand now, to within a device pixel (a picture is laid
+  // at whole device pixels, a card at the scale's fractions, so edges step by one when the
+  // list settles): compared at a third of the size, the moving frame is the settled one.
+  const auto small = [](const QImage& i) { return i.scaled(i.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+  const QImage settled = grab();
+  save_snapshot(settled, snapshot_dir(), QStringLiteral("xwindow_stones_settled"));
+  const PictureDiff d = compare_pictures(small(moving), small(settled), 48);
+  if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("xwindow_stones_moving_diff"));
+  EXPECT_LT(d.pixels, moving.width() * moving.height() / 9 / 50)
+      << d.pixels << " pixels differ between the moving and the settled list";
+  window->stage()->start_frames();
+  expect_clean("stones_dragged");
 }
 
 }  // namespace
