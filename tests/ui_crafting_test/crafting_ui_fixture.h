@@ -101,6 +101,19 @@ class CraftingUiTest : public CultivationFixture {
     press(zhifu->right_arrow());
     settle();
   }
+  // Energy to spare, a level-1 pen, 1000 units of 金 ink and `sheets` level-1 papers, each
+  // chosen on the tool pane; then the canvas.
+  void ready_to_draw_jin(int64_t sheets) {
+    placed_gongfa(1, kHuang)->gongfa_curr_total_num = 5000;
+    bag().zhiju_pen["l1"] = {1000};
+    bag().zhiju_l1["paper"] = sheets;
+    bag().zhiju_l1["jin"] = 1000;
+    open_zhifu();
+    use(QStringLiteral("一级符笔"));
+    use(QStringLiteral("金灵液：一级"));
+    use(QStringLiteral("一级符纸"));
+    right();
+  }
   shop_zhiju_packed* card(const QString& name) {
     draw_zhiju_panel* panel = zhifu->tools()->panel();
     for (shop_zhiju_packed* c : panel->cards()) {

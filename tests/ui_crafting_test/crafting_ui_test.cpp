@@ -144,16 +144,7 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
 // the labels and the tally bar a frame later, the bottom panel when the finger lifts; then all
 // of them show exactly what was drawn.
 TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
-  GongfaPtr g = placed_gongfa(1, kHuang);
-  g->gongfa_curr_total_num = 5000;
-  bag().zhiju_pen["l1"] = {1000};
-  bag().zhiju_l1["paper"] = 2;
-  bag().zhiju_l1["jin"] = 1000;
-  open_zhifu();
-  use(QStringLiteral("一级符笔"));
-  use(QStringLiteral("金灵液：一级"));
-  use(QStringLiteral("一级符纸"));
-  right();
+  ready_to_draw_jin(2);
   Draw* draw = zhifu->draw();
   const QString pen_before = draw->pen_label()->text();
   ASSERT_TRUE(pen_before.endsWith(QStringLiteral("耐久：1000")));
@@ -286,16 +277,7 @@ TEST_F(CraftingUiTest, ArrowsStopAtBothEnds) {
 
 // A drawing on a paper of a level where nothing is unlocked says so instead of an empty list.
 TEST_F(CraftingUiTest, DrawingWithoutPossibleRecipeIsToldWhy) {
-  GongfaPtr g = placed_gongfa(1, kHuang);
-  g->gongfa_curr_total_num = 5000;
-  bag().zhiju_pen["l1"] = {1000};
-  bag().zhiju_l1["paper"] = 3;
-  bag().zhiju_l1["jin"] = 1000;
-  open_zhifu();
-  use(QStringLiteral("一级符笔"));
-  use(QStringLiteral("金灵液：一级"));
-  use(QStringLiteral("一级符纸"));
-  right();
+  ready_to_draw_jin(3);
   draw_stroke(20, 200);
   right();
   EXPECT_EQ(zhifu->recipes()->title()->text(), QStringLiteral("可能绘制的符篆"));

@@ -177,12 +177,14 @@ TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
   ASSERT_NE(zhifu, nullptr) << "the crafting screen did not open";
   pause(ZhifuScreen::kSlideMs + 200);
   for (const QString name : {QStringLiteral("一级符笔"), QStringLiteral("金灵液：一级"), QStringLiteral("一级符纸")}) {
-    for (shop_zhiju_packed* c : zhifu->tools()->panel()->cards()) {
-      if (c->record().data_name != name) continue;
-      zhifu->tools()->panel()->scroll_area()->ensureWidgetVisible(c, 0, 40);
-      pause(100);
-      xclick(c->use_button());
-    }
+    // Using a tool rebuilds the cards: each is looked up anew.
+    shop_zhiju_packed* card = nullptr;
+    for (shop_zhiju_packed* c : zhifu->tools()->panel()->cards())
+      if (c->record().data_name == name) card = c;
+    ASSERT_NE(card, nullptr) << "no card " << name.toStdString();
+    zhifu->tools()->panel()->scroll_area()->ensureWidgetVisible(card, 0, 40);
+    pause(100);
+    xclick(card->use_button());
   }
   xclick(zhifu->right_arrow());
   pause(ZhifuScreen::kSlideMs + 200);
