@@ -84,8 +84,7 @@ void BM_ScrollBagTechniqueTab(benchmark::State& state) {
   QScrollBar* bar = s->gongfa_page()->scroll_area()->verticalScrollBar();
   int step = 40;
   for (auto _ : state) {
-    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
-    bar->setValue(bar->value() + step);
+    bench::drag_frame(bar, step);
     b.show_frame();
   }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "support/fakes.h"
+#include "support/stones.h"
 #include "ui/game_window.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
@@ -28,14 +29,7 @@ struct Scene {
     style::load_game_font();
     // Some weeks in: sealed stones of every level, so even ten opened ones leave a page to scroll.
     for (int64_t level = 1; level <= 9; ++level) t.game->bag.lingshi_not_open[BagInfo::level_key(level)] = 100;
-    for (int i = 0; i < stones; ++i) {
-      auto s = std::make_shared<Lingshi>(t.game->saves(), 1 + i % 9);
-      s->lingshi_is_open = true;
-      s->lingshi_tier = 1 + i % 4;
-      s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 1000 + i;
-      s->lingshi_give_lingqi = 8;
-      t.game->bag.lingshi_has_open.push_back(s);
-    }
+    testing::add_opened_stones(*t.game, stones, 1000, 4, 8);
     window = std::make_unique<GameWindow>(*t.game);
     main = window->shell().show_main_screen();
     main->second_timer().stop();
@@ -78,8 +72,7 @@ void BM_ScrollBagStoneTab(benchmark::State& state) {
   QScrollBar* bar = page->scroll_area()->verticalScrollBar();
   int step = 40;
   for (auto _ : state) {
-    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
-    bar->setValue(bar->value() + step);
+    bench::drag_frame(bar, step);
     QApplication::processEvents();
     s.window->viewport()->repaint();
   }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QScrollBar>
 
 namespace lingfu::bench {
 
@@ -17,6 +18,13 @@ inline int run_window_benchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// One frame of a finger's drag: the list moves by `step`, turning at either end (the sign of
+// `step` keeps the direction).
+inline void drag_frame(QScrollBar* bar, int& step) {
+  if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+  bar->setValue(bar->value() + step);
 }
 
 }  // namespace lingfu::bench

@@ -236,7 +236,6 @@ QImage paint_sky_drift(int picture, double scale) {
 
 SkyItem::SkyItem(const SkyDrift& drift, SkyPainter painter) : drift_(drift), painter_(painter) {
   setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
-  setZValue(-100);
 }
 
 QRectF SkyItem::boundingRect() const { return QRectF(0, 0, kW, kH); }
@@ -310,7 +309,7 @@ int SkyItem::frames_until_moved(double frame_seconds) const {
 void SkyItem::follow_frame(Stage* stage, bool shown) {
   // Every frame counts towards the next picture; the window is drawn again only where the sky
   // would look different there, and the frame clock may sleep until then.
-  if (shown && moved_since_paint()) update_moved();
+  if (shown) update_moved();
   if (stage) {
     const double frame_seconds = Stage::kFrameMs / 1000.0;
     stage->frames_not_needed(shown ? frames_until_moved(frame_seconds) : Stage::kMaxSleepFrames);

@@ -66,8 +66,8 @@ class SkyItem : public QGraphicsItem {
   // How many frames of `frame_seconds` each pass before the drift moves the sky by a whole
   // device pixel in the window (at least 1; a large number when no window shows it).
   int frames_until_moved(double frame_seconds) const;
-  // After a frame of `drift`: asks the window to draw the sky again when it moved there
-  // (only while `shown`), and lets `stage`'s frame clock sleep until it would move.
+  // After a frame of `drift`: asks the window to draw the sky again where it moved (only while
+  // `shown`), and lets `stage`'s frame clock sleep until it would move.
   void follow_frame(Stage* stage, bool shown);
   // Asks the window to draw again what looks different since it last drew the sky: all of it
   // after another picture, scale or placement; after a drift only the bands of rows in which

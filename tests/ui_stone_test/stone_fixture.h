@@ -14,6 +14,7 @@
 #include "core/model/lingshi.h"
 #include "support/click.h"
 #include "support/fakes.h"
+#include "support/stones.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
 #include "ui/main/alert_box.h"
@@ -62,16 +63,7 @@ class StoneUiTest : public ::testing::Test {
   BagInfo& bag() { return game().bag; }
 
   // Opened stones of every level, the i-th holding 100 + i energy.
-  void add_opened_stones(int n) {
-    for (int i = 0; i < n; ++i) {
-      auto s = std::make_shared<Lingshi>(game().saves(), 1 + i % 9);
-      s->lingshi_is_open = true;
-      s->lingshi_tier = 1;
-      s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 100 + i;
-      s->lingshi_give_lingqi = 1;
-      bag().lingshi_has_open.push_back(s);
-    }
-  }
+  void add_opened_stones(int n) { testing::add_opened_stones(game(), n, 100, 1, 1); }
 
   ShopScreen* open_shop(const QString& tab) {
     auto* s = new ShopScreen(game());

@@ -11,6 +11,7 @@
 
 #include "support/click.h"
 #include "support/fakes.h"
+#include "support/stones.h"
 #include "support/pictures.h"
 #include "support/snapshot.h"
 #include "ui/main/alert_box.h"
@@ -222,13 +223,7 @@ TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
 // cards, laid where the cards stand; when it settles the cards are back. Neither leaves a
 // stale pixel in the window.
 TEST_F(RealWindowTest, DraggingTheStoneListLeavesNoStalePixel) {
-  for (int i = 0; i < 300; ++i) {
-    auto s = std::make_shared<Lingshi>(t.game->saves(), 1 + i % 9);
-    s->lingshi_is_open = true;
-    s->lingshi_tier = 1 + i % 4;
-    s->lingshi_total_lingqi = s->lingshi_curr_lingqi = 1000 + i;
-    t.game->bag.lingshi_has_open.push_back(s);
-  }
+  add_opened_stones(*t.game, 300, 1000, 4, 8);
   xclick(main->bag_button());
   auto* bag = qobject_cast<BagScreen*>(main->work_panel()->screen());
   ASSERT_NE(bag, nullptr) << "the bag did not open";
@@ -260,8 +255,9 @@ TEST_F(RealWindowTest, DraggingTheStoneListLeavesNoStalePixel) {
   const QImage settled = grab();
   save_snapshot(settled, snapshot_dir(), QStringLiteral("xwindow_stones_settled"));
   const PictureDiff d = compare_pictures(small(moving), small(settled), 48);
-  if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("xwindow_stones_moving_diff"));
-  EXPECT_LT(d.pixels, moving.width() * moving.height() / 9 / 50)
+  const int allowed = moving.width() * moving.height() / 9 / 50;
+  if (d.pixels >= allowed) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("xwindow_stones_moving_diff"));
+  EXPECT_LT(d.pixels, allowed)
       << d.pixels << " pixels differ between the moving and the settled list";
   window->stage()->start_frames();
   expect_clean("stones_dragged");
