@@ -16,12 +16,20 @@ class Scoll_tool {
   static void set_scoll_pos(const QEvent* event, QObject* target);
 
   // Feeds every mouse event of `control` (and of nothing else) into set_scoll_pos with `area`.
-  // The filter belongs to the control and ends with it.
+  // An event that reaches several followed controls of one list on its way up is fed once,
+  // where it arrives first. A button followed this way is no press once the finger has
+  // dragged: a finger that slid over the list meant the list. The filter belongs to the
+  // control and ends with it.
   static void follow(QWidget* control, QWidget* area);
 
   // The drag in progress on one list; each list keeps its own, and it ends with the list.
   static bool is_pressed(const QObject* area);
   static QPointF pressed_pos(const QObject* area);
+  // The finger has moved more than kTapSlop screen pixels since the press.
+  static bool is_dragged(const QObject* area);
+
+  // How far a finger may wander and still press (screen pixels, any direction).
+  static constexpr int kTapSlop = 2;
 };
 
 }  // namespace lingfu

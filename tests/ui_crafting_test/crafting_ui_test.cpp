@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
@@ -312,6 +313,28 @@ TEST_F(CraftingUiTest, RecipesPressedOneAfterAnother) {
     for (QPushButton* b : recipes->recipe_buttons()) EXPECT_EQ(b->isChecked(), b->text() == n);
   }
   shot(QStringLiteral("zhifu_recipe_second_press"));
+
+  // A finger that slides over the list means the list: a light touch of 3 window pixels, and a
+  // drag of 120 that scrolls it, press no recipe.
+  QPushButton* other = recipes->recipe_button(QStringLiteral("木气符"));
+  recipes->list_area()->ensureWidgetVisible(other, 0, 300);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = recipes->list_area()->verticalScrollBar();
+  for (const int dy : {3, -3, -120}) {
+    SCOPED_TRACE(dy);
+    const int from = bar->value();
+    testing::drag(other, dy);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recipes->name_label()->text(), QStringLiteral("一级解灵符"));
+    EXPECT_FALSE(other->isChecked());
+    if (dy == -120) {
+      EXPECT_NEAR(bar->value() - from, 120 / window->transform().m22(), 8);
+    }
+  }
+  // A plain press still chooses.
+  recipes->list_area()->ensureWidgetVisible(other, 0, 300);
+  press(other);
+  EXPECT_EQ(recipes->name_label()->text(), QStringLiteral("木气符"));
 }
 
 // Every question the screen asks, answered both ways where it matters.

@@ -1,5 +1,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "shop_fixture.h"
 #include "ui/main/alert_box.h"
@@ -174,6 +175,55 @@ TEST_F(ZhijuUiTest, ShopLevelIsKeptTheBagLevelIsSharedAndNotSaved) {
   window->show();
   EXPECT_EQ(open_shop_tools()->title_label()->text(), QStringLiteral("三级制具"));
   EXPECT_EQ(open_bag_tools()->title_label()->text(), QStringLiteral("一级制具"));
+}
+
+// A finger's drag on a tool card, on its face or on its button, scrolls the panel's list and
+// presses nothing: in the shop, the bag and on the crafting screen's pane.
+TEST_F(ZhijuUiTest, ToolCardsScrollTheirListWhenDragged) {
+  bag().zhiju_pen["l1"] = {1000};
+  bag().zhiju_l1["paper"] = 50;
+  int chosen = 0;
+  const auto open_draw = [&]() -> ZhijuPanel* {
+    auto* draw = new draw_zhiju_panel(game());
+    main->open_in_work_panel(draw);
+    draw->set_zhiju_info();
+    QObject::connect(draw, &ZhijuPanel::zhiju_chosen, draw, [&] { ++chosen; });
+    return draw;
+  };
+  struct Case {
+    const char* name;
+    std::function<ZhijuPanel*()> open;
+    std::function<QWidget*(shop_zhiju_packed*)> target;
+  };
+  const auto face = [](shop_zhiju_packed* c) -> QWidget* { return c; };
+  const std::vector<Case> cases = {
+      {"shop face", [&] { return open_shop_tools(); }, face},
+      {"shop buy", [&] { return open_shop_tools(); }, [](shop_zhiju_packed* c) -> QWidget* { return c->buy_button(); }},
+      {"bag face", [&] { return open_bag_tools(); }, face},
+      {"crafting face", open_draw, face},
+      {"crafting use", open_draw, [](shop_zhiju_packed* c) -> QWidget* { return c->use_button(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZhijuPanel* panel = c.open();
+    hide_alert();
+    // The cards built on showing are laid out over a few turns of the loop.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QScrollBar* bar = panel->scroll_area()->verticalScrollBar();
+    bar->setValue(0);
+    const auto paper = bag().zhiju_l1.value("paper");
+    const auto stones = bag().lingshi_not_open;
+    QWidget* target = c.target(panel->cards()[1]);
+    ASSERT_TRUE(target->isVisible());
+    // Up by 120 window pixels: the list follows the finger down its content.
+    testing::drag(target, -120);
+    QCoreApplication::processEvents();
+    const double scale = window->transform().m22();
+    EXPECT_NEAR(bar->value(), 120 / scale, 8);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(bag().zhiju_l1.value("paper"), paper);
+    EXPECT_EQ(bag().lingshi_not_open, stones);
+  }
 }
 
 TEST_F(ZhijuUiTest, CraftingPaneUsesAndLocks) {

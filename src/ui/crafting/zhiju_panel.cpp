@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -107,8 +108,13 @@ void shop_zhiju_packed::_on_use_pressed() {
 }
 
 void shop_zhiju_packed::follow_scroll(QWidget* area) {
-  Scoll_tool::follow(this, area);
-  Scoll_tool::follow(text_, area);
+  for (QWidget* w : std::initializer_list<QWidget*>{this, text_, buy_, use_}) Scoll_tool::follow(w, area);
+}
+
+void shop_zhiju_packed::mousePressEvent(QMouseEvent* e) {
+  // Taken, so the moves after it come here and drag the list (the window drops a press no
+  // widget takes, and the moves with it).
+  e->setAccepted(e->button() == Qt::LeftButton);
 }
 
 ZhijuPanel::ZhijuPanel(Game& game, ZhijuCardMode mode, QWidget* parent)

@@ -41,6 +41,9 @@ class shop_zhiju_packed : public Screen {
 
   static inline const QString kUseText = QStringLiteral("使用");
 
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+
  signals:
   // Drawing mode: the player chose this tool.
   void use_pressed(const ZhijuRecord& record);
