@@ -1,9 +1,11 @@
 #include <QFileInfo>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
+#include "ui/element_gem.h"
 
 #include "crafting_ui_fixture.h"
 
@@ -54,6 +56,14 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
   ASSERT_EQ(bar.size(), 2);
   EXPECT_EQ(bar[0].width, 533);
   EXPECT_EQ(bar[1].width, 266);
+  {
+    // Each segment is as high as the bar: down a column of the 土 segment, right of the chips.
+    const QImage drawn = zhifu->draw()->tally_bar()->grab().toImage();
+    const QColor tu = color_tool::get_attr_color(QStringLiteral("土"));
+    int rows = 0;
+    for (int y = 0; y < drawn.height(); ++y) rows += drawn.pixelColor(700, y) == tu;
+    EXPECT_GE(rows, has_draw_info::kBarHeight - 8);
+  }
   shot(QStringLiteral("zhifu_canvas_pane"));
 
   info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
@@ -335,6 +345,53 @@ TEST_F(CraftingUiTest, RecipesPressedOneAfterAnother) {
   recipes->list_area()->ensureWidgetVisible(other, 0, 300);
   press(other);
   EXPECT_EQ(recipes->name_label()->text(), QStringLiteral("木气符"));
+}
+
+// The arrows stand beside each pane's controls, never over them, and the recipe pane's title
+// and notice read on ink, not on the light clouds.
+TEST_F(CraftingUiTest, ArrowsCoverNothingAndTheRecipeHeadReads) {
+  placed_gongfa(1, kHuang)->gongfa_curr_total_num = 5000;
+  bag().zhiju_pen["l1"] = {1000};
+  bag().zhiju_l1["paper"] = 5;
+  open_zhifu();
+  const auto covered = [&](QWidget* pane) {
+    QStringList out;
+    for (QWidget* w : pane->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+                               qobject_cast<ElementGem*>(w) || qobject_cast<PaperView*>(w) ||
+                               qobject_cast<QProgressBar*>(w)))
+        continue;
+      const QRect shown = w->visibleRegion().boundingRect();
+      if (shown.isEmpty()) continue;
+      const QRect on_screen(w->mapTo(zhifu, shown.topLeft()), shown.size());
+      for (QPushButton* arrow : {zhifu->left_arrow(), zhifu->right_arrow()})
+        if (arrow->isVisible() && arrow->geometry().intersects(on_screen)) out << testing::describe(w).c_str();
+    }
+    return out;
+  };
+  EXPECT_EQ(covered(zhifu->tools()), QStringList{});
+  use(QStringLiteral("一级符纸"));
+  right();
+  EXPECT_EQ(covered(zhifu->draw()), QStringList{});
+  right();
+  EXPECT_EQ(covered(zhifu->recipes()), QStringList{});
+
+  show_has_fuzhuan_control* recipes = zhifu->recipes();
+  ASSERT_TRUE(recipes->no_recipe_label()->isVisible());
+  // The pane drawn over white, the lightest cloud that may drift behind it.
+  QImage over_cloud(recipes->size(), QImage::Format_ARGB32_Premultiplied);
+  over_cloud.fill(Qt::white);
+  {
+    QPainter p(&over_cloud);
+    recipes->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  for (QLabel* l : {recipes->title(), recipes->no_recipe_label()}) {
+    SCOPED_TRACE(l->text().toStdString());
+    // A corner of the label, clear of its centred words: what the words stand on.
+    const QPoint corner = l->mapTo(recipes, QPoint(8, 8));
+    EXPECT_LT(qGray(over_cloud.pixel(corner)), 90);
+    EXPECT_TRUE(recipes->head()->geometry().contains(l->geometry()));
+  }
 }
 
 // Every question the screen asks, answered both ways where it matters.

@@ -177,7 +177,7 @@ QVector<QRect> has_draw_info::chip_rects() const {
   int x = -chip_offset_;
   for (const Entry& e : entries_) {
     const int w = metrics.horizontalAdvance(e.element + QString::number(e.num)) + kChipPadding;
-    out.append(QRect(x, kSegmentHeight + 12, w, kBarHeight - kSegmentHeight - 14));
+    out.append(QRect(x, (kBarHeight - kChipHeight) / 2, w, kChipHeight));
     x += w + kChipGap;
   }
   return out;
@@ -193,11 +193,11 @@ void has_draw_info::set_chip_offset(int offset) {
   offset = std::clamp(offset, 0, max_chip_offset());
   if (offset == chip_offset_) return;
   chip_offset_ = offset;
-  update(QRect(0, kSegmentHeight, kBarWidth, kBarHeight - kSegmentHeight));
+  update();
 }
 
 void has_draw_info::mousePressEvent(QMouseEvent* e) {
-  // Sideways drags over the chips scroll them; the bar above stays.
+  // Sideways drags scroll the chips; the segments stay.
   drag_from_ = e->position().x();
   drag_offset_ = chip_offset_;
   e->accept();
@@ -216,8 +216,8 @@ void has_draw_info::paintEvent(QPaintEvent*) {
     x += e.width;
   }
   p.setPen(QPen(style::kGold, 3));
-  p.drawRect(QRect(0, 0, kBarWidth - 1, kSegmentHeight));
-  // Chips under the bar.
+  p.drawRect(QRect(1, 1, kBarWidth - 3, kSegmentHeight - 3));
+  // Chips over the segments, on a dark ground of their own so each reads on any colour.
   p.setFont(style::game_font(style::kFontSmall));
   const QVector<QRect> chips = chip_rects();
   for (qsizetype i = 0; i < chips.size(); ++i) {

@@ -34,14 +34,16 @@ class PaperView : public QWidget {
   DrawCanvas& canvas_;
 };
 
-// The tally bar: one segment per element in its ink's colour, 800 wide together, and a chip
-// with the element and its count. Chips that do not fit scroll when dragged sideways.
+// The tally bar: one segment per element in its ink's colour, 800 wide together and the bar's
+// whole height, and over them a chip with the element and its count. Chips that do not fit
+// scroll when dragged sideways.
 class has_draw_info : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kBarWidth = 800;
   static constexpr int kBarHeight = 130;
-  static constexpr int kSegmentHeight = 50;
+  static constexpr int kSegmentHeight = kBarHeight;
+  static constexpr int kChipHeight = 84;
   static constexpr int kChipPadding = 30;
   static constexpr int kChipGap = 10;
 

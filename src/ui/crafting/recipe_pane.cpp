@@ -40,6 +40,9 @@ QProgressBar* share_bar(QWidget* parent, int64_t num, int64_t total, const QColo
 show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canvas, QWidget* parent)
     : Screen(game, parent), canvas_(canvas) {
   setGeometry(0, 0, 1500, 3200);
+  head_ = new QWidget(this);
+  style::set_role(head_, style::kPanel);
+  head_->setGeometry(kHeadRect);
   title_ = label(this, style::kFontTitle);
   style::set_role(title_, style::kTitle);
   title_->setGeometry(150, 160, 1200, 120);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QVector>
 
 #include "core/crafting/draw_canvas.h"
@@ -17,6 +18,9 @@ namespace lingfu {
 class show_has_fuzhuan_control : public Screen {
   Q_OBJECT
  public:
+  // Under the title, the notices and the list, so they read over the drifting clouds.
+  static constexpr QRect kHeadRect{110, 125, 1280, 890};
+
   show_has_fuzhuan_control(Game& game, DrawCanvas& canvas, QWidget* parent);
 
   void set_has_fuzhuan_data();
@@ -25,6 +29,7 @@ class show_has_fuzhuan_control : public Screen {
   void _on_unlock_button_pressed();
 
   QLabel* title() const { return title_; }
+  QWidget* head() const { return head_; }
   QVector<QPushButton*> recipe_buttons() const { return buttons_; }
   QPushButton* recipe_button(const QString& name) const;
   QLabel* success_label() const { return success_; }
@@ -61,6 +66,7 @@ class show_has_fuzhuan_control : public Screen {
   double success_rate_ = Forming::kFullSuccess;
   std::vector<FuzhuanCompareEntry> compared_;
 
+  QWidget* head_;
   QLabel* title_;
   QScrollArea* list_area_;
   QWidget* list_;

@@ -15,7 +15,7 @@ namespace lingfu {
 select_control::select_control(Game& game, QWidget* parent) : Screen(game, parent) {
   setGeometry(0, 0, 1500, 3200);
   panel_ = new draw_zhiju_panel(game, this);
-  panel_->setGeometry(60, 160, 1380, 2380);
+  panel_->setGeometry(kPanelRect);
 
   auto* summary = new QWidget(this);
   style::set_role(summary, style::kPanel);

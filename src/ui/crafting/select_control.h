@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include "core/data/zhiju_data.h"
 #include "ui/screen.h"
 
@@ -16,6 +17,8 @@ class select_control : public Screen {
  public:
   static constexpr int kMinBrush = 2;
   static constexpr int kMaxBrush = 40;
+  // Between the screen's arrows, which stand at its sides.
+  static constexpr QRect kPanelRect{140, 160, 1220, 2380};
 
   select_control(Game& game, QWidget* parent);
 
