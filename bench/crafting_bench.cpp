@@ -212,6 +212,27 @@ void BM_Infusion(benchmark::State& state) {
 }
 BENCHMARK(BM_Infusion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Infusion of a quick stroke: points 35 paper pixels apart, each tick stamping the segment
+// from the point before.
+void BM_InfusionQuickStroke(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Crafting c(false);
+    const auto at = [](int i) { return QPointF(20 + (i % 30) * 35, 20 + (i / 30) * 60 + (i % 2) * 30); };
+    c.canvas->pointer_press(at(0));
+    for (int i = 1; i < n; ++i) c.canvas->pointer_move(at(i));
+    c.canvas->pointer_release();
+    c.canvas->real_start_zhuling();
+    c.canvas->zhuling_timer().stop();
+    state.ResumeTiming();
+    while (c.canvas->_on_into_timer_timeout()) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_InfusionQuickStroke)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) { return lingfu::bench::run_window_benchmarks(argc, argv); }

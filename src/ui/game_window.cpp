@@ -1,5 +1,6 @@
 #include "ui/game_window.h"
 
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -21,6 +22,9 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
     : QGraphicsView(parent), game_(game), scene_(new QGraphicsScene(this)), stage_(new Stage) {
   setWindowTitle(QStringLiteral("灵符"));
   setWindowIcon(app_icon());
+  // Every pointer event on the paper is a point of the stroke (and spends ink): the window
+  // system must hand each one over, not merge those that came while a frame was drawn.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
   scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(Stage::kGameSize)));
   scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
   proxy_ = new StageProxy(stage_);

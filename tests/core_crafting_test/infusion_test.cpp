@@ -93,6 +93,35 @@ TEST_F(InfusionTest, EdgePointsAreStampedCreditedAndCharged) {
   EXPECT_EQ(canvas->copy_line.size(), 3u);
 }
 
+// A fast finger: 31 events far apart, each a point, and the picture formed from them holds
+// the line the screen drew through them, not 31 dots. Still one tick and one charge a point.
+TEST_F(InfusionTest, FastStrokeIsInfusedAsTheLineTheScreenShowed) {
+  stock(1);
+  choose_all(1);
+  const auto at = [](int i) { return QPointF(50 + i * 35, 300 + (i % 2) * 120); };
+  canvas->pointer_press(at(0));
+  for (int i = 1; i <= 30; ++i) canvas->pointer_move(at(i));
+  canvas->pointer_release();
+  ASSERT_EQ(canvas->strokes().size(), 1u);
+  EXPECT_EQ(canvas->strokes().front().line.line_points.size(), 31u);
+  EXPECT_EQ(canvas->wait_zhuling_num, 31);
+  infuse_all();
+  EXPECT_EQ(canvas->has_zhuling_num, 31);
+  EXPECT_EQ(player().player_used_lingqi, 31);
+  // Every place along every segment is inked, the midpoints most of all.
+  const QImage& paper = canvas->paper();
+  int bare = 0;
+  for (int i = 0; i < 30; ++i) {
+    for (int k = 1; k < 8; ++k) {
+      const QPointF m = at(i) + (at(i + 1) - at(i)) * (k / 8.0);
+      bare += paper.pixelColor(m.toPoint()) == DrawCanvas::kPaperColor;
+    }
+  }
+  EXPECT_EQ(bare, 0) << "places of the line left bare";
+  // And only there: far from the line the paper is untouched.
+  EXPECT_EQ(paper.pixelColor(600, 1500), DrawCanvas::kPaperColor);
+}
+
 TEST_F(InfusionTest, PointerIsIgnoredWhileInfusing) {
   stock(1);
   choose_all(1);

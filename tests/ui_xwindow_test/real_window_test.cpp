@@ -28,7 +28,9 @@
 #include "ui/cultivation/xiulian_main.h"
 #include "ui/cultivation/xiulian_panel.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "core/crafting/forming.h"
 #include "ui/crafting/draw_pane.h"
+#include "ui/crafting/recipe_pane.h"
 #include "ui/crafting/select_control.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/crafting/zhiju_panel.h"
@@ -107,6 +109,51 @@ class RealWindowTest : public ::testing::Test {
     ASSERT_TRUE(x.waitForFinished(5000));
   }
 
+  // Enough spirit energy to open the crafting screen and level-1 tools, each chosen by a
+  // real click; then the canvas. nullptr (and a failure) when something did not open.
+  ZhifuScreen* open_canvas_with_jin() {
+    auto g = std::make_shared<Gongfa>(t.game->saves());
+    g->create_gongfa_by_level(1);
+    g->gongfa_site = QStringLiteral("bag");
+    t.game->bag.has_gongfa_info.append(g->gongfa_save_name);
+    EXPECT_TRUE(t.game->player.select_xiulian_gongfa(g));
+    g->gongfa_curr_total_num = 5000;
+    t.game->bag.zhiju_pen["l1"] = {1000};
+    t.game->bag.zhiju_l1["paper"] = 3;
+    t.game->bag.zhiju_l1["jin"] = 1000;
+
+    xclick(main->zhifu_button());
+    ZhifuScreen* zhifu = window->stage()->findChild<ZhifuScreen*>();
+    if (!zhifu) {
+      ADD_FAILURE() << "the crafting screen did not open";
+      return nullptr;
+    }
+    pause(ZhifuScreen::kSlideMs + 200);
+    for (const QString& name : {QStringLiteral("一级符笔"), QStringLiteral("金灵液：一级"), QStringLiteral("一级符纸")}) {
+      // Using a tool rebuilds the cards: each is looked up anew.
+      shop_zhiju_packed* card = nullptr;
+      for (shop_zhiju_packed* c : zhifu->tools()->panel()->cards())
+        if (c->record().data_name == name) card = c;
+      if (!card) {
+        ADD_FAILURE() << "no card " << name.toStdString();
+        return nullptr;
+      }
+      zhifu->tools()->panel()->scroll_area()->ensureWidgetVisible(card, 0, 40);
+      pause(100);
+      xclick(card->use_button());
+    }
+    xclick(zhifu->right_arrow());
+    pause(ZhifuScreen::kSlideMs + 200);
+    EXPECT_EQ(zhifu->strip_offset(), -ZhifuScreen::kPaneWidth);
+    return zhifu;
+  }
+  // Where a point of the paper (paper pixels) is on the X screen.
+  QPoint paper_on_screen(ZhifuScreen* zhifu, double x, double y) {
+    PaperView* paper = zhifu->draw()->paper_view();
+    const QPointF on_stage = QPointF(paper->mapTo(window->stage(), QPoint(0, 0))) + QPointF(x, y);
+    return window->viewport()->mapToGlobal(window->mapFromScene(on_stage));
+  }
+
   TestGame t;
   QTemporaryDir settings_dir;
   QSettings settings{settings_dir.filePath("lingfu.conf"), QSettings::IniFormat};
@@ -162,42 +209,12 @@ TEST_F(RealWindowTest, AShortPlayLeavesNoStalePixel) {
 // Strokes drawn by a real pointer over the drifting clouds: while the button is held the
 // window repaints only the paper and, once a frame, the labels; nothing stale may remain.
 TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
-  // Enough spirit energy to open the crafting screen, and level-1 tools.
-  auto g = std::make_shared<Gongfa>(t.game->saves());
-  g->create_gongfa_by_level(1);
-  g->gongfa_site = QStringLiteral("bag");
-  t.game->bag.has_gongfa_info.append(g->gongfa_save_name);
-  ASSERT_TRUE(t.game->player.select_xiulian_gongfa(g));
-  g->gongfa_curr_total_num = 5000;
-  t.game->bag.zhiju_pen["l1"] = {1000};
-  t.game->bag.zhiju_l1["paper"] = 3;
-  t.game->bag.zhiju_l1["jin"] = 1000;
-
-  xclick(main->zhifu_button());
-  ZhifuScreen* zhifu = window->stage()->findChild<ZhifuScreen*>();
-  ASSERT_NE(zhifu, nullptr) << "the crafting screen did not open";
-  pause(ZhifuScreen::kSlideMs + 200);
-  for (const QString name : {QStringLiteral("一级符笔"), QStringLiteral("金灵液：一级"), QStringLiteral("一级符纸")}) {
-    // Using a tool rebuilds the cards: each is looked up anew.
-    shop_zhiju_packed* card = nullptr;
-    for (shop_zhiju_packed* c : zhifu->tools()->panel()->cards())
-      if (c->record().data_name == name) card = c;
-    ASSERT_NE(card, nullptr) << "no card " << name.toStdString();
-    zhifu->tools()->panel()->scroll_area()->ensureWidgetVisible(card, 0, 40);
-    pause(100);
-    xclick(card->use_button());
-  }
-  xclick(zhifu->right_arrow());
-  pause(ZhifuScreen::kSlideMs + 200);
-  ASSERT_EQ(zhifu->strip_offset(), -ZhifuScreen::kPaneWidth);
+  ZhifuScreen* zhifu = open_canvas_with_jin();
+  ASSERT_NE(zhifu, nullptr);
   expect_clean("canvas");
 
   // Two zigzags, the second checked while the button is still held.
-  PaperView* paper = zhifu->draw()->paper_view();
-  const auto screen_at = [&](double x, double y) {
-    const QPointF on_stage = QPointF(paper->mapTo(window->stage(), QPoint(0, 0))) + QPointF(x, y);
-    return window->viewport()->mapToGlobal(window->mapFromScene(on_stage));
-  };
+  const auto screen_at = [&](double x, double y) { return paper_on_screen(zhifu, x, y); };
   const auto stroke = [&](double y0, bool release) {
     QPoint p = screen_at(80, y0);
     xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
@@ -217,6 +234,60 @@ TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
   xdotool({"mouseup", "1"});
   pause(300);
   expect_clean("strokes");
+}
+
+// A quick stroke: 31 pointer events 12 ms apart, all of them waiting in the X queue while the
+// game is busy, are 31 points; infused and formed, the talisman's picture holds the line, and
+// the recipe pane shows that picture on the made talisman's button.
+TEST_F(RealWindowTest, AQuickStrokeKeepsEveryPointAndTheMadeTalismanShowsItsPicture) {
+  ZhifuScreen* zhifu = open_canvas_with_jin();
+  ASSERT_NE(zhifu, nullptr);
+  const auto at = [&](int i) { return paper_on_screen(zhifu, 100 + i * 32, 400 + (i % 2) * 150); };
+  const auto arg = [](int v) { return QString::number(v); };
+  xdotool({"mousemove", "--sync", arg(at(0).x()), arg(at(0).y()), "mousedown", "1"});
+  pause(100);
+  QStringList moves;
+  for (int i = 1; i <= 30; ++i) moves << "mousemove" << "--sync" << arg(at(i).x()) << arg(at(i).y()) << "sleep" << "0.012";
+  // The game's thread waits meanwhile: the moves reach it together.
+  xdotool(moves);
+  pause(300);
+  xdotool({"mouseup", "1"});
+  pause(300);
+  DrawCanvas& canvas = zhifu->draw()->canvas();
+  ASSERT_EQ(canvas.strokes().size(), 1u);
+  EXPECT_EQ(canvas.strokes().front().line.line_points.size(), 31u) << "pointer events were merged";
+  EXPECT_EQ(canvas.wait_zhuling_num, 31);
+
+  canvas.real_start_zhuling();
+  for (int i = 0; i < 100 && canvas.start_zhuling; ++i) pause(50);
+  ASSERT_FALSE(canvas.start_zhuling);
+  const QImage drawn = canvas.paper();
+  const Forming::Result formed = Forming::build(t.game->io, t.game->fuzhuan_store, t.game->global, canvas,
+                                                QStringLiteral("金气符"), Forming::kFullSuccess);
+  ASSERT_NE(formed.made, nullptr) << formed.message.toStdString();
+  // The picture holds the line between the points, not only the points.
+  const QImage picture = t.game->fuzhuan_store.load_picture(*formed.made);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+  const auto& points = formed.made->fuzhuan_all_line_info.front().line_points;
+  ASSERT_EQ(points.size(), 31u);
+  int bare = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    bare += picture.pixelColor(((points[i] + points[i + 1]) / 2).toPoint()) == DrawCanvas::kPaperColor;
+  EXPECT_EQ(bare, 0) << "gaps in the formed picture where the screen showed a line";
+  save_snapshot(picture, snapshot_dir(), QStringLiteral("xwindow_quick_stroke_picture"));
+
+  t.game->bag.has_fuzhuan_info.append(Fuzhuan_data::get_fuzhuan_data_by_real_name(QStringLiteral("金气符"))->fnn);
+  xclick(zhifu->right_arrow());
+  pause(ZhifuScreen::kSlideMs + 200);
+  show_has_fuzhuan_control* recipes = zhifu->recipes();
+  xclick(recipes->recipe_button(QStringLiteral("金气符")));
+  ASSERT_EQ(recipes->made_buttons().size(), 1);
+  QPushButton* made = recipes->made_buttons().front();
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_FALSE(made->icon().isNull()) << "the made talisman shows no picture";
+  EXPECT_EQ(made->text(), QStringLiteral("金气符·极品\n已有：1"));
+  expect_clean("recipe_made");
 }
 
 // A finger drag through the opened stones: while it moves the list shows pictures of its

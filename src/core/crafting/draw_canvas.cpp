@@ -1,5 +1,8 @@
 #include "core/crafting/draw_canvas.h"
 
+#include <QLineF>
+#include <cmath>
+
 #include <algorithm>
 
 #include "core/state/bag_info.h"
@@ -255,7 +258,23 @@ bool DrawCanvas::_on_into_timer_timeout() {
   CanvasStroke& s = strokes_.front();
   const QPointF p = s.line.line_points[s.burnt];
   const int size = static_cast<int>(s.line.line_width) * 2;
-  draw_line_by_pos(p, s.line.line_color, size);
+  QRect touched(BrushStamp::top_left(p, size), QSize(size, size));
+  // One turn of the brush for the point, as draw_line_by_pos gives it.
+  const double r = random_.real();
+  if (s.burnt > 0 && !paper_.isNull()) {
+    // The screen joins a stroke's points with a line, however fast the finger went: the paper
+    // is stamped along it too, so the formed picture holds what was seen. Still one point, one
+    // charge, one tick.
+    const QPointF from = s.line.line_points[s.burnt - 1];
+    const double step = std::max(1.0, size / kStampsPerSize);
+    const int gaps = static_cast<int>(std::ceil(QLineF(from, p).length() / step));
+    for (int i = 1; i < gaps; ++i) {
+      const QPointF at = from + (p - from) * (static_cast<double>(i) / gaps);
+      stamp_.draw(paper_, at, s.line.line_color, size, r);
+      touched |= QRect(BrushStamp::top_left(at, size), QSize(size, size));
+    }
+  }
+  if (!paper_.isNull()) stamp_.draw(paper_, p, s.line.line_color, size, r);
   ++has_zhuling_num;
   player_.charge_lingqi(zhuling_ratio_);
   emit zhuling_point(s.line.line_color, s.line.line_name.left(1), zhuling_ratio_);
@@ -267,7 +286,7 @@ bool DrawCanvas::_on_into_timer_timeout() {
     }
   }
   if (++s.burnt >= s.line.line_points.size()) strokes_.pop_front();
-  emit stamped(QRect(BrushStamp::top_left(p, size), QSize(size, size)));
+  emit stamped(touched);
   return true;
 }
 

@@ -53,6 +53,8 @@ class DrawCanvas : public QObject {
   static constexpr int kPaperWidth = 1200;
   static constexpr int kPaperHeight = 2158;
   static constexpr int kZhulingMs = 4;  // one infused point per tick
+  // Stamps laid per stamp size along the segment to a point: close enough to read as a line.
+  static constexpr double kStampsPerSize = 4;
   static inline const QColor kPaperColor{255, 255, 0};
 
   DrawCanvas(Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player, Random& random,
