@@ -134,6 +134,20 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
   press(recipes->recipe_button(QStringLiteral("金气符")));
   EXPECT_EQ(recipes->name_label()->text(), QStringLiteral("金气符"));
   EXPECT_EQ(shown_bars(recipes->detail()), 2);
+  // The made talisman: its picture, large enough to make out, set off the button by a frame.
+  ASSERT_EQ(recipes->made_buttons().size(), 1);
+  QPushButton* made_button = recipes->made_buttons().front();
+  EXPECT_TRUE(made_button->isVisible());
+  EXPECT_EQ(made_button->text(), QStringLiteral("金气符·极品\n已有：1"));
+  EXPECT_GE(made_button->iconSize().width(), 200);
+  const QImage icon = made_button->icon().pixmap(made_button->iconSize()).toImage();
+  const int f = show_has_fuzhuan_control::kMadeFrame;
+  EXPECT_LT(qGray(icon.pixel(f / 2, icon.height() / 2)), 60) << "no frame round the picture";
+  EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() - f - 20), DrawCanvas::kPaperColor);
+  const QPoint first_stamp(f + 60 * 200 / 1200, f + 120 * 360 / 2158);
+  EXPECT_NE(icon.pixelColor(first_stamp), DrawCanvas::kPaperColor) << "the strokes do not show";
+  EXPECT_GE(made_button->height(), icon.height());
+  shot(QStringLiteral("zhifu_recipe_made"));
 
   // Leaving: the question, then the main screen again.
   press(zhifu->close_button());

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +35,22 @@ QProgressBar* share_bar(QWidget* parent, int64_t num, int64_t total, const QColo
   bar->setFixedHeight(60);
   style::set_bar_color(bar, color);
   return bar;
+}
+
+// A made talisman's picture as its button shows it: large enough to make out the strokes, in
+// an ink frame that sets the yellow paper off the gold button. A missing picture leaves the
+// frame empty.
+QPixmap framed_picture(const QImage& picture) {
+  const QSize inner = show_has_fuzhuan_control::kMadePictureSize;
+  const int f = show_has_fuzhuan_control::kMadeFrame;
+  QPixmap out(inner + QSize(2 * f, 2 * f));
+  out.fill(style::kInk);
+  if (!picture.isNull()) {
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(f, f), inner), picture);
+  }
+  return out;
 }
 
 }  // namespace
@@ -185,8 +203,10 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
       made_row_->show();
       for (const MadeFuzhuanPtr& m : *made) {
         auto* b = new QPushButton(made_row_);
-        b->setIcon(QPixmap::fromImage(game_.fuzhuan_store.load_picture(*m)));
-        b->setIconSize(QSize(120, 216));
+        const QPixmap picture = framed_picture(game_.fuzhuan_store.load_picture(*m));
+        b->setIcon(picture);
+        b->setIconSize(picture.size());
+        b->setMinimumHeight(picture.height() + 40);
         b->setText(m->fuzhuan_name + QStringLiteral("·") + m->fuzhuan_level + QStringLiteral("\n已有：") +
                    QString::number(m->fuzhuan_has_num));
         connect(b, &QPushButton::clicked, this, [this, m] {

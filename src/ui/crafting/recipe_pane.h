@@ -1,5 +1,6 @@
 #pragma once
 #include <QRect>
+#include <QSize>
 #include <QVector>
 
 #include "core/crafting/draw_canvas.h"
@@ -20,6 +21,9 @@ class show_has_fuzhuan_control : public Screen {
  public:
   // Under the title, the notices and the list, so they read over the drifting clouds.
   static constexpr QRect kHeadRect{110, 125, 1280, 890};
+  // A made talisman's picture on its button (the paper's shape), in a frame this wide.
+  static constexpr QSize kMadePictureSize{200, 360};
+  static constexpr int kMadeFrame = 8;
 
   show_has_fuzhuan_control(Game& game, DrawCanvas& canvas, QWidget* parent);
 
