@@ -75,9 +75,10 @@ TEST(GameCrash, KilledWhileFormingEveryPictureARecordNamesOpensWhole) {
   TestGame t;
   Game& game = *t.game;
   t.confirm_clock();
-  // One talisman here, to know how long one takes.
-  const auto t0 = std::chrono::steady_clock::now();
+  // Two talismans here, to know how long one takes once the store is set up.
   form_one(game, 1);
+  const auto t0 = std::chrono::steady_clock::now();
+  form_one(game, 2);
   const long long one_form = std::chrono::duration_cast<std::chrono::microseconds>(
                                  std::chrono::steady_clock::now() - t0)
                                  .count();
@@ -95,11 +96,11 @@ TEST(GameCrash, KilledWhileFormingEveryPictureARecordNamesOpensWhole) {
       form(t, done[1]);
     }
     ::close(done[1]);
-    // Killed at a random moment of its first talisman (or just after).
+    // Killed at a random moment of its first two talismans.
     char c = 0;
     ASSERT_EQ(::read(done[0], &c, 1), 1) << "the game did not start, kill " << kill;
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, one_form * 11 / 10)(rng)));
+        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, one_form * 2)(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
