@@ -1,10 +1,9 @@
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <cstdio>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 
 #include "command_line.h"
 #include "core/game.h"
