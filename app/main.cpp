@@ -1,15 +1,18 @@
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 
 #include "command_line.h"
 #include "core/game.h"
 #include "platform/build_config.h"
 #include "platform/clock.h"
+#include "platform/durable_file.h"
+#include "platform/instance_lock.h"
 #include "platform/random.h"
+#include "platform/settings_file.h"
 #include "platform/time_client.h"
 #include "sandbox/sandbox.h"
 #include "ui/game_window.h"
@@ -27,7 +30,23 @@ int main(int argc, char** argv) {
   lingfu::style::load_game_font();
 
   const QString data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(data_dir);
+  lingfu::durable::make_path(QFile::encodeName(data_dir));
+  // One game per data directory, settled before anything is read or written: two games on one
+  // save would each write their own state over the other's.
+  lingfu::InstanceLock instance(data_dir);
+  switch (instance.take()) {
+    case lingfu::InstanceLock::Taken::Ours:
+      break;
+    case lingfu::InstanceLock::Taken::Running:
+      std::fputs("游戏已在运行\n", stderr);
+      return 0;
+    case lingfu::InstanceLock::Taken::Unavailable:
+      std::fputs("灵符：无法锁定存档目录，请不要同时打开两个游戏。\n", stderr);
+      break;
+  }
+  // Where QSettings kept it, so a size left by an earlier build is found.
+  lingfu::SettingsFile settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                QStringLiteral("/lingfu/lingfu.conf"));
 
   lingfu::SystemClock clock;
   lingfu::EngineRandom random;
@@ -43,10 +62,15 @@ int main(int argc, char** argv) {
   lingfu::GameWindow window(game);
   store.set_host(&window);
   second_ads.set_host(&window);
-  QSettings settings;
   if (QScreen* screen = QGuiApplication::primaryScreen())
     window.restore_size(settings, screen->availableGeometry());
   window.show();
+  QObject::connect(&instance, &lingfu::InstanceLock::raise_requested, &window, [&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
   // The game opens on the start screen; a passed anti-addiction check opens the main screen.
   window.shell().show_start_screen();
   // The last turn's saves are written before the window goes.

@@ -1,7 +1,8 @@
 // The crafting screen's hot paths. Goals: our Lanczos stamp at least 100 000 a second and
 // within 2x of Qt's smooth scaling with the same blend; a pointer event to its stroke painted
 // under 4 ms at a 900-wide window; infusion cost per point flat from 1 000 to 10 000 points.
-// Also measured: a frame in which only the clouds drift, and drawing a cloud set's pictures.
+// Also measured: a frame in which only the clouds drift, drawing a cloud set's pictures, and
+// writing and reading a talisman's picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 
 #include "core/crafting/brush_stamp.h"
 #include "core/crafting/draw_canvas.h"
+#include "core/data/fuzhuan_store.h"
 #include "core/data/zhiju_data.h"
+#include "core/game.h"
 #include "core/tools/color_tool.h"
 #include "support/fakes.h"
 #include "ui/crafting/cloud_sky.h"
@@ -232,6 +235,27 @@ void BM_InfusionQuickStroke(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_InfusionQuickStroke)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A formed talisman's picture (the whole paper, one stroke on it) written as the saves are, and
+// read back as the bag shows it.
+void BM_SavePicture(benchmark::State& state) {
+  testing::TestGame t;
+  QImage paper = fresh_paper();
+  BrushStamp stamp;
+  for (int i = 0; i < 800; ++i) stamp.draw(paper, QPointF(100 + i, 100 + 2 * i), QColor(200, 60, 40), 14, 0.5);
+  for (auto _ : state) t.game->fuzhuan_store.save_picture(QStringLiteral("金气符"), paper);
+}
+BENCHMARK(BM_SavePicture)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_LoadPicture(benchmark::State& state) {
+  testing::TestGame t;
+  FuzhuanStore& store = t.game->fuzhuan_store;
+  store.save_picture(QStringLiteral("金气符"), fresh_paper());
+  MadeFuzhuan record;
+  record.fuzhuan_img_save_path = store.picture_path_for(QStringLiteral("金气符"));
+  for (auto _ : state) benchmark::DoNotOptimize(store.load_picture(record));
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace
 

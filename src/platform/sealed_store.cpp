@@ -1,12 +1,13 @@
 #include "platform/sealed_store.h"
 
+#include "platform/durable_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,12 @@
 #include <thread>
 
 namespace lingfu {
+
+using durable::Fd;
+using durable::Got;
+using durable::make_path;
+using durable::read_capped;
+using durable::write_all_at;
 
 // Container layouts:
 //   v1: "LFSV" | 1 | salt 16 | nonce 24 | ciphertext + tag 16
@@ -54,38 +61,6 @@ const unsigned char* bytes_of(const QByteArray& b) {
   return reinterpret_cast<const unsigned char*>(b.constData());
 }
 
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
-  Fd& operator=(Fd&& o) noexcept {
-    std::swap(fd, o.fd);
-    return *this;
-  }
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  explicit operator bool() const { return fd >= 0; }
-};
-
-bool write_all_at(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  size_t left = static_cast<size_t>(bytes.size());
-  off_t at = 0;
-  while (left > 0) {
-    const ssize_t n = ::pwrite(fd, p, left, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Seals a payload for a save path with the directory's master key (reads nothing else, so
 // several threads may seal at once).
 QByteArray seal_v2(const unsigned char* master_key, const QByteArray& master_salt, const QString& save_path,
@@ -117,54 +92,6 @@ bool cut_to(int fd, off_t size) {
   return st.st_size == size || ::ftruncate(fd, size) == 0;
 }
 
-// Renames within a directory without ever replacing what is already at `to`.
-bool rename_no_replace(int dir_fd, const char* from, const char* to) {
-  if (::renameat2(dir_fd, from, dir_fd, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot do it in one step; the game is the only writer in its directory.
-  struct stat st;
-  if (::fstatat(dir_fd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  return ::renameat(dir_fd, from, dir_fd, to) == 0;
-}
-
-// Opens a file for reading without following a link or blocking on a pipe, and reads it whole
-// when it is a regular file no larger than the cap.
-enum class Got { Ok, Missing, Damaged, Unreadable };
-Got read_capped(int dir_fd, const char* name, qint64 cap, QByteArray* bytes, struct stat* st_out = nullptr) {
-  Fd fd(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) {
-    if (errno == ENOENT) return Got::Missing;
-    if (errno == ELOOP) return Got::Damaged;  // a symbolic link in place of the file
-    return Got::Unreadable;
-  }
-  struct stat st;
-  if (::fstat(fd.fd, &st) != 0) return Got::Unreadable;
-  if (!S_ISREG(st.st_mode) || st.st_size > cap) return Got::Damaged;
-  QByteArray out;
-  out.resize(static_cast<qsizetype>(st.st_size) + 1);  // one more, to see a file that grew
-  qsizetype got = 0;
-  for (;;) {
-    if (got == out.size()) {
-      if (out.size() > cap) return Got::Damaged;
-      out.resize(std::min<qsizetype>(out.size() * 2, cap + 1));
-    }
-    const ssize_t n = ::read(fd.fd, out.data() + got, static_cast<size_t>(out.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Got::Unreadable;
-    if (n == 0) break;
-    got += n;
-  }
-  if (got > cap) return Got::Damaged;
-  out.truncate(got);
-  *bytes = std::move(out);
-  if (st_out) *st_out = st;
-  return Got::Ok;
-}
-
 // Splits "dir/name" (or "name") into its directory and file name, native encoded.
 void split(const QString& save_path, QByteArray* dir, QByteArray* name) {
   const qsizetype slash = save_path.indexOf(QLatin1Char('/'));
@@ -172,13 +99,6 @@ void split(const QString& save_path, QByteArray* dir, QByteArray* name) {
   *name = QFile::encodeName(slash < 0 ? save_path : save_path.mid(slash + 1)) + ".sav";
 }
 
-bool make_path(const QByteArray& path) {
-  struct stat st;
-  if (::stat(path.constData(), &st) == 0) return S_ISDIR(st.st_mode);
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash > 0 && !make_path(path.left(slash))) return false;
-  return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
-}
 }  // namespace
 
 // Flushes many files at once: one thread per flush in flight, so that the file system joins
@@ -606,13 +526,8 @@ SealedStore::Fetch SealedStore::open_file(int dir_fd, const QByteArray& name, co
 }
 
 QString SealedStore::move_aside(int dir_fd, const QByteArray& dir, const QByteArray& name) {
-  const QByteArray base = name + ".damaged-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-  for (int n = 0; n < 1000; ++n) {
-    const QByteArray to = n == 0 ? base : base + '-' + QByteArray::number(n);
-    if (rename_no_replace(dir_fd, name.constData(), to.constData())) return path_of(dir, to);
-    if (errno != EEXIST) return {};
-  }
-  return {};
+  const QByteArray to = durable::move_aside(dir_fd, name);
+  return to.isEmpty() ? QString() : path_of(dir, to);
 }
 
 void SealedStore::sweep_temporaries(int dir_fd, const QByteArray& dir) {

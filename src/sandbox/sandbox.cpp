@@ -1,12 +1,12 @@
 #include "sandbox/sandbox.h"
 
+#include "platform/durable_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace lingfu::sandbox {
@@ -74,19 +74,17 @@ QString StoreSandbox::login_file() const {
 }
 
 QString StoreSandbox::saved_nickname() const {
-  QFile f(login_file());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxLoginFile) return {};
-  const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+  // Read as the saves are: a link, a pipe or an outsized file is no login.
+  QByteArray bytes;
+  if (durable::read_file(login_file(), kMaxLoginFile, &bytes) != durable::Got::Ok) return {};
+  const QJsonObject o = QJsonDocument::fromJson(bytes).object();
   const QString name = o.value(QStringLiteral("nickname")).toString().trimmed();
   return name.size() <= LoginWindow::kMaxNickname ? name : QString();
 }
 
 void StoreSandbox::remember(const QString& nickname) {
-  QDir().mkpath(QFileInfo(login_file()).absolutePath());
-  QSaveFile f(login_file());
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(QJsonDocument(QJsonObject{{"nickname", nickname}}).toJson(QJsonDocument::Compact));
-  f.commit();
+  durable::write_file(login_file(),
+                      QJsonDocument(QJsonObject{{"nickname", nickname}}).toJson(QJsonDocument::Compact));
 }
 
 bool StoreSandbox::is_logged_in() const { return !saved_nickname().isEmpty(); }

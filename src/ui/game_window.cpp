@@ -6,10 +6,11 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QSettings>
+#include <QTimer>
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "platform/settings_file.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -76,18 +77,31 @@ QSize GameWindow::fitted_size(const QSize& wanted, const QRect& available) {
   return QSize(int(w.width() * s), int(w.height() * s)).expandedTo(kMinimumSize);
 }
 
-void GameWindow::restore_size(QSettings& settings, const QRect& available) {
+void GameWindow::restore_size(SettingsFile& settings, const QRect& available) {
   settings_ = nullptr;  // the restore itself is not a new size to keep
-  const QSize size = fitted_size(settings.value(kSizeKey, kDefaultSize).toSize(), available);
+  const QSize size = fitted_size(settings.size(kSizeKey).value_or(kDefaultSize), available);
   resize(size);
   if (!available.isEmpty()) {
     // Top centre of the free area, so the title bar and the bottom bar are both on screen.
     move(available.x() + std::max(0, (available.width() - size.width()) / 2), available.y());
   }
   settings_ = &settings;
+  if (!settings_write_) {
+    // A drag of the window's edge is many sizes; the file is written once it ends.
+    settings_write_ = new QTimer(this);
+    settings_write_->setSingleShot(true);
+    settings_write_->setInterval(1000);
+    connect(settings_write_, &QTimer::timeout, this, &GameWindow::save_settings);
+  }
+}
+
+void GameWindow::save_settings() {
+  if (settings_write_) settings_write_->stop();
+  if (settings_) settings_->save();
 }
 
 GameWindow::~GameWindow() {
+  save_settings();
   // The shell's routes end before the screens go; screens go before the scene, so they can
   // take their scene items with them.
   delete shell_;
@@ -134,7 +148,10 @@ void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
 void GameWindow::resizeEvent(QResizeEvent* e) {
   QGraphicsView::resizeEvent(e);
   fit();
-  if (settings_ && isVisible()) settings_->setValue(kSizeKey, size());
+  if (settings_ && isVisible()) {
+    settings_->set_size(kSizeKey, size());
+    if (settings_->dirty()) settings_write_->start();
+  }
 }
 
 void GameWindow::showEvent(QShowEvent* e) {
@@ -154,6 +171,7 @@ void GameWindow::paintEvent(QPaintEvent* e) {
 
 void GameWindow::hideEvent(QHideEvent* e) {
   stage_->stop_frames();
+  save_settings();
   QGraphicsView::hideEvent(e);
 }
 

@@ -3,11 +3,12 @@
 #include <QIcon>
 
 class QGraphicsProxyWidget;
-class QSettings;
+class QTimer;
 
 namespace lingfu {
 
 class Game;
+class SettingsFile;
 class Shell;
 class Stage;
 
@@ -38,8 +39,9 @@ class GameWindow : public QGraphicsView {
   Shell& shell() const { return *shell_; }
 
   // Opens at the size the player left it (the default the first time), fitted to `available`
-  // (a screen's area free of panels), and remembers every later size in `settings`.
-  void restore_size(QSettings& settings, const QRect& available);
+  // (a screen's area free of panels), and remembers every later size in `settings`: written a
+  // moment after the player stops resizing, when the window hides and when it goes.
+  void restore_size(SettingsFile& settings, const QRect& available);
   static inline const QString kSizeKey = QStringLiteral("window/size");
 
   // The game at full resolution (1500 x 3200), sky and all.
@@ -55,12 +57,14 @@ class GameWindow : public QGraphicsView {
  private:
   // Scales the canvas to the window, aspect kept, centred.
   void fit();
+  void save_settings();
   Game& game_;
   QGraphicsScene* scene_;
   Stage* stage_;
   QGraphicsProxyWidget* proxy_;
   Shell* shell_;
-  QSettings* settings_ = nullptr;
+  SettingsFile* settings_ = nullptr;
+  QTimer* settings_write_ = nullptr;
 };
 
 }  // namespace lingfu

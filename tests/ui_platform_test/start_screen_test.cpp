@@ -1,12 +1,16 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "ui/sky.h"
 #include "ui/stage.h"
+#include "support/planted.h"
 #include "ui_platform_test/sandbox_fixture.h"
 
 namespace lingfu::testing {
@@ -77,6 +81,39 @@ TEST_F(StartScreenTest, NewPlayerLogsInOnceAndComesStraightThroughNextTime) {
   EXPECT_EQ(store->login_window(), nullptr);
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->isVisible());
+}
+
+// The remembered login is read and written as the saves are: what a hostile process left at
+// its name is no login, is never written through, and is kept aside.
+TEST_F(StartScreenTest, TheLoginFileIsNeverReadOrWrittenThroughWhatStandsThere) {
+  for (Planted what : {Planted::Link, Planted::Fifo, Planted::Directory}) {
+    SCOPED_TRACE(planted_name(what));
+    QTemporaryDir outside;
+    const QString target = outside.filePath("login.json");
+    const QByteArray theirs = R"({"nickname":"外人"})";
+    {
+      QFile f(target);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(theirs);
+    }
+    open_start();
+    const QString path = store->login_file();
+    ASSERT_TRUE(plant(what, path, target));
+    EXPECT_FALSE(store->is_logged_in());
+    answer_time();
+    ticks(3);
+    log_in(*store, QStringLiteral("青云子"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(store->current_profile().value("nickname").toString(), QStringLiteral("青云子"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), theirs);
+    EXPECT_TRUE(is_plain_file(path));
+    EXPECT_EQ(lingfu::testing::moved_aside(path).size(), 1);
+    EXPECT_TRUE(store->is_logged_in());
+    close_game();
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+  }
 }
 
 TEST_F(StartScreenTest, LoginWindowStillOpenAtTickFiveStaysTheOneWindow) {

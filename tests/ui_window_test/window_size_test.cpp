@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/settings_file.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
 #include "ui/stage.h"
@@ -44,24 +45,41 @@ TEST(WindowSizeTest, OpensFittedToTheFreeAreaWithTheCanvasAspect) {
   }
 }
 
+// Written where and as QSettings kept it, so builds before and after read each other's size.
 TEST(WindowSizeTest, RemembersTheSizeThePlayerLeftIt) {
   style::load_game_font();
   testing::TestGame t;
   QTemporaryDir dir;
-  QSettings settings(dir.filePath("lingfu.conf"), QSettings::IniFormat);
+  const QString path = dir.filePath("lingfu.conf");
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   {
+    SettingsFile settings(path);
     GameWindow w(*t.game);
     w.restore_size(settings, available);
     EXPECT_EQ(w.size(), GameWindow::fitted_size(GameWindow::kDefaultSize, available));
     w.show();
     w.resize(300, 500);
-    EXPECT_EQ(settings.value(GameWindow::kSizeKey).toSize(), QSize(300, 500));
+    EXPECT_EQ(settings.size(GameWindow::kSizeKey), QSize(300, 500));
   }
+  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(GameWindow::kSizeKey).toSize(), QSize(300, 500));
+  SettingsFile settings(path);
   GameWindow again(*t.game);
   again.restore_size(settings, available);
   EXPECT_EQ(again.size(), QSize(300, 500));
   EXPECT_FALSE(again.windowIcon().isNull());
+  {
+    QSettings earlier(path, QSettings::IniFormat);
+    earlier.setValue(GameWindow::kSizeKey, QSize(320, 680));
+    earlier.setValue("other/key", 7);
+  }
+  SettingsFile from_earlier(path);
+  EXPECT_EQ(from_earlier.size(GameWindow::kSizeKey), QSize(320, 680));
+  from_earlier.set_size(GameWindow::kSizeKey, QSize(1000, 1500));
+  ASSERT_TRUE(from_earlier.save());
+  // (of another length: QSettings keeps a file it read until its size or time changes)
+  QSettings read_back(path, QSettings::IniFormat);
+  EXPECT_EQ(read_back.value(GameWindow::kSizeKey).toSize(), QSize(1000, 1500));
+  EXPECT_EQ(read_back.value("other/key").toInt(), 7) << "a key of another build was lost";
 }
 
 }  // namespace

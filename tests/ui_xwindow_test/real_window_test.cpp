@@ -5,10 +5,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/settings_file.h"
 #include "support/click.h"
 #include "support/fakes.h"
 #include "support/stones.h"
@@ -156,7 +156,7 @@ class RealWindowTest : public ::testing::Test {
 
   TestGame t;
   QTemporaryDir settings_dir;
-  QSettings settings{settings_dir.filePath("lingfu.conf"), QSettings::IniFormat};
+  SettingsFile settings{settings_dir.filePath("lingfu.conf")};
   std::unique_ptr<GameWindow> window;
   MainScreen* main = nullptr;
 };
@@ -203,7 +203,7 @@ TEST_F(RealWindowTest, AShortPlayLeavesNoStalePixel) {
   window->resize(360, 640);
   pause(600);
   expect_clean("resized");
-  EXPECT_EQ(settings.value(GameWindow::kSizeKey).toSize(), window->size());
+  EXPECT_EQ(settings.size(GameWindow::kSizeKey), window->size());
 }
 
 // Strokes drawn by a real pointer over the drifting clouds: while the button is held the

@@ -1,6 +1,7 @@
 #include "core/data/fuzhuan_store.h"
 
-#include <QDir>
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/state/io_tool.h"
 #include "core/tools/elements.h"
 #include "core/tools/json_fields.h"
+#include "platform/durable_file.h"
 
 namespace lingfu {
 
@@ -318,16 +320,26 @@ QString FuzhuanStore::picture_path(const MadeFuzhuan& record) const {
 
 QImage FuzhuanStore::load_picture(const MadeFuzhuan& record) const {
   const QString path = picture_path(record);
-  QImage image;
-  if (!path.isEmpty()) image.load(path, "PNG");
-  return image;
+  QByteArray bytes;
+  if (path.isEmpty() || durable::read_file(path, kMaxPictureBytes, &bytes) != durable::Got::Ok) return {};
+  // The header's size is checked before anything is decoded: a small file may claim a picture
+  // that would fill the memory.
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "PNG");
+  reader.setAllocationLimit(kMaxPictureMegabytes);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) return {};
+  return reader.read();
 }
 
 bool FuzhuanStore::save_picture(const QString& save_name, const QImage& picture) const {
   const QString path = picture_path_for(save_name);
   if (path.isEmpty() || picture.isNull()) return false;
-  if (!QDir().mkpath(data_dir_ + QLatin1Char('/') + QLatin1String(kPictureDir))) return false;
-  return picture.save(path, "PNG");
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG")) return false;
+  return durable::write_file(path, png).ok;
 }
 
 }  // namespace lingfu

@@ -89,9 +89,16 @@ class FuzhuanStore {
   QString picture_path_for(const QString& save_name) const;
   // The record's stored path when it is one we would have written; empty otherwise.
   QString picture_path(const MadeFuzhuan& record) const;
-  // A null image for a missing picture or a path that is not ours.
+  // A null image for a missing picture, a path that is not ours, or anything but a plain file
+  // holding a PNG within the bounds below.
   QImage load_picture(const MadeFuzhuan& record) const;
+  // Encoded whole, then written as the saves are: the old picture or the new one stands under
+  // the name whenever the game stops; a link or anything else at the name is moved aside.
   bool save_picture(const QString& save_name, const QImage& picture) const;
+  // A picture is the paper (1200 x 2158); these leave room and stop a file that claims more.
+  static constexpr qint64 kMaxPictureBytes = qint64{16} << 20;
+  static constexpr int kMaxPictureSide = 4096;
+  static constexpr int kMaxPictureMegabytes = 64;
 
   // The document as written; records read from `doc` (missing or malformed values fall back to
   // defaults, entries that are no record are skipped).
