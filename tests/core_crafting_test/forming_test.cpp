@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/crafting/forming.h"
@@ -158,6 +159,26 @@ TEST_F(FormingTest, RefusedWhileTheClockIsUnconfirmed) {
   EXPECT_EQ(canvas->all_draw_info[0].has_into_ling, 600);
   EXPECT_FALSE(global().select_paper_name.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(tg.dir + QStringLiteral("/fuzhuan/金气符.png")));
+}
+
+// A picture that cannot be written (here a file stands where the picture folder belongs) keeps
+// the drawing and stores no record, instead of saying 制符成功 over a missing picture.
+TEST_F(FormingTest, RefusedWhenThePictureCannotBeWritten) {
+  energy(100000);
+  stock(1);
+  choose_all(1);
+  stroke(600);
+  infuse_all();
+  QFile blocker(tg.dir + QStringLiteral("/fuzhuan"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const Forming::Result r = build(QStringLiteral("金气符"), 120);
+  EXPECT_TRUE(r.refused);
+  EXPECT_FALSE(r.made);
+  EXPECT_EQ(r.message, QStringLiteral("符篆图像保存失败\n请稍后再试"));
+  EXPECT_TRUE(canvas->has_paper());
+  EXPECT_FALSE(global().select_paper_name.isEmpty());
+  EXPECT_FALSE(game().fuzhuan_store.get_fuzhuan_num_by_name(QStringLiteral("金气符")).has_value());
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ Forming::Result Forming::build(const IoTool& io, FuzhuanStore& store, Global& gl
   Result result;
   if (const std::optional<FuzhuanGrade> grade = grade_for(s)) {
     MadeFuzhuan record = store.make_maked_fuzhuan(fuzhuan_name, grade->num, canvas.copy_line);
-    store.save_picture(record.save_name, canvas.paper());
+    // A record whose picture was never written would show a missing picture for good: the
+    // drawing stays, so the player can form again once the disk takes it.
+    if (!store.save_picture(record.save_name, canvas.paper())) return Result{kPictureFailText, nullptr, true};
     result.made = store.save_new_maked_fuzhuan(std::move(record));
     result.message = QStringLiteral("制符成功\n恭喜获得") + grade->text + fuzhuan_name + QStringLiteral("！");
   } else {

@@ -58,12 +58,14 @@ class Forming {
   // The forming button with the last success value: fails below 80 (everything spent stays
   // spent), otherwise writes the picture and stores the record. Either way the selection and
   // the canvas are cleared. Refused while the clock is unconfirmed: the record could not be
-  // saved and would be gone at the next start while its picture stayed. The record and its
-  // picture go to `store`; `global`'s selection is cleared.
+  // saved and would be gone at the next start while its picture stayed. Refused too when the
+  // picture cannot be written (`kPictureFailText`). The record and its picture go to `store`;
+  // `global`'s selection is cleared.
   static Result build(const IoTool& io, FuzhuanStore& store, Global& global, DrawCanvas& canvas,
                       const QString& fuzhuan_name, double s);
 
   static inline const QString kFailText = QStringLiteral("制符失败\n材料已消耗！");
+  static inline const QString kPictureFailText = QStringLiteral("符篆图像保存失败\n请稍后再试");
 };
 
 }  // namespace lingfu
