@@ -3,6 +3,9 @@
 
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
+#include "core/tools/elements.h"
+
+#include <cmath>
 
 #include "crafting_ui_fixture.h"
 
@@ -170,6 +173,60 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_EQ(draw->tally_bar()->entries()[0].num, 16);
   EXPECT_EQ(draw->bottom_panel()->progress()->format(), QStringLiteral("总进度：0 /16"));
   EXPECT_EQ(bag().zhiju_l1.value("jin"), 984);
+}
+
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double luminance(const QColor& c) {
+  const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every ink drawn at the default brush stands out from the yellow paper as a 1366 x 768 screen
+// shows it (3:1, what a drawn shape needs to be seen); the paper picture holds no edge.
+TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
+  ready_to_draw_jin(2);
+  window->resize(338, 720);
+  QCoreApplication::processEvents();
+  const std::vector<ZhijuRecord> offers = zhiju_data::get_zhiju_data_by_level(1);
+  const auto y_of = [](const Element& e) { return 150.0 + e.index * 180; };
+  for (const Element& e : elements()) {
+    auto ink = std::find_if(offers.begin(), offers.end(), [&](const ZhijuRecord& r) { return r.ye_name == e.name; });
+    ASSERT_NE(ink, offers.end()) << e.name.toStdString();
+    ZhijuRecord record = *ink;
+    record.has_num = 1000;
+    bag().zhiju_l1[e.key] = 1000;
+    game().global.set_select_ink_name(record.data_name, color_tool::get_attr_color(e.name), record);
+    mouse(QEvent::MouseButtonPress, {100, y_of(e)});
+    for (int x = 110; x <= 700; x += 10) mouse(QEvent::MouseMove, {double(x), y_of(e)});
+    mouse(QEvent::MouseButtonRelease, {700, y_of(e)});
+  }
+  ASSERT_EQ(canvas().strokes().size(), 11u);
+  EXPECT_EQ(game().global.select_pen, 15);
+  QCoreApplication::processEvents();
+  PaperView* view = zhifu->draw()->paper_view();
+  const QImage shown = window->viewport()->grab().toImage();
+  const QImage full = view->grab().toImage();
+  for (const Element& e : elements()) {
+    SCOPED_TRACE(e.name.toStdString());
+    const QPoint far = window_point(view, {400, y_of(e) + 80});
+    const QColor paper = shown.pixelColor(far);
+    EXPECT_LT(contrast(paper, DrawCanvas::kPaperColor), 1.05);
+    double best = 1;
+    const int top = window_point(view, {400, y_of(e) - 15}).y();
+    const int bottom = window_point(view, {400, y_of(e) + 15}).y();
+    for (int y = top; y <= bottom; ++y) best = std::max(best, contrast(shown.pixelColor(far.x(), y), paper));
+    EXPECT_GE(best, 3.0);
+    // The ink itself still fills the stroke's middle.
+    EXPECT_EQ(full.pixelColor(400, static_cast<int>(y_of(e))), e.color);
+  }
+  // The strokes lie over the paper until infused: its picture is the bare paper.
+  const QImage& picture = canvas().paper();
+  for (const Element& e : elements())
+    EXPECT_EQ(picture.pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
 }
 
 // Behind the screen its own clouds drift as the main screen's sky does, one of eight sets every

@@ -10,6 +10,7 @@
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -48,7 +49,10 @@ PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), can
     setVisible(canvas_.has_paper());
     update();
   });
-  connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) { update(r.adjusted(-2, -2, 2, 2)); });
+  connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) {
+    const int pad = static_cast<int>(std::ceil(edge_)) + 2;
+    update(r.adjusted(-pad, -pad, pad, pad));
+  });
   setVisible(canvas_.has_paper());
 }
 
@@ -61,8 +65,13 @@ void PaperView::on_point_added(int index) {
   // Only the new segment needs painting.
   QRectF r(pts.back(), QSizeF(0, 0));
   if (pts.size() > 1) r = QRectF(pts[pts.size() - 2], pts.back()).normalized();
-  const double pad = line.line_width / 2 + 2;
+  const double pad = line.line_width / 2 + edge_ + 2;
   update(r.adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+double PaperView::edge_width(double device_scale) {
+  if (!(device_scale > 0)) device_scale = 1;
+  return std::max(kEdgeMin, kEdgeDevicePixels / device_scale);
 }
 
 void PaperView::paintEvent(QPaintEvent* e) {
@@ -71,30 +80,45 @@ void PaperView::paintEvent(QPaintEvent* e) {
   if (!canvas_.has_paper()) return;
   p.drawImage(dirty, canvas_.paper(), dirty);
   p.setRenderHint(QPainter::Antialiasing);
-  for (const CanvasStroke& s : canvas_.strokes()) {
-    const double pad = s.line.line_width / 2 + 2;
-    if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
-    QPen pen(s.line.line_color, std::max(1.0, s.line.line_width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    const QPointF* pts = s.line.line_points.data() + s.burnt;
-    const int n = static_cast<int>(s.left());
-    if (n == 1) {
-      p.drawPoint(pts[0]);
-      continue;
-    }
-    // Only the runs of segments that cross the dirty area are stroked: a long stroke costs a
-    // scan of its points, not a stroke of its whole path, on every new point.
-    const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
-    int run = -1;
-    for (int i = 0; i + 1 < n; ++i) {
-      const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
-      if (hit && run < 0) run = i;
-      if (!hit && run >= 0) {
-        p.drawPolyline(pts + run, i - run + 1);
-        run = -1;
+  // The window shows the paper scaled down: the edge is sized in the pixels it is shown in.
+  const QTransform& device = p.deviceTransform();
+  const double scale = std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
+  const double edge = edge_width(scale);
+  if (edge > edge_) {
+    // A wider edge than the last paint's reaches past the dirty area: paint it all once.
+    edge_ = edge;
+    update();
+  }
+  edge_ = edge;
+  // Every ink's edge first, then the inks: where strokes cross, no edge cuts an ink.
+  for (const bool edges : {true, false}) {
+    for (const CanvasStroke& s : canvas_.strokes()) {
+      const double width = std::max(1.0, s.line.line_width);
+      const double pad = width / 2 + edge + 2;
+      if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
+      QPen pen(edges ? kEdgeColor : s.line.line_color, edges ? width + 2 * edge : width, Qt::SolidLine,
+               Qt::RoundCap, Qt::RoundJoin);
+      p.setPen(pen);
+      const QPointF* pts = s.line.line_points.data() + s.burnt;
+      const int n = static_cast<int>(s.left());
+      if (n == 1) {
+        p.drawPoint(pts[0]);
+        continue;
       }
+      // Only the runs of segments that cross the dirty area are stroked: a long stroke costs a
+      // scan of its points, not a stroke of its whole path, on every new point.
+      const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
+      int run = -1;
+      for (int i = 0; i + 1 < n; ++i) {
+        const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
+        if (hit && run < 0) run = i;
+        if (!hit && run >= 0) {
+          p.drawPolyline(pts + run, i - run + 1);
+          run = -1;
+        }
+      }
+      if (run >= 0) p.drawPolyline(pts + run, n - run);
     }
-    if (run >= 0) p.drawPolyline(pts + run, n - run);
   }
 }
 

@@ -16,10 +16,19 @@ namespace lingfu {
 class ElementGem;
 
 // The paper with the strokes over it. Pointer input (mouse or touch) goes to the canvas in
-// paper pixels; the view paints only what changed.
+// paper pixels; the view paints only what changed. Light inks vanish on the yellow paper, so
+// every stroke shown lies on a dark edge; the edge is the screen's only: the paper picture (and
+// so the formed talisman) holds the inks alone.
 class PaperView : public QWidget {
   Q_OBJECT
  public:
+  static inline const QColor kEdgeColor{48, 30, 14};
+  // At least this wide on each side in the pixels the paper is shown in, and in paper pixels.
+  static constexpr double kEdgeDevicePixels = 1.25;
+  static constexpr double kEdgeMin = 2.0;
+  // The edge's width on each side of a stroke, in paper pixels, shown at `device_scale`.
+  static double edge_width(double device_scale);
+
   PaperView(DrawCanvas& canvas, QWidget* parent);
 
  protected:
@@ -32,6 +41,7 @@ class PaperView : public QWidget {
  private:
   void on_point_added(int index);
   DrawCanvas& canvas_;
+  double edge_ = kEdgeMin;  // as last painted
 };
 
 // The tally bar: one segment per element in its ink's colour, 800 wide together, and a chip
