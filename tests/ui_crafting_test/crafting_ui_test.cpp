@@ -191,18 +191,10 @@ TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
   ready_to_draw_jin(2);
   window->resize(338, 720);
   QCoreApplication::processEvents();
-  const std::vector<ZhijuRecord> offers = zhiju_data::get_zhiju_data_by_level(1);
   const auto y_of = [](const Element& e) { return 150.0 + e.index * 180; };
   for (const Element& e : elements()) {
-    auto ink = std::find_if(offers.begin(), offers.end(), [&](const ZhijuRecord& r) { return r.ye_name == e.name; });
-    ASSERT_NE(ink, offers.end()) << e.name.toStdString();
-    ZhijuRecord record = *ink;
-    record.has_num = 1000;
-    bag().zhiju_l1[e.key] = 1000;
-    game().global.set_select_ink_name(record.data_name, color_tool::get_attr_color(e.name), record);
-    mouse(QEvent::MouseButtonPress, {100, y_of(e)});
-    for (int x = 110; x <= 700; x += 10) mouse(QEvent::MouseMove, {double(x), y_of(e)});
-    mouse(QEvent::MouseButtonRelease, {700, y_of(e)});
+    choose_ink(e);
+    draw_line(y_of(e));
   }
   ASSERT_EQ(canvas().strokes().size(), 11u);
   EXPECT_EQ(game().global.select_pen, 15);
@@ -227,6 +219,84 @@ TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
   const QImage& picture = canvas().paper();
   for (const Element& e : elements())
     EXPECT_EQ(picture.pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
+}
+
+// The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent
+// beyond what the techniques hold (infusion may take more than there is).
+TEST_F(CraftingUiTest, EnergyTextReadsInEveryState) {
+  ready_to_draw_jin(2);
+  draw_line(200);
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  press(bottom->toggle_button());
+  ASSERT_TRUE(bottom->expanded());
+  QProgressBar* bar = bottom->energy_bar();
+  struct Case {
+    int64_t used;
+    QString text;
+  };
+  const Case cases[] = {{0, "灵气值：5000/5000"}, {2500, "灵气值：2500/5000"}, {8693, "灵气值：-3693/5000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    game().player.player_used_lingqi = c.used;
+    bottom->show_player_info();
+    ASSERT_EQ(bar->format(), c.text);
+    QCoreApplication::processEvents();
+    const QRect on_stage(bar->mapTo(window->stage(), QPoint(0, 0)), bar->size());
+    const QImage with = window->render_game_pixels().copy(on_stage);
+    bar->setFormat(QString());
+    QCoreApplication::processEvents();
+    const QImage without = window->render_game_pixels().copy(on_stage);
+    const int fill_end = static_cast<int>(int64_t(bar->width()) * std::max<int64_t>(0, 5000 - c.used) / 5000);
+    // The strongest contrast of the text's pixels with what lies under them, over the fill and
+    // over the groove apart.
+    double over_fill = 0, over_groove = 0;
+    int fill_pixels = 0, groove_pixels = 0;
+    for (int y = 0; y < with.height(); ++y) {
+      for (int x = 0; x < with.width(); ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        const double k = contrast(with.pixelColor(x, y), without.pixelColor(x, y));
+        if (x < fill_end - 8) {
+          over_fill = std::max(over_fill, k);
+          ++fill_pixels;
+        } else if (x > fill_end + 8) {
+          over_groove = std::max(over_groove, k);
+          ++groove_pixels;
+        }
+      }
+    }
+    ASSERT_GT(fill_pixels + groove_pixels, 100) << "no text drawn";
+    if (fill_pixels > 50) EXPECT_GE(over_fill, 4.5);
+    if (groove_pixels > 50) EXPECT_GE(over_groove, 4.5);
+    if (c.used >= 5000) EXPECT_GT(groove_pixels, 100);
+  }
+}
+
+// The collapsed bottom panel holds everything it shows inside it, two inks drawn, after the
+// expanded panel showed their rows and while a point is infused.
+TEST_F(CraftingUiTest, CollapsedBottomPanelCutsNothing) {
+  ready_to_draw_jin(2);
+  draw_line(200);
+  choose_ink(elements()[4]);  // 土
+  draw_line(400);
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  const auto inside = [bottom](const char* state) {
+    SCOPED_TRACE(state);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bottom->expanded());
+    for (QWidget* w : bottom->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(bottom)) continue;
+      const QRect r(w->mapTo(bottom, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(bottom->rect().contains(r)) << w->metaObject()->className() << " at " << r.y() << "+"
+                                              << r.height() << " in " << bottom->height();
+    }
+  };
+  inside("drawn");
+  press(bottom->toggle_button());
+  ASSERT_EQ(bottom->composition().size(), 2);
+  press(bottom->toggle_button());
+  inside("after the expanded panel");
+  bottom->show_zhuling_info(elements()[0].color, QStringLiteral("金"), 1);
+  inside("infusing");
 }
 
 // Behind the screen its own clouds drift as the main screen's sky does, one of eight sets every

@@ -271,19 +271,23 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   head->addWidget(toggle_);
   root->addLayout(head);
 
+  // The composition rows show only in the expanded panel; the collapsed one has no room.
   entries_ = new QWidget(this);
   entries_layout_ = new QVBoxLayout(entries_);
   entries_layout_->setContentsMargins(0, 0, 0, 0);
   root->addWidget(entries_);
+  entries_->hide();
 
   progress_ = new QProgressBar(this);
   progress_->setFixedHeight(80);
   progress_->setTextVisible(true);
   root->addWidget(progress_);
 
+  // Head, progress and this row fit the collapsed panel together.
   zhuling_row_ = new QWidget(this);
   auto* zr = new QHBoxLayout(zhuling_row_);
-  zhuling_gem_ = new ElementGem(zhuling_row_, 100);
+  zr->setContentsMargins(0, 0, 0, 0);
+  zhuling_gem_ = new ElementGem(zhuling_row_, kZhulingGem);
   zhuling_cost_ = text_label(zhuling_row_);
   zr->addWidget(zhuling_gem_);
   zr->addWidget(zhuling_cost_, 1);
@@ -302,8 +306,9 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   dl->addWidget(segments_, 0, Qt::AlignHCenter);
   energy_ = new QProgressBar(detail_);
   energy_->setFixedHeight(80);
-  style::set_bar_color(energy_, Qt::white);
-  energy_->setStyleSheet(energy_->styleSheet() + QStringLiteral("QProgressBar { color: #203040; }"));
+  // The light text reads on the fill and on the empty groove alike: spent beyond what is held,
+  // the bar is empty and its text must still be read.
+  style::set_bar_color(energy_, kEnergyFill);
   dl->addWidget(energy_);
   for (QLabel** l : {&lingshi_, &huanjing_, &auto_fill_, &state_, &level_, &ratio_}) {
     *l = text_label(detail_);
@@ -333,6 +338,7 @@ void info_in_buttom_panel::toggle() {
     setGeometry(kExpandedRect);
     raise();
     toggle_->setText(QStringLiteral("收起"));
+    entries_->show();
     detail_->show();
     show_detail();
     energy_timer_.start();
@@ -341,6 +347,7 @@ void info_in_buttom_panel::toggle() {
   } else {
     setGeometry(kCollapsedRect);
     toggle_->setText(QStringLiteral("展开"));
+    entries_->hide();
     detail_->hide();
     zhuling_->hide();
     energy_timer_.stop();

@@ -91,6 +91,8 @@ class info_in_buttom_panel : public Screen {
   static constexpr QRect kCollapsedRect{50, 2692, 1400, 350};
   static constexpr QRect kExpandedRect{50, 505, 1400, 2537};
   static constexpr int kEnergyMs = 1000;
+  static constexpr int kZhulingGem = 80;
+  static inline const QColor kEnergyFill{40, 110, 92};
 
   info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent);
 
@@ -111,6 +113,7 @@ class info_in_buttom_panel : public Screen {
   QLabel* ratio_label() const { return ratio_; }
   QLabel* level_label() const { return level_; }
   QWidget* zhuling_row() const { return zhuling_row_; }
+  QWidget* entries() const { return entries_; }
   QLabel* zhuling_cost() const { return zhuling_cost_; }
   const QVector<QPair<QString, int64_t>>& composition() const { return composition_; }
   QTimer& energy_timer() { return energy_timer_; }
