@@ -42,6 +42,7 @@ yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
 
   list_->setGeometry(50, 190, kFrameRect.width() - 100, kFrameRect.height() - 240);
   list_->setWidgetResizable(true);
+  Scoll_tool::set_wheel_step(list_);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setGeometry(list_->geometry());
