@@ -21,6 +21,9 @@ class Screen : public QWidget {
   void open_on_top(QWidget* screen);
   // Closes this screen: hides it at once and deletes it from the event loop.
   void close_screen();
+  // Escape was pressed while this screen is the top one (the shell decides which): it closes
+  // or declines what it shows on top and says whether it took the key.
+  virtual bool escape() { return false; }
 
  protected:
   Game& game_;

@@ -139,6 +139,12 @@ void MainScreen::close_work_panel() {
   work_panel_->clear();
 }
 
+bool MainScreen::escape() {
+  if (!work_panel_->isVisible()) return false;
+  close_work_panel();
+  return true;
+}
+
 void MainScreen::open_bag() { open_in_work_panel(new BagScreen(game_)); }
 
 void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(game_)); }
