@@ -1,6 +1,7 @@
 #include "ui/game_window.h"
 
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QRegion>
@@ -9,6 +10,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "ui/focus_ring.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -88,6 +90,27 @@ GameWindow::~GameWindow() {
   // take their scene items with them.
   delete shell_;
   delete proxy_;
+}
+
+bool GameWindow::event(QEvent* e) {
+  const bool tab = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
+                                                     static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
+  const bool done = QGraphicsView::event(e);
+  // Focus moved by the keyboard shows where it went.
+  if (tab) stage_->focus_ring()->show_on_focus();
+  return done;
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* e) {
+  stage_->focus_ring()->hide();
+  QGraphicsView::mousePressEvent(e);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* e) {
+  QGraphicsView::keyPressEvent(e);
+  // What no control took: Escape closes the top thing.
+  if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && shell_->escape())
+    e->accept();
 }
 
 QImage GameWindow::render_game_pixels() const {
