@@ -7,7 +7,7 @@ namespace lingfu {
 // The rim round the control the keyboard reached (Tab, Shift+Tab). It lies above everything on
 // its stage, takes no presses, and is drawn by itself rather than by each control's style:
 // cards and panels bring style sheets of their own that would hide a rim set in the stage's.
-// A pointer press puts it away; the next Tab shows it again.
+// A pointer press or a wheel notch puts it away; the next Tab shows it again.
 class FocusRing : public QWidget {
   Q_OBJECT
  public:

@@ -106,6 +106,12 @@ void GameWindow::mousePressEvent(QMouseEvent* e) {
   QGraphicsView::mousePressEvent(e);
 }
 
+void GameWindow::wheelEvent(QWheelEvent* e) {
+  // The list under the pointer moves; a rim left where its control was would mislead.
+  stage_->focus_ring()->hide();
+  QGraphicsView::wheelEvent(e);
+}
+
 void GameWindow::keyPressEvent(QKeyEvent* e) {
   QGraphicsView::keyPressEvent(e);
   // What no control took: Escape closes the top thing.

@@ -50,6 +50,7 @@ class GameWindow : public QGraphicsView {
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void drawBackground(QPainter* p, const QRectF& rect) override;
   void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
