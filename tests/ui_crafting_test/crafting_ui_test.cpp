@@ -198,27 +198,67 @@ TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
   }
   ASSERT_EQ(canvas().strokes().size(), 11u);
   EXPECT_EQ(game().global.select_pen, 15);
-  QCoreApplication::processEvents();
   PaperView* view = zhifu->draw()->paper_view();
-  const QImage shown = window->viewport()->grab().toImage();
+  // How far the most visible pixel across each stroke stands out from the paper, as shown.
+  const auto expect_readable = [&](const char* state) {
+    SCOPED_TRACE(state);
+    QCoreApplication::processEvents();
+    const QImage shown = window->viewport()->grab().toImage();
+    for (const Element& e : elements()) {
+      SCOPED_TRACE(e.name.toStdString());
+      const QPoint far = window_point(view, {400, y_of(e) + 80});
+      const QColor paper = shown.pixelColor(far);
+      EXPECT_LT(contrast(paper, DrawCanvas::kPaperColor), 1.05);
+      double best = 1;
+      const int top = window_point(view, {400, y_of(e) - 15}).y();
+      const int bottom = window_point(view, {400, y_of(e) + 15}).y();
+      for (int y = top; y <= bottom; ++y) best = std::max(best, contrast(shown.pixelColor(far.x(), y), paper));
+      EXPECT_GE(best, 3.0);
+    }
+  };
+  expect_readable("drawn");
+  // The ink itself still fills the stroke's middle, and the paper picture is bare until infused.
   const QImage full = view->grab().toImage();
   for (const Element& e : elements()) {
-    SCOPED_TRACE(e.name.toStdString());
-    const QPoint far = window_point(view, {400, y_of(e) + 80});
-    const QColor paper = shown.pixelColor(far);
-    EXPECT_LT(contrast(paper, DrawCanvas::kPaperColor), 1.05);
-    double best = 1;
-    const int top = window_point(view, {400, y_of(e) - 15}).y();
-    const int bottom = window_point(view, {400, y_of(e) + 15}).y();
-    for (int y = top; y <= bottom; ++y) best = std::max(best, contrast(shown.pixelColor(far.x(), y), paper));
-    EXPECT_GE(best, 3.0);
-    // The ink itself still fills the stroke's middle.
-    EXPECT_EQ(full.pixelColor(400, static_cast<int>(y_of(e))), e.color);
+    EXPECT_EQ(full.pixelColor(400, static_cast<int>(y_of(e))), e.color) << e.name.toStdString();
+    EXPECT_EQ(canvas().paper().pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
   }
-  // The strokes lie over the paper until infused: its picture is the bare paper.
+
+  // Infused, the strokes are stamps in the paper picture; they read as well, and the picture
+  // holds no edge.
+  canvas().real_start_zhuling();
+  while (canvas()._on_into_timer_timeout()) {
+  }
+  ASSERT_TRUE(canvas().strokes().empty());
+  expect_readable("infused");
   const QImage& picture = canvas().paper();
-  for (const Element& e : elements())
-    EXPECT_EQ(picture.pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
+  for (const Element& e : elements()) {
+    SCOPED_TRACE(e.name.toStdString());
+    EXPECT_NE(picture.pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
+    for (int y = static_cast<int>(y_of(e)) - 15; y <= y_of(e) + 15; ++y)
+      EXPECT_NE(picture.pixelColor(400, y), PaperView::kEdgeColor);
+  }
+}
+
+// A stroke of far-apart points (a quick hand) burns in as stamps at its points only: the line
+// drawn between them leaves the screen with them, as the picture holds nothing there.
+TEST_F(CraftingUiTest, InfusionTakesALongSegmentOffTheScreen) {
+  ready_to_draw_jin(2);
+  mouse(QEvent::MouseButtonPress, {100, 300});
+  mouse(QEvent::MouseMove, {700, 300});
+  mouse(QEvent::MouseButtonRelease, {700, 300});
+  ASSERT_EQ(canvas().strokes().size(), 1u);
+  ASSERT_EQ(canvas().strokes().front().line.line_points.size(), 2u);
+  PaperView* view = zhifu->draw()->paper_view();
+  const QPoint middle = window_point(view, {400, 300});
+  QCoreApplication::processEvents();
+  ASSERT_NE(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
+  canvas().real_start_zhuling();
+  while (canvas()._on_into_timer_timeout()) {
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
+  EXPECT_EQ(canvas().paper().pixelColor(400, 300), DrawCanvas::kPaperColor);
 }
 
 // The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent
@@ -229,6 +269,7 @@ TEST_F(CraftingUiTest, EnergyTextReadsInEveryState) {
   info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
   press(bottom->toggle_button());
   ASSERT_TRUE(bottom->expanded());
+  bottom->energy_timer().stop();  // the bar shows what each case sets, nothing in between
   QProgressBar* bar = bottom->energy_bar();
   struct Case {
     int64_t used;

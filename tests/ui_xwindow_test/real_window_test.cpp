@@ -304,17 +304,29 @@ TEST_F(RealWindowTest, InksAndTheEnergyTextReadOnTheRealScreen) {
   ASSERT_EQ(zhifu->draw()->canvas().strokes().size(), 11u);
   window->stage()->stop_frames();
   pause(300);
-  const QImage inks = screenshot(QStringLiteral("xwindow_inks"));
-  for (const Element& e : elements()) {
-    SCOPED_TRACE(e.name.toStdString());
-    const QPoint far = screen_at(600, y_of(e) + 80);
-    const QColor paper_seen = inks.pixelColor(far);
-    EXPECT_LT(contrast(paper_seen, DrawCanvas::kPaperColor), 1.1);
-    double best = 1;
-    for (int y = screen_at(600, y_of(e) - 15).y(); y <= screen_at(600, y_of(e) + 15).y(); ++y)
-      best = std::max(best, contrast(inks.pixelColor(far.x(), y), paper_seen));
-    EXPECT_GE(best, 3.0);
+  // Across each stroke at x, the most visible pixel against the paper.
+  const auto expect_readable = [&](const QString& name, double x) {
+    const QImage inks = screenshot(name);
+    for (const Element& e : elements()) {
+      SCOPED_TRACE(name.toStdString() + " " + e.name.toStdString());
+      const QPoint far = screen_at(x, y_of(e) + 80);
+      const QColor paper_seen = inks.pixelColor(far);
+      EXPECT_LT(contrast(paper_seen, DrawCanvas::kPaperColor), 1.1);
+      double best = 1;
+      for (int y = screen_at(x, y_of(e) - 15).y(); y <= screen_at(x, y_of(e) + 15).y(); ++y)
+        best = std::max(best, contrast(inks.pixelColor(far.x(), y), paper_seen));
+      EXPECT_GE(best, 3.0);
+    }
+  };
+  expect_readable(QStringLiteral("xwindow_inks"), 600);
+  // Burnt into the paper, they read as well: at the press, a point every stroke has (the
+  // window may join the moves between).
+  DrawCanvas& canvas = zhifu->draw()->canvas();
+  canvas.real_start_zhuling();
+  while (canvas._on_into_timer_timeout()) {
   }
+  pause(300);
+  expect_readable(QStringLiteral("xwindow_inks_infused"), 100);
   window->stage()->start_frames();
 
   info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();

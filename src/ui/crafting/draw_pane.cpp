@@ -50,8 +50,16 @@ PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), can
     update();
   });
   connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) {
+    // The stamp's edge reaches past it.
     const int pad = static_cast<int>(std::ceil(edge_)) + 2;
     update(r.adjusted(-pad, -pad, pad, pad));
+    // The burnt point took the stroke's first segment with it, however long it was.
+    const auto& strokes = canvas_.strokes();
+    if (strokes.empty() || strokes.front().burnt == 0) return;
+    const CanvasStroke& s = strokes.front();
+    const QRectF seg = QRectF(s.line.line_points[s.burnt - 1], s.line.line_points[s.burnt]).normalized();
+    const double reach = s.line.line_width / 2 + edge_ + 2;
+    update(seg.adjusted(-reach, -reach, reach, reach).toAlignedRect());
   });
   setVisible(canvas_.has_paper());
 }
@@ -90,34 +98,60 @@ void PaperView::paintEvent(QPaintEvent* e) {
     update();
   }
   edge_ = edge;
+
+  // Strokes the pen `width` wide over `n` points: only the runs of segments that cross the
+  // dirty area, so a long stroke costs a scan of its points, not a stroke of its whole path,
+  // on every new point.
+  const auto draw_runs = [&](const QPointF* pts, int n, double width) {
+    if (n <= 0) return;
+    if (n == 1) {
+      p.drawPoint(pts[0]);
+      return;
+    }
+    const double pad = width / 2 + 2;
+    const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
+    int run = -1;
+    for (int i = 0; i + 1 < n; ++i) {
+      const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
+      if (hit && run < 0) run = i;
+      if (!hit && run >= 0) {
+        p.drawPolyline(pts + run, i - run + 1);
+        run = -1;
+      }
+    }
+    if (run >= 0) p.drawPolyline(pts + run, n - run);
+  };
+  const auto pen = [](const QBrush& brush, double width) {
+    return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  };
+
+  // Infused points are stamps in the paper picture, twice the stroke's width, one per point:
+  // each gets the edge too, and the paper's own pixels are laid back over the stamp. Point by
+  // point, so the edges show exactly what the picture holds.
+  const QBrush paper_pixels(canvas_.paper());
+  QVector<QPointF> stamps;
+  for (const bool edges : {true, false}) {
+    for (const FuzhuanLine& line : canvas_.copy_line) {
+      const double stamp = std::max(1.0, 2 * line.line_width);
+      const double width = edges ? stamp + 2 * edge : stamp;
+      const QRectF area = QRectF(dirty).adjusted(-width / 2 - 1, -width / 2 - 1, width / 2 + 1, width / 2 + 1);
+      stamps.clear();
+      for (const QPointF& pt : line.line_points)
+        if (area.contains(pt)) stamps.append(pt);
+      if (stamps.isEmpty()) continue;
+      p.setPen(pen(edges ? QBrush(kEdgeColor) : paper_pixels, width));
+      p.drawPoints(stamps.data(), static_cast<int>(stamps.size()));
+    }
+  }
   // Every ink's edge first, then the inks: where strokes cross, no edge cuts an ink.
   for (const bool edges : {true, false}) {
     for (const CanvasStroke& s : canvas_.strokes()) {
-      const double width = std::max(1.0, s.line.line_width);
-      const double pad = width / 2 + edge + 2;
+      const double ink = std::max(1.0, s.line.line_width);
+      const double width = edges ? ink + 2 * edge : ink;
+      const double pad = width / 2 + 2;
       if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
-      QPen pen(edges ? kEdgeColor : s.line.line_color, edges ? width + 2 * edge : width, Qt::SolidLine,
-               Qt::RoundCap, Qt::RoundJoin);
-      p.setPen(pen);
-      const QPointF* pts = s.line.line_points.data() + s.burnt;
-      const int n = static_cast<int>(s.left());
-      if (n == 1) {
-        p.drawPoint(pts[0]);
-        continue;
-      }
-      // Only the runs of segments that cross the dirty area are stroked: a long stroke costs a
-      // scan of its points, not a stroke of its whole path, on every new point.
-      const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
-      int run = -1;
-      for (int i = 0; i + 1 < n; ++i) {
-        const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
-        if (hit && run < 0) run = i;
-        if (!hit && run >= 0) {
-          p.drawPolyline(pts + run, i - run + 1);
-          run = -1;
-        }
-      }
-      if (run >= 0) p.drawPolyline(pts + run, n - run);
+      p.setPen(pen(edges ? QBrush(kEdgeColor) : QBrush(s.line.line_color), width));
+      draw_runs(s.line.line_points.data() + s.burnt, static_cast<int>(s.left()), width);
     }
   }
 }

@@ -17,8 +17,8 @@ class ElementGem;
 
 // The paper with the strokes over it. Pointer input (mouse or touch) goes to the canvas in
 // paper pixels; the view paints only what changed. Light inks vanish on the yellow paper, so
-// every stroke shown lies on a dark edge; the edge is the screen's only: the paper picture (and
-// so the formed talisman) holds the inks alone.
+// every stroke shown, drawn or infused, lies on a dark edge; the edge is the screen's only: the
+// paper picture (and so the formed talisman) holds the inks alone.
 class PaperView : public QWidget {
   Q_OBJECT
  public:
