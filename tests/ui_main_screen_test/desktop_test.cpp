@@ -16,6 +16,8 @@
 #include "ui/recycler_list.h"
 #include "ui/scoll_tool.h"
 #include "ui/shop/bag_screen.h"
+#include "ui/shop/shop_lingshi_page.h"
+#include "ui/shop/shop_screen.h"
 #include "ui/stage.h"
 
 namespace lingfu::testing {
@@ -95,8 +97,8 @@ TEST_F(DesktopTest, WheelNotchMovesAListAUsefulDistance) {
 }
 
 // Escape closes the top thing and only it: the affinity window over the path of cultivation,
-// then the work panel; the info panel; on the crafting screen it asks whether to leave and a
-// second Escape declines.
+// then the work panel; the shop's exchange panel before the shop; the info panel; on the
+// crafting screen it asks whether to leave and a second Escape declines.
 TEST_F(DesktopTest, EscapeClosesTheTopThing) {
   place_gongfa(1, 5000);
   main->show_xiulian_zhilu_panel();
@@ -112,6 +114,19 @@ TEST_F(DesktopTest, EscapeClosesTheTopThing) {
   EXPECT_TRUE(main->bottom_bar()->isVisible());
   key(Qt::Key_Escape);  // nothing left to close: the main screen stays
   EXPECT_TRUE(main->isVisible());
+
+  main->open_shop();
+  auto* shop = qobject_cast<ShopScreen*>(main->work_panel()->screen());
+  ASSERT_NE(shop, nullptr);
+  click(shop->tab_button(ShopScreen::kLingshiTab));
+  QCoreApplication::processEvents();
+  click(shop->lingshi_page()->level_button(2));
+  ASSERT_TRUE(shop->lingshi_page()->panel()->isVisible());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(shop->lingshi_page()->panel()->isVisible());
+  EXPECT_TRUE(main->work_panel()->isVisible());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(main->work_panel()->isVisible());
 
   emit game().bus.open_info_panel();
   QCoreApplication::processEvents();

@@ -141,7 +141,8 @@ void MainScreen::close_work_panel() {
 
 bool MainScreen::escape() {
   if (!work_panel_->isVisible()) return false;
-  close_work_panel();
+  // A small window of the opened screen goes first, then the screen itself.
+  if (!escape_inside(work_panel_)) close_work_panel();
   return true;
 }
 
