@@ -306,9 +306,15 @@ TEST_F(CraftingUiTest, EnergyTextReadsInEveryState) {
       }
     }
     ASSERT_GT(fill_pixels + groove_pixels, 100) << "no text drawn";
-    if (fill_pixels > 50) EXPECT_GE(over_fill, 4.5);
-    if (groove_pixels > 50) EXPECT_GE(over_groove, 4.5);
-    if (c.used >= 5000) EXPECT_GT(groove_pixels, 100);
+    if (fill_pixels > 50) {
+      EXPECT_GE(over_fill, 4.5);
+    }
+    if (groove_pixels > 50) {
+      EXPECT_GE(over_groove, 4.5);
+    }
+    if (c.used >= 5000) {
+      EXPECT_GT(groove_pixels, 100);
+    }
   }
 }
 
