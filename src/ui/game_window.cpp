@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QRegion>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/settings_file.h"
+#include "ui/focus_ring.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -106,6 +108,33 @@ GameWindow::~GameWindow() {
   // take their scene items with them.
   delete shell_;
   delete proxy_;
+}
+
+bool GameWindow::event(QEvent* e) {
+  const bool tab = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
+                                                     static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
+  const bool done = QGraphicsView::event(e);
+  // Focus moved by the keyboard shows where it went.
+  if (tab) stage_->focus_ring()->show_on_focus();
+  return done;
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* e) {
+  stage_->focus_ring()->hide();
+  QGraphicsView::mousePressEvent(e);
+}
+
+void GameWindow::wheelEvent(QWheelEvent* e) {
+  // The list under the pointer moves; a rim left where its control was would mislead.
+  stage_->focus_ring()->hide();
+  QGraphicsView::wheelEvent(e);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* e) {
+  QGraphicsView::keyPressEvent(e);
+  // What no control took: Escape closes the top thing.
+  if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && shell_->escape())
+    e->accept();
 }
 
 QImage GameWindow::render_game_pixels() const {

@@ -49,6 +49,10 @@ class GameWindow : public QGraphicsView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void drawBackground(QPainter* p, const QRectF& rect) override;
   void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

@@ -45,6 +45,7 @@ RecyclerList::RecyclerList(QWidget* parent) : QScrollArea(parent), content_(new 
   // Items, header and gaps pass their presses on to the content, in its coordinates: a drag
   // anywhere but on a button scrolls the list one to one with the finger.
   Scoll_tool::follow(content_, this);
+  Scoll_tool::set_wheel_step(this);
   settle_timer_.setSingleShot(true);
   settle_timer_.setInterval(kSettleMs);
   connect(&settle_timer_, &QTimer::timeout, this, &RecyclerList::settle);

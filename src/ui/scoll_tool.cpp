@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace lingfu {
@@ -116,6 +118,13 @@ void Scoll_tool::set_scoll_pos(const QEvent* event, QObject* target) {
   const int dy = static_cast<int>(std::trunc(d.y()));
   if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - dx);
   if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - dy);
+}
+
+void Scoll_tool::set_wheel_step(QAbstractScrollArea* area) {
+  // Qt moves wheelScrollLines() steps per notch.
+  const int step = std::max(1, kWheelNotch / std::max(1, QApplication::wheelScrollLines()));
+  area->verticalScrollBar()->setSingleStep(step);
+  area->horizontalScrollBar()->setSingleStep(step);
 }
 
 void Scoll_tool::follow(QWidget* control, QWidget* area) {

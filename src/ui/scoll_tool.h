@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointF>
 
+class QAbstractScrollArea;
 class QEvent;
 class QWidget;
 
@@ -21,6 +22,13 @@ class Scoll_tool {
   // dragged: a finger that slid over the list meant the list. The filter belongs to the
   // control and ends with it.
   static void follow(QWidget* control, QWidget* area);
+
+  // One notch of a mouse wheel moves a list this far, in game pixels: from half of a small card
+  // to a quarter of a tall one, about what a notch moves on a desktop (Qt's own 60 is a sliver
+  // at the window's scale).
+  static constexpr int kWheelNotch = 210;  // whole steps for 1, 2, 3, 5, 6 or 7 lines a notch
+  // Gives `area` that step for the wheel, both ways. Every scrolling list calls it once.
+  static void set_wheel_step(QAbstractScrollArea* area);
 
   // The drag in progress on one list; each list keeps its own, and it ends with the list.
   static bool is_pressed(const QObject* area);

@@ -20,6 +20,20 @@ void Screen::open_on_top(QWidget* screen) {
   }
 }
 
+bool Screen::escape_inside(QWidget* w) {
+  const QObjectList children = w->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto* child = qobject_cast<QWidget*>(*it);
+    if (!child || !child->isVisible()) continue;
+    if (auto* screen = qobject_cast<Screen*>(child)) {
+      if (screen->escape()) return true;
+    } else if (escape_inside(child)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Screen::close_screen() {
   hide();
   deleteLater();

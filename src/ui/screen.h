@@ -21,6 +21,16 @@ class Screen : public QWidget {
   void open_on_top(QWidget* screen);
   // Closes this screen: hides it at once and deletes it from the event loop.
   void close_screen();
+  // Escape was pressed while this screen is the top one (the shell decides which): it closes
+  // or declines what it shows on top and says whether it took the key. By default the screens
+  // shown inside it are asked, topmost first (a page's own small window, say).
+  virtual bool escape() { return escape_inside(this); }
+
+ protected:
+  // Asks the screens shown within `w`, topmost first, through plain widgets too.
+  static bool escape_inside(QWidget* w);
+
+ public:
 
  protected:
   Game& game_;

@@ -12,6 +12,7 @@
 #include "ui/main/main_screen.h"
 #include "ui/main/start_screen.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "ui/screen.h"
 #include "ui/stage.h"
 
 namespace lingfu {
@@ -76,6 +77,22 @@ StartScreen* Shell::show_start_screen() {
   });
   show_base(start);
   return start;
+}
+
+bool Shell::escape() {
+  const QObjectList layers = stage_->children();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    auto* w = qobject_cast<QWidget*>(*it);
+    if (!w || !w->isVisible()) continue;
+    if (w == info_panel_) {
+      if (!info_panel_->is_open()) continue;
+      on_info_close_pressed();
+      return true;
+    }
+    // The alert strip passes on its own; anything else that is not a screen covers nothing.
+    if (auto* screen = qobject_cast<Screen*>(w); screen && screen->escape()) return true;
+  }
+  return false;
 }
 
 void Shell::apply_music() { music_->set_playing(game_.global.music_state); }

@@ -39,6 +39,10 @@ class Shell : public QObject {
   AlertBox* alert() const { return alert_; }
   InfoPanel* info_panel() const { return info_panel_; }
 
+  // Escape: the topmost shown thing that closes takes it (the info panel, a window, the
+  // crafting screen's question, the work panel). False when nothing took it.
+  bool escape();
+
  private:
   void show_alert();
   void open_info_panel();

@@ -4,11 +4,12 @@
 #include <QGraphicsScene>
 #include <algorithm>
 
+#include "ui/focus_ring.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-Stage::Stage(QWidget* parent) : QWidget(parent) {
+Stage::Stage(QWidget* parent) : QWidget(parent), focus_ring_(new FocusRing(this)) {
   setFixedSize(kGameSize);
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
@@ -31,6 +32,7 @@ void Stage::add_layer(QWidget* screen) {
   screen->setGeometry(rect());
   screen->raise();
   screen->show();
+  if (focus_ring_->isVisible()) focus_ring_->raise();
 }
 
 QGraphicsScene* Stage::scene() const {

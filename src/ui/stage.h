@@ -8,6 +8,8 @@ class QGraphicsScene;
 
 namespace lingfu {
 
+class FocusRing;
+
 // The design canvas: a fixed 1500 x 3200 widget in game pixels that holds every screen as a
 // layer. GameWindow shows it scaled; screens never see window pixels.
 class Stage : public QWidget {
@@ -24,6 +26,9 @@ class Stage : public QWidget {
   // Puts a screen above everything on the stage, filling it (the crafting screen, windows,
   // the path of immortals). The stage owns it from here; a screen closes with deleteLater().
   void add_layer(QWidget* screen);
+
+  // The rim round the control the keyboard reached (shown by the window on Tab).
+  FocusRing* focus_ring() const { return focus_ring_; }
 
   // The scene the stage is shown in, for screens that put items behind it (drifting skies).
   QGraphicsScene* scene() const;
@@ -50,6 +55,7 @@ class Stage : public QWidget {
   void frame(double seconds);
 
  private:
+  FocusRing* focus_ring_;
   QTimer frame_timer_;
   QElapsedTimer frame_clock_;
   int frames_per_wake_ = 1;

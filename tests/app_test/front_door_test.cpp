@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -143,6 +144,53 @@ TEST(FrontDoorTest, InstallPutsEverythingInTheUsualPlaces) {
   // The installed game answers too.
   const Ran version = run(root.filePath("bin/lingfu"), {"--version"}, no_display());
   EXPECT_TRUE(version.finished && version.code == 0);
+}
+
+// ./play builds only a few targets and the README installs right after it: those targets must
+// bring along every file the install copies out of the build directory. Ninja lists the
+// commands a fresh build of them runs, so the check holds however much is built already.
+TEST(FrontDoorTest, WhatPlayBuildsIsEnoughToInstall) {
+  const QDir build(QStringLiteral(LINGFU_BUILD_DIR));
+  QFile play(QStringLiteral(LINGFU_SOURCE_DIR "/play"));
+  ASSERT_TRUE(play.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch line =
+      QRegularExpression(QStringLiteral("--target ([^\\n]+)")).match(QString::fromUtf8(play.readAll()));
+  ASSERT_TRUE(line.hasMatch());
+  const QStringList targets = line.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_FALSE(targets.isEmpty());
+
+  const QString ninja = QStandardPaths::findExecutable(QStringLiteral("ninja"));
+  ASSERT_FALSE(ninja.isEmpty());
+  const Ran commands = run(ninja, QStringList{"-C", build.path(), "-t", "commands"} + targets);
+  ASSERT_TRUE(commands.finished && commands.code == 0) << commands.err.toStdString();
+  // A file is made by a command that names it as its output (the icon) or links it (-o).
+  const auto made = [&](const QString& file) {
+    const QString relative = build.relativeFilePath(file);
+    return commands.out.contains(file) ||
+           commands.out.contains(QRegularExpression(QStringLiteral(" -o %1( |$)").arg(QRegularExpression::escape(relative)),
+                                                    QRegularExpression::MultilineOption));
+  };
+  // The launcher script is written when the build is configured.
+  const QString configured = build.filePath(QStringLiteral("lingfu-start"));
+
+  QFile script(build.filePath(QStringLiteral("cmake_install.cmake")));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  const QString installs = QString::fromUtf8(script.readAll());
+  const QRegularExpression from(QStringLiteral("FILES \"([^\"]+)\""));
+  int checked = 0;
+  for (auto it = from.globalMatch(installs); it.hasNext();) {
+    const QString file = QDir::cleanPath(it.next().captured(1));
+    if (!file.startsWith(build.path() + QLatin1Char('/')) || file == configured) continue;
+    ++checked;
+    EXPECT_TRUE(made(file)) << file.toStdString() << " is installed but ./play does not build it";
+  }
+  EXPECT_GT(checked, 0);
+
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  const Ran r = run(QStringLiteral("cmake"), {"--install", build.path(), "--prefix", prefix.path()});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
 }  // namespace

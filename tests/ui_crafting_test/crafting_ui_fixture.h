@@ -11,7 +11,10 @@
 #include <QTest>
 #include <memory>
 
+#include "core/data/zhiju_data.h"
 #include "core/game.h"
+#include "core/tools/color_tool.h"
+#include "core/tools/elements.h"
 #include "support/click.h"
 #include "support/cultivation.h"
 #include "support/snapshot.h"
@@ -113,6 +116,23 @@ class CraftingUiTest : public CultivationFixture {
     use(QStringLiteral("金灵液：一级"));
     use(QStringLiteral("一级符纸"));
     right();
+  }
+  // A thousand units of the level-1 ink of `e` in the bag, chosen as the tool pane would.
+  void choose_ink(const Element& e) {
+    for (ZhijuRecord record : zhiju_data::get_zhiju_data_by_level(1)) {
+      if (record.ye_name != e.name) continue;
+      record.has_num = 1000;
+      bag().zhiju_l1[e.key] = 1000;
+      game().global.set_select_ink_name(record.data_name, color_tool::get_attr_color(e.name), record);
+      return;
+    }
+    ADD_FAILURE() << "no ink " << e.name.toStdString();
+  }
+  // A straight stroke across the paper at height y.
+  void draw_line(double y, double from = 100, double to = 700) {
+    mouse(QEvent::MouseButtonPress, {from, y});
+    for (double x = from + 10; x <= to; x += 10) mouse(QEvent::MouseMove, {x, y});
+    mouse(QEvent::MouseButtonRelease, {to, y});
   }
   shop_zhiju_packed* card(const QString& name) {
     draw_zhiju_panel* panel = zhifu->tools()->panel();

@@ -6,6 +6,9 @@
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
 #include "ui/element_gem.h"
+#include "core/tools/elements.h"
+
+#include <cmath>
 
 #include "crafting_ui_fixture.h"
 
@@ -201,6 +204,177 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_EQ(draw->tally_bar()->entries()[0].num, 16);
   EXPECT_EQ(draw->bottom_panel()->progress()->format(), QStringLiteral("总进度：0 /16"));
   EXPECT_EQ(bag().zhiju_l1.value("jin"), 984);
+}
+
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double luminance(const QColor& c) {
+  const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every ink drawn at the default brush stands out from the yellow paper as a 1366 x 768 screen
+// shows it (3:1, what a drawn shape needs to be seen); the paper picture holds no edge.
+TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
+  ready_to_draw_jin(2);
+  window->resize(338, 720);
+  QCoreApplication::processEvents();
+  const auto y_of = [](const Element& e) { return 150.0 + e.index * 180; };
+  for (const Element& e : elements()) {
+    choose_ink(e);
+    draw_line(y_of(e));
+  }
+  ASSERT_EQ(canvas().strokes().size(), 11u);
+  EXPECT_EQ(game().global.select_pen, 15);
+  PaperView* view = zhifu->draw()->paper_view();
+  // How far the most visible pixel across each stroke stands out from the paper, as shown.
+  const auto expect_readable = [&](const char* state) {
+    SCOPED_TRACE(state);
+    QCoreApplication::processEvents();
+    const QImage shown = window->viewport()->grab().toImage();
+    for (const Element& e : elements()) {
+      SCOPED_TRACE(e.name.toStdString());
+      const QPoint far = window_point(view, {400, y_of(e) + 80});
+      const QColor paper = shown.pixelColor(far);
+      EXPECT_LT(contrast(paper, DrawCanvas::kPaperColor), 1.05);
+      double best = 1;
+      const int top = window_point(view, {400, y_of(e) - 15}).y();
+      const int bottom = window_point(view, {400, y_of(e) + 15}).y();
+      for (int y = top; y <= bottom; ++y) best = std::max(best, contrast(shown.pixelColor(far.x(), y), paper));
+      EXPECT_GE(best, 3.0);
+    }
+  };
+  expect_readable("drawn");
+  // The ink itself still fills the stroke's middle, and the paper picture is bare until infused.
+  const QImage full = view->grab().toImage();
+  for (const Element& e : elements()) {
+    EXPECT_EQ(full.pixelColor(400, static_cast<int>(y_of(e))), e.color) << e.name.toStdString();
+    EXPECT_EQ(canvas().paper().pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
+  }
+
+  // Infused, the strokes are stamps in the paper picture; they read as well, and the picture
+  // holds no edge.
+  canvas().real_start_zhuling();
+  while (canvas()._on_into_timer_timeout()) {
+  }
+  ASSERT_TRUE(canvas().strokes().empty());
+  expect_readable("infused");
+  const QImage& picture = canvas().paper();
+  for (const Element& e : elements()) {
+    SCOPED_TRACE(e.name.toStdString());
+    EXPECT_NE(picture.pixelColor(400, static_cast<int>(y_of(e))), DrawCanvas::kPaperColor);
+    for (int y = static_cast<int>(y_of(e)) - 15; y <= y_of(e) + 15; ++y)
+      EXPECT_NE(picture.pixelColor(400, y), PaperView::kEdgeColor);
+  }
+}
+
+// A stroke of far-apart points (a quick hand) burns in as stamps at its points only: the line
+// drawn between them leaves the screen with them, as the picture holds nothing there.
+TEST_F(CraftingUiTest, InfusionTakesALongSegmentOffTheScreen) {
+  ready_to_draw_jin(2);
+  mouse(QEvent::MouseButtonPress, {100, 300});
+  mouse(QEvent::MouseMove, {700, 300});
+  mouse(QEvent::MouseButtonRelease, {700, 300});
+  ASSERT_EQ(canvas().strokes().size(), 1u);
+  ASSERT_EQ(canvas().strokes().front().line.line_points.size(), 2u);
+  PaperView* view = zhifu->draw()->paper_view();
+  const QPoint middle = window_point(view, {400, 300});
+  QCoreApplication::processEvents();
+  ASSERT_NE(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
+  canvas().real_start_zhuling();
+  while (canvas()._on_into_timer_timeout()) {
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
+  EXPECT_EQ(canvas().paper().pixelColor(400, 300), DrawCanvas::kPaperColor);
+}
+
+// The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent
+// beyond what the techniques hold (infusion may take more than there is).
+TEST_F(CraftingUiTest, EnergyTextReadsInEveryState) {
+  ready_to_draw_jin(2);
+  draw_line(200);
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  press(bottom->toggle_button());
+  ASSERT_TRUE(bottom->expanded());
+  bottom->energy_timer().stop();  // the bar shows what each case sets, nothing in between
+  QProgressBar* bar = bottom->energy_bar();
+  struct Case {
+    int64_t used;
+    QString text;
+  };
+  const Case cases[] = {{0, "灵气值：5000/5000"}, {2500, "灵气值：2500/5000"}, {8693, "灵气值：-3693/5000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    game().player.player_used_lingqi = c.used;
+    bottom->show_player_info();
+    ASSERT_EQ(bar->format(), c.text);
+    QCoreApplication::processEvents();
+    const QRect on_stage(bar->mapTo(window->stage(), QPoint(0, 0)), bar->size());
+    const QImage with = window->render_game_pixels().copy(on_stage);
+    bar->setFormat(QString());
+    QCoreApplication::processEvents();
+    const QImage without = window->render_game_pixels().copy(on_stage);
+    const int fill_end = static_cast<int>(int64_t(bar->width()) * std::max<int64_t>(0, 5000 - c.used) / 5000);
+    // The strongest contrast of the text's pixels with what lies under them, over the fill and
+    // over the groove apart.
+    double over_fill = 0, over_groove = 0;
+    int fill_pixels = 0, groove_pixels = 0;
+    for (int y = 0; y < with.height(); ++y) {
+      for (int x = 0; x < with.width(); ++x) {
+        if (with.pixel(x, y) == without.pixel(x, y)) continue;
+        const double k = contrast(with.pixelColor(x, y), without.pixelColor(x, y));
+        if (x < fill_end - 8) {
+          over_fill = std::max(over_fill, k);
+          ++fill_pixels;
+        } else if (x > fill_end + 8) {
+          over_groove = std::max(over_groove, k);
+          ++groove_pixels;
+        }
+      }
+    }
+    ASSERT_GT(fill_pixels + groove_pixels, 100) << "no text drawn";
+    if (fill_pixels > 50) {
+      EXPECT_GE(over_fill, 4.5);
+    }
+    if (groove_pixels > 50) {
+      EXPECT_GE(over_groove, 4.5);
+    }
+    if (c.used >= 5000) {
+      EXPECT_GT(groove_pixels, 100);
+    }
+  }
+}
+
+// The collapsed bottom panel holds everything it shows inside it, two inks drawn, after the
+// expanded panel showed their rows and while a point is infused.
+TEST_F(CraftingUiTest, CollapsedBottomPanelCutsNothing) {
+  ready_to_draw_jin(2);
+  draw_line(200);
+  choose_ink(elements()[4]);  // 土
+  draw_line(400);
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  const auto inside = [bottom](const char* state) {
+    SCOPED_TRACE(state);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bottom->expanded());
+    for (QWidget* w : bottom->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(bottom)) continue;
+      const QRect r(w->mapTo(bottom, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(bottom->rect().contains(r)) << w->metaObject()->className() << " at " << r.y() << "+"
+                                              << r.height() << " in " << bottom->height();
+    }
+  };
+  inside("drawn");
+  press(bottom->toggle_button());
+  ASSERT_EQ(bottom->composition().size(), 2);
+  press(bottom->toggle_button());
+  inside("after the expanded panel");
+  bottom->show_zhuling_info(elements()[0].color, QStringLiteral("金"), 1);
+  inside("infusing");
 }
 
 // Behind the screen its own clouds drift as the main screen's sky does, one of eight sets every

@@ -183,6 +183,37 @@ TEST_F(MainScreenTest, CultivationPanelTicksOnTheSecondAndOpensThePath) {
   EXPECT_TRUE(path->isVisible());
 }
 
+// Nothing under the element affinity window shows through it: its frame looks the same
+// whatever lies below.
+TEST_F(MainScreenTest, AffinityWindowHidesWhatLiesBelow) {
+  place_gongfa(1, 1000);
+  emit game().bus.show_yuansu_main_info();
+  auto* affinity = window->stage()->findChild<yuansu_main_info*>();
+  ASSERT_NE(affinity, nullptr);
+  QCoreApplication::processEvents();
+  const QRect inside = yuansu_main_info::kFrameRect.adjusted(60, 60, -60, -60);  // within the rounded rim
+  const QImage before = window->render_game_pixels().copy(inside);
+  auto* below = new QWidget(window->stage());
+  below->setAttribute(Qt::WA_StyledBackground);
+  below->setStyleSheet(QStringLiteral("background: #ff00ff;"));
+  below->setGeometry(yuansu_main_info::kFrameRect);
+  below->show();
+  below->stackUnder(affinity);
+  QCoreApplication::processEvents();
+  // What showed through would change nearly every pixel; two renders of the same window differ
+  // only in a few antialiased pixels of a title.
+  const QImage after = window->render_game_pixels().copy(inside);
+  int through = 0;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      const QRgb p = after.pixel(x, y), q = before.pixel(x, y);
+      if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 6)
+        ++through;
+    }
+  }
+  EXPECT_LT(through, after.width() * after.height() / 1000);
+}
+
 TEST_F(MainScreenTest, TimerHandlerRunsTheMainTickAndTheRecheck) {
   EXPECT_TRUE(main->second_timer().isActive());
   EXPECT_EQ(main->second_timer().interval(), 1000);

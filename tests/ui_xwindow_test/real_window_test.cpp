@@ -2,13 +2,20 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QDir>
 #include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <cmath>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/settings_file.h"
+#include "core/data/zhiju_data.h"
+#include "core/tools/color_tool.h"
+#include "core/tools/elements.h"
 #include "support/click.h"
 #include "support/fakes.h"
 #include "support/stones.h"
@@ -293,6 +300,132 @@ TEST_F(RealWindowTest, AQuickStrokeKeepsEveryPointAndTheMadeTalismanShowsItsPict
 // A finger drag through the opened stones: while it moves the list shows pictures of its
 // cards, laid where the cards stand; when it settles the cards are back. Neither leaves a
 // stale pixel in the window.
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double contrast(const QColor& a, const QColor& b) {
+  const auto lum = [](const QColor& c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+  };
+  const double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The screen as the X server shows it, taken as a screenshot tool takes it (imagemagick's
+// import; the server's own picture where it is missing), kept among the snapshots.
+QImage screenshot(const QString& name) {
+  const QString path = snapshot_dir() + QLatin1Char('/') + name + QStringLiteral(".png");
+  QDir().mkpath(snapshot_dir());
+  if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+    QProcess import;
+    import.start(QStringLiteral("import"), {"-window", "root", path});
+    if (import.waitForFinished(10000) && import.exitCode() == 0) return QImage(path).convertToFormat(QImage::Format_RGB32);
+  }
+  const QImage root = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  root.save(path);
+  return root;
+}
+
+// Every ink drawn by hand at the default brush stands out from the paper on the real screen,
+// and the energy bar's text reads once infusion took more than the techniques hold.
+TEST_F(RealWindowTest, InksAndTheEnergyTextReadOnTheRealScreen) {
+  auto g = std::make_shared<Gongfa>(t.game->saves());
+  g->create_gongfa_by_level(1);
+  g->gongfa_site = QStringLiteral("bag");
+  t.game->bag.has_gongfa_info.append(g->gongfa_save_name);
+  ASSERT_TRUE(t.game->player.select_xiulian_gongfa(g));
+  g->gongfa_curr_total_num = 5065;
+  t.game->bag.zhiju_pen["l1"] = {1000};
+  t.game->bag.zhiju_l1["paper"] = 3;
+  xclick(main->zhifu_button());
+  ZhifuScreen* zhifu = window->stage()->findChild<ZhifuScreen*>();
+  ASSERT_NE(zhifu, nullptr) << "the crafting screen did not open";
+  Global& global = t.game->global;
+  ZhijuRecord pen = zhiju_data::get_fubi_info_by_level(1);
+  pen.has_num = 1000;
+  global.set_select_pen_name(pen.data_name, pen);
+  ZhijuRecord paper = zhiju_data::get_fuzhi_info_by_level(1);
+  paper.has_num = 3;
+  global.set_select_paper_name(paper.data_name, paper);
+  xclick(zhifu->right_arrow());
+  pause(ZhifuScreen::kSlideMs + 200);
+  ASSERT_EQ(global.select_pen, 15);
+
+  PaperView* view = zhifu->draw()->paper_view();
+  const auto screen_at = [&](double x, double y) {
+    const QPointF on_stage = QPointF(view->mapTo(window->stage(), QPoint(0, 0))) + QPointF(x, y);
+    return window->viewport()->mapToGlobal(window->mapFromScene(on_stage));
+  };
+  const auto y_of = [](const Element& e) { return 150.0 + e.index * 180; };
+  for (const Element& e : elements()) {
+    for (ZhijuRecord r : zhiju_data::get_zhiju_data_by_level(1)) {
+      if (r.ye_name != e.name) continue;
+      r.has_num = 1000;
+      t.game->bag.zhiju_l1[e.key] = 1000;
+      global.set_select_ink_name(r.data_name, color_tool::get_attr_color(e.name), r);
+    }
+    QPoint p = screen_at(100, y_of(e));
+    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
+    for (int x = 150; x <= 1000; x += 50) {
+      p = screen_at(x, y_of(e));
+      xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    }
+    xdotool({"mouseup", "1"});
+    pause(50);
+  }
+  ASSERT_EQ(zhifu->draw()->canvas().strokes().size(), 11u);
+  window->stage()->stop_frames();
+  pause(300);
+  // Across each stroke at x, the most visible pixel against the paper.
+  const auto expect_readable = [&](const QString& name, double x) {
+    const QImage inks = screenshot(name);
+    for (const Element& e : elements()) {
+      SCOPED_TRACE(name.toStdString() + " " + e.name.toStdString());
+      const QPoint far = screen_at(x, y_of(e) + 80);
+      const QColor paper_seen = inks.pixelColor(far);
+      EXPECT_LT(contrast(paper_seen, DrawCanvas::kPaperColor), 1.1);
+      double best = 1;
+      for (int y = screen_at(x, y_of(e) - 15).y(); y <= screen_at(x, y_of(e) + 15).y(); ++y)
+        best = std::max(best, contrast(inks.pixelColor(far.x(), y), paper_seen));
+      EXPECT_GE(best, 3.0);
+    }
+  };
+  expect_readable(QStringLiteral("xwindow_inks"), 600);
+  // Burnt into the paper, they read as well: at the press, a point every stroke has (the
+  // window may join the moves between).
+  DrawCanvas& canvas = zhifu->draw()->canvas();
+  canvas.real_start_zhuling();
+  while (canvas._on_into_timer_timeout()) {
+  }
+  pause(300);
+  expect_readable(QStringLiteral("xwindow_inks_infused"), 100);
+  window->stage()->start_frames();
+
+  info_in_buttom_panel* bottom = zhifu->draw()->bottom_panel();
+  xclick(bottom->toggle_button());
+  ASSERT_TRUE(bottom->expanded());
+  // The techniques cultivate as the window runs: the total is taken as it stands.
+  const int64_t total = t.game->player.get_max_lingqi();
+  t.game->player.player_used_lingqi = total + 3693;
+  bottom->show_player_info();
+  ASSERT_EQ(bottom->energy_bar()->format(), QStringLiteral("灵气值：-3693/") + QString::number(total));
+  window->stage()->stop_frames();
+  pause(300);
+  const QImage energy = screenshot(QStringLiteral("xwindow_energy_negative"));
+  QProgressBar* bar = bottom->energy_bar();
+  const QPointF top_left = window->mapFromScene(QPointF(bar->mapTo(window->stage(), QPoint(0, 0))));
+  const QPointF bottom_right =
+      window->mapFromScene(QPointF(bar->mapTo(window->stage(), QPoint(bar->width(), bar->height()))));
+  const QRect seen(window->viewport()->mapToGlobal(top_left.toPoint()),
+                   window->viewport()->mapToGlobal(bottom_right.toPoint()));
+  const QColor groove = energy.pixelColor(seen.left() + seen.width() / 8, seen.center().y());
+  double text = 1;
+  for (int y = seen.top() + 3; y < seen.bottom() - 3; ++y)
+    for (int x = seen.left() + seen.width() / 4; x < seen.right() - seen.width() / 4; ++x)
+      text = std::max(text, contrast(energy.pixelColor(x, y), groove));
+  EXPECT_GE(text, 4.5) << "the text on the empty bar";
+  window->stage()->start_frames();
+}
+
 TEST_F(RealWindowTest, DraggingTheStoneListLeavesNoStalePixel) {
   add_opened_stones(*t.game, 300, 1000, 4, 8);
   xclick(main->bag_button());

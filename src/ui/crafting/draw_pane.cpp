@@ -10,6 +10,7 @@
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -49,7 +50,18 @@ PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), can
     setVisible(canvas_.has_paper());
     update();
   });
-  connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) { update(r.adjusted(-2, -2, 2, 2)); });
+  connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) {
+    // The stamp's edge reaches past it.
+    const int pad = static_cast<int>(std::ceil(edge_)) + 2;
+    update(r.adjusted(-pad, -pad, pad, pad));
+    // The burnt point took the stroke's first segment with it, however long it was.
+    const auto& strokes = canvas_.strokes();
+    if (strokes.empty() || strokes.front().burnt == 0) return;
+    const CanvasStroke& s = strokes.front();
+    const QRectF seg = QRectF(s.line.line_points[s.burnt - 1], s.line.line_points[s.burnt]).normalized();
+    const double reach = s.line.line_width / 2 + edge_ + 2;
+    update(seg.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+  });
   setVisible(canvas_.has_paper());
 }
 
@@ -62,8 +74,13 @@ void PaperView::on_point_added(int index) {
   // Only the new segment needs painting.
   QRectF r(pts.back(), QSizeF(0, 0));
   if (pts.size() > 1) r = QRectF(pts[pts.size() - 2], pts.back()).normalized();
-  const double pad = line.line_width / 2 + 2;
+  const double pad = line.line_width / 2 + edge_ + 2;
   update(r.adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+double PaperView::edge_width(double device_scale) {
+  if (!(device_scale > 0)) device_scale = 1;
+  return std::max(kEdgeMin, kEdgeDevicePixels / device_scale);
 }
 
 void PaperView::paintEvent(QPaintEvent* e) {
@@ -72,19 +89,27 @@ void PaperView::paintEvent(QPaintEvent* e) {
   if (!canvas_.has_paper()) return;
   p.drawImage(dirty, canvas_.paper(), dirty);
   p.setRenderHint(QPainter::Antialiasing);
-  for (const CanvasStroke& s : canvas_.strokes()) {
-    const double pad = s.line.line_width / 2 + 2;
-    if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
-    QPen pen(s.line.line_color, std::max(1.0, s.line.line_width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    const QPointF* pts = s.line.line_points.data() + s.burnt;
-    const int n = static_cast<int>(s.left());
+  // The window shows the paper scaled down: the edge is sized in the pixels it is shown in.
+  const QTransform& device = p.deviceTransform();
+  const double scale = std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
+  const double edge = edge_width(scale);
+  if (edge > edge_) {
+    // A wider edge than the last paint's reaches past the dirty area: paint it all once.
+    edge_ = edge;
+    update();
+  }
+  edge_ = edge;
+
+  // Strokes the pen `width` wide over `n` points: only the runs of segments that cross the
+  // dirty area, so a long stroke costs a scan of its points, not a stroke of its whole path,
+  // on every new point.
+  const auto draw_runs = [&](const QPointF* pts, int n, double width) {
+    if (n <= 0) return;
     if (n == 1) {
       p.drawPoint(pts[0]);
-      continue;
+      return;
     }
-    // Only the runs of segments that cross the dirty area are stroked: a long stroke costs a
-    // scan of its points, not a stroke of its whole path, on every new point.
+    const double pad = width / 2 + 2;
     const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
     int run = -1;
     for (int i = 0; i + 1 < n; ++i) {
@@ -96,6 +121,39 @@ void PaperView::paintEvent(QPaintEvent* e) {
       }
     }
     if (run >= 0) p.drawPolyline(pts + run, n - run);
+  };
+  const auto pen = [](const QBrush& brush, double width) {
+    return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  };
+
+  // Infused points are stamps in the paper picture, twice the stroke's width, one per point:
+  // each gets the edge too, and the paper's own pixels are laid back over the stamp. Point by
+  // point, so the edges show exactly what the picture holds.
+  const QBrush paper_pixels(canvas_.paper());
+  QVector<QPointF> stamps;
+  for (const bool edges : {true, false}) {
+    for (const FuzhuanLine& line : canvas_.copy_line) {
+      const double stamp = std::max(1.0, 2 * line.line_width);
+      const double width = edges ? stamp + 2 * edge : stamp;
+      const QRectF area = QRectF(dirty).adjusted(-width / 2 - 1, -width / 2 - 1, width / 2 + 1, width / 2 + 1);
+      stamps.clear();
+      for (const QPointF& pt : line.line_points)
+        if (area.contains(pt)) stamps.append(pt);
+      if (stamps.isEmpty()) continue;
+      p.setPen(pen(edges ? QBrush(kEdgeColor) : paper_pixels, width));
+      p.drawPoints(stamps.data(), static_cast<int>(stamps.size()));
+    }
+  }
+  // Every ink's edge first, then the inks: where strokes cross, no edge cuts an ink.
+  for (const bool edges : {true, false}) {
+    for (const CanvasStroke& s : canvas_.strokes()) {
+      const double ink = std::max(1.0, s.line.line_width);
+      const double width = edges ? ink + 2 * edge : ink;
+      const double pad = width / 2 + 2;
+      if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
+      p.setPen(pen(edges ? QBrush(kEdgeColor) : QBrush(s.line.line_color), width));
+      draw_runs(s.line.line_points.data() + s.burnt, static_cast<int>(s.left()), width);
+    }
   }
 }
 
@@ -248,19 +306,23 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   head->addWidget(toggle_);
   root->addLayout(head);
 
+  // The composition rows show only in the expanded panel; the collapsed one has no room.
   entries_ = new QWidget(this);
   entries_layout_ = new QVBoxLayout(entries_);
   entries_layout_->setContentsMargins(0, 0, 0, 0);
   root->addWidget(entries_);
+  entries_->hide();
 
   progress_ = new QProgressBar(this);
   progress_->setFixedHeight(80);
   progress_->setTextVisible(true);
   root->addWidget(progress_);
 
+  // Head, progress and this row fit the collapsed panel together.
   zhuling_row_ = new QWidget(this);
   auto* zr = new QHBoxLayout(zhuling_row_);
-  zhuling_gem_ = new ElementGem(zhuling_row_, 100);
+  zr->setContentsMargins(0, 0, 0, 0);
+  zhuling_gem_ = new ElementGem(zhuling_row_, kZhulingGem);
   zhuling_cost_ = text_label(zhuling_row_);
   zr->addWidget(zhuling_gem_);
   zr->addWidget(zhuling_cost_, 1);
@@ -279,8 +341,9 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   dl->addWidget(segments_, 0, Qt::AlignHCenter);
   energy_ = new QProgressBar(detail_);
   energy_->setFixedHeight(80);
-  style::set_bar_color(energy_, Qt::white);
-  energy_->setStyleSheet(energy_->styleSheet() + QStringLiteral("QProgressBar { color: #203040; }"));
+  // The light text reads on the fill and on the empty groove alike: spent beyond what is held,
+  // the bar is empty and its text must still be read.
+  style::set_bar_color(energy_, kEnergyFill);
   dl->addWidget(energy_);
   for (QLabel** l : {&lingshi_, &huanjing_, &auto_fill_, &state_, &level_, &ratio_}) {
     *l = text_label(detail_);
@@ -310,6 +373,7 @@ void info_in_buttom_panel::toggle() {
     setGeometry(kExpandedRect);
     raise();
     toggle_->setText(QStringLiteral("收起"));
+    entries_->show();
     detail_->show();
     show_detail();
     energy_timer_.start();
@@ -318,6 +382,7 @@ void info_in_buttom_panel::toggle() {
   } else {
     setGeometry(kCollapsedRect);
     toggle_->setText(QStringLiteral("展开"));
+    entries_->hide();
     detail_->hide();
     zhuling_->hide();
     energy_timer_.stop();

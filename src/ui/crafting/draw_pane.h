@@ -16,10 +16,19 @@ namespace lingfu {
 class ElementGem;
 
 // The paper with the strokes over it. Pointer input (mouse or touch) goes to the canvas in
-// paper pixels; the view paints only what changed.
+// paper pixels; the view paints only what changed. Light inks vanish on the yellow paper, so
+// every stroke shown, drawn or infused, lies on a dark edge; the edge is the screen's only: the
+// paper picture (and so the formed talisman) holds the inks alone.
 class PaperView : public QWidget {
   Q_OBJECT
  public:
+  static inline const QColor kEdgeColor{48, 30, 14};
+  // At least this wide on each side in the pixels the paper is shown in, and in paper pixels.
+  static constexpr double kEdgeDevicePixels = 1.25;
+  static constexpr double kEdgeMin = 2.0;
+  // The edge's width on each side of a stroke, in paper pixels, shown at `device_scale`.
+  static double edge_width(double device_scale);
+
   PaperView(DrawCanvas& canvas, QWidget* parent);
 
  protected:
@@ -32,6 +41,7 @@ class PaperView : public QWidget {
  private:
   void on_point_added(int index);
   DrawCanvas& canvas_;
+  double edge_ = kEdgeMin;  // as last painted
 };
 
 // The tally bar: one segment per element in its ink's colour, 800 wide together and the bar's
@@ -83,6 +93,8 @@ class info_in_buttom_panel : public Screen {
   static constexpr QRect kCollapsedRect{50, 2692, 1400, 350};
   static constexpr QRect kExpandedRect{50, 505, 1400, 2537};
   static constexpr int kEnergyMs = 1000;
+  static constexpr int kZhulingGem = 80;
+  static inline const QColor kEnergyFill{40, 110, 92};
 
   info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent);
 
@@ -103,6 +115,7 @@ class info_in_buttom_panel : public Screen {
   QLabel* ratio_label() const { return ratio_; }
   QLabel* level_label() const { return level_; }
   QWidget* zhuling_row() const { return zhuling_row_; }
+  QWidget* entries() const { return entries_; }
   QLabel* zhuling_cost() const { return zhuling_cost_; }
   const QVector<QPair<QString, int64_t>>& composition() const { return composition_; }
   QTimer& energy_timer() { return energy_timer_; }

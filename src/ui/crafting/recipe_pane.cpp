@@ -68,6 +68,7 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
 
   list_area_ = new QScrollArea(this);
   list_area_->setGeometry(150, 300, 1200, 700);
+  Scoll_tool::set_wheel_step(list_area_);
   list_area_->setWidgetResizable(true);
   list_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_ = new QWidget;

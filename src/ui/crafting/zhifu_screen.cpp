@@ -149,6 +149,17 @@ void ZhifuScreen::show_check_paper_panel() { ask(Question::PaperChange, kPaperQu
 
 void ZhifuScreen::_on_close_button_pressed() { ask(Question::Close, kCloseQuestion); }
 
+bool ZhifuScreen::escape() {
+  if (question_ != Question::None) {
+    on_check_paper_panel_button_clicked(false);
+  } else if (draw_->bottom_panel()->isVisible() && draw_->bottom_panel()->expanded()) {
+    draw_->bottom_panel()->toggle();
+  } else {
+    _on_close_button_pressed();
+  }
+  return true;
+}
+
 void ZhifuScreen::show_ad_no_enough() { ask(Question::AdCoins, kAdQuestion); }
 
 void ZhifuScreen::show_has_all(const QString& text) { ask(Question::AllUnlocked, text); }

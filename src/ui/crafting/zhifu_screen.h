@@ -53,6 +53,9 @@ class ZhifuScreen : public Screen {
   void show_lingqi_no_enough();
   void on_check_paper_panel_button_clicked(bool confirmed);
   Question question() const { return question_; }
+  // Declines the open question; else folds the expanded bottom panel; else asks whether to
+  // leave, as the close button does.
+  bool escape() override;
 
   // What the ad-coin question's confirmation starts: the rewarded-ad flow.
   void set_ad_request(std::function<void()> request) { ad_request_ = std::move(request); }

@@ -127,6 +127,7 @@ ZhijuPanel::ZhijuPanel(Game& game, ZhijuCardMode mode, QWidget* parent)
       scroll_(new QScrollArea(this)),
       list_(new QWidget) {
   setStyleSheet(panel_sheet());
+  Scoll_tool::set_wheel_step(scroll_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);

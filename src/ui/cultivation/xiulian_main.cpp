@@ -22,6 +22,7 @@ xiulian_main::xiulian_main(Game& game, QWidget* parent)
       yuansu_button_(new QPushButton(QStringLiteral("元素亲和"), this)),
       list_(new QScrollArea(this)) {
   setObjectName(QStringLiteral("xiulian_main"));
+  Scoll_tool::set_wheel_step(list_);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(10, 0, 10, 0);
   v->setSpacing(30);

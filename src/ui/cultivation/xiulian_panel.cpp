@@ -122,6 +122,7 @@ QWidget* XiulianPanel::build_strip() {
 
   strip_area_ = new QScrollArea(frame);
   strip_area_->setFixedHeight(kStripHeight);
+  Scoll_tool::set_wheel_step(strip_area_);
   strip_area_->setWidgetResizable(true);
   strip_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   strip_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -25,7 +25,8 @@ yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
   setObjectName(QStringLiteral("yuansu_main_info"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kPanel);
+  // Opaque: the technique card under the window must not show through its text.
+  style::set_role(frame_, style::kSheet);
   frame_->setGeometry(kFrameRect);
 
   auto* title = new QLabel(QStringLiteral("元素亲和"), frame_);
@@ -41,6 +42,7 @@ yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
 
   list_->setGeometry(50, 190, kFrameRect.width() - 100, kFrameRect.height() - 240);
   list_->setWidgetResizable(true);
+  Scoll_tool::set_wheel_step(list_);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setGeometry(list_->geometry());

@@ -19,6 +19,10 @@ class ElementGem;
 class yuansu_main_info : public Screen {
   Q_OBJECT
  public:
+  bool escape() override {
+    close_screen();
+    return true;
+  }
   static constexpr QRect kFrameRect{90, 300, 1320, 2600};
 
   struct Row {

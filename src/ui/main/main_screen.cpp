@@ -139,6 +139,13 @@ void MainScreen::close_work_panel() {
   work_panel_->clear();
 }
 
+bool MainScreen::escape() {
+  if (!work_panel_->isVisible()) return false;
+  // A small window of the opened screen goes first, then the screen itself.
+  if (!escape_inside(work_panel_)) close_work_panel();
+  return true;
+}
+
 void MainScreen::open_bag() { open_in_work_panel(new BagScreen(game_)); }
 
 void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(game_)); }

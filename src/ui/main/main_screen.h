@@ -62,6 +62,8 @@ class MainScreen : public Screen {
   // Opens a screen in the work panel, discarding the one it held; the bottom bar hides.
   void open_in_work_panel(QWidget* screen);
   void close_work_panel();
+  // Closes the opened screen's own small window, else the work panel's screen, if one is open.
+  bool escape() override;
 
   // The area that holds the cultivation panel, and the panel (ticked by `second_passed`).
   QWidget* cultivation_area() const { return cultivation_area_; }

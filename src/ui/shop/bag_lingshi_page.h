@@ -24,6 +24,11 @@ class JielingWindow : public Screen {
   Q_OBJECT
  public:
   JielingWindow(Game& game, MadeJielingfu* made, QWidget* parent = nullptr);
+  // Escape closes it, as its close button does.
+  bool escape() override {
+    emit close_requested();
+    return true;
+  }
   void set_made_jielingfu(MadeJielingfu* made) { made_ = made; }
 
   // Opens (or draws anew) the window for a level.

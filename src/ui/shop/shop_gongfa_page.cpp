@@ -102,6 +102,7 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
       scroll_(new QScrollArea(this)),
       add_place_(new QPushButton) {
   setStyleSheet(page_sheet());
+  Scoll_tool::set_wheel_step(scroll_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);

@@ -18,6 +18,11 @@ class ExchangePanel : public Screen {
   Q_OBJECT
  public:
   explicit ExchangePanel(Game& game, QWidget* parent = nullptr);
+  // Escape closes it, as its close button does.
+  bool escape() override {
+    emit close_requested();
+    return true;
+  }
   void show_for(int64_t level);
   // Redraws the counts and the buttons' enabled states.
   void refresh();
