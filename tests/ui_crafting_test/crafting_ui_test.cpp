@@ -5,8 +5,9 @@
 
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
-#include "ui/element_gem.h"
 #include "core/tools/elements.h"
+#include "support/pictures.h"
+#include "ui/element_gem.h"
 
 #include <cmath>
 
@@ -271,9 +272,9 @@ TEST_F(CraftingUiTest, EveryInkReadsOnThePaper) {
   }
 }
 
-// A stroke of far-apart points (a quick hand) burns in as stamps at its points only: the line
-// drawn between them leaves the screen with them, as the picture holds nothing there.
-TEST_F(CraftingUiTest, InfusionTakesALongSegmentOffTheScreen) {
+// A stroke of far-apart points (a quick hand) burns in along its segments: the line the screen
+// showed between them is the line the picture holds, on the screen and in the paper alike.
+TEST_F(CraftingUiTest, InfusionKeepsALongSegmentOnScreenAndInThePaper) {
   ready_to_draw_jin(2);
   mouse(QEvent::MouseButtonPress, {100, 300});
   mouse(QEvent::MouseMove, {700, 300});
@@ -288,8 +289,10 @@ TEST_F(CraftingUiTest, InfusionTakesALongSegmentOffTheScreen) {
   while (canvas()._on_into_timer_timeout()) {
   }
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
-  EXPECT_EQ(canvas().paper().pixelColor(400, 300), DrawCanvas::kPaperColor);
+  EXPECT_NE(window->viewport()->grab().toImage().pixelColor(middle), DrawCanvas::kPaperColor);
+  EXPECT_NE(canvas().paper().pixelColor(400, 300), DrawCanvas::kPaperColor);
+  const QImage seen = testing::painted_picture(*window);
+  EXPECT_EQ(testing::compare_pictures(seen, testing::fresh_picture(*window)).pixels, 0);
 }
 
 // The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent
