@@ -38,6 +38,29 @@ QGraphicsScene* Stage::scene() const {
   return proxy ? proxy->scene() : nullptr;
 }
 
+QRegion Stage::opaque_cover() const {
+  QRegion cover;
+  const QList<QWidget*> all = findChildren<QWidget*>();
+  for (const QWidget* w : all) {
+    const int r = style::opaque_inset(w);
+    if (r < 0 || !w->isVisibleTo(this)) continue;
+    // The part of it its parents show, in stage pixels.
+    QRect shown = w->rect();
+    for (const QWidget* p = w; p != this && !shown.isEmpty(); p = p->parentWidget())
+      shown = shown.translated(p->pos()) & p->parentWidget()->rect();
+    if (shown.isEmpty()) continue;
+    if (r == 0) {
+      cover += shown;
+      continue;
+    }
+    // Rounded corners: its rectangle less them, as a cross of two.
+    const QRect full(w->mapTo(this, QPoint(0, 0)), w->size());
+    cover += full.adjusted(r, 0, -r, 0) & shown;
+    cover += full.adjusted(0, r, 0, -r) & shown;
+  }
+  return cover;
+}
+
 void Stage::start_frames() {
   if (frame_timer_.isActive()) return;
   frame_clock_.start();
