@@ -211,7 +211,7 @@ QImage paint_sky_drift(int picture, double scale) {
 DriftEdges::DriftEdges(const QImage& drift) : width(drift.width()) {
   const int w = width;
   std::vector<std::pair<int, int>> band;
-  const int band_rows = std::max(1, drift.height() / kBands);
+  const int band_rows = kBandRows;
   const int join_gap = int(w * kJoinGapShare);
   for (int y0 = 0; y0 < drift.height(); y0 += band_rows) {
     const int rows = std::min(band_rows, drift.height() - y0);

@@ -55,12 +55,12 @@ SkyPictures paint_main_sky(int picture, double scale);
 // repaints the clouds' and peaks' edges, not the flat colour between them.
 //
 // Every rectangle costs the window and the X server about as much as many thousand pixels
-// (a paint of its own, a request to the server), so the edges are gathered in kBands bands of
-// rows and the pieces of a band joined wherever the gap between them is less than a
-// kJoinGapShare of the width: about 60 rectangles a frame and a fifth of the window at any
-// size, where the edges alone would take thousands of rectangles.
+// (a paint of its own, a request to the server), so the edges are gathered in bands of
+// kBandRows device rows and the pieces of a band joined wherever the gap between them is less
+// than a kJoinGapShare of the width: at a 900-wide window about 60 rectangles a frame and a
+// fifth of the window, where the edges alone would take thousands of rectangles.
 struct DriftEdges {
-  static constexpr int kBands = 40;
+  static constexpr int kBandRows = 48;
   static constexpr double kJoinGapShare = 0.18;
   explicit DriftEdges(const QImage& drift);
   DriftEdges() = default;

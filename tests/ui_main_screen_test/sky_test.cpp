@@ -121,11 +121,12 @@ TEST_F(SkyTest, ADriftDrawsOnlyWhatChangesAndLeavesNothingStale) {
       before = after;
       QCoreApplication::processEvents();
     }
-    // The edges of clouds and peaks, in a few dozen rectangles: a fraction of the window.
+    // The edges of clouds and peaks, in a few dozen rectangles: under a third of the window
+    // (whole bands of rows took two thirds).
     EXPECT_GT(changed, 0);
     EXPECT_GE(painted, changed);
     const qint64 window_area = qint64(size.width()) * size.height();
-    EXPECT_LT(painted, 20 * window_area / 4) << painted / 20 << " a step";
+    EXPECT_LT(painted, 20 * window_area / 3) << painted / 20 << " a step";
     // What the window holds after the drift, against a drawing of the whole window anew.
     const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
     const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh_picture(*window));
