@@ -6,7 +6,9 @@
 // the window gets, against the pixels that differ between fresh pictures of the window before
 // and after each frame; rects is the rectangles a frame pushes. cpu and x come from the real
 // frame clock left running (LINGFU_IDLE_SECONDS, default 10): the share of a core this process
-// and the X server (its pid in LINGFU_X_PID) used. scripts/paint-bench runs it in Xvfb.
+// and the X server (its pid in LINGFU_X_PID) used, and the resident memory before and after
+// that while (run it for minutes to see the pictures come and go). scripts/paint-bench runs it
+// in Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -45,6 +48,15 @@ struct PaintArea : QObject {
     return false;
   }
 };
+
+// This process's resident set, in MB.
+double rss_mb() {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
+}
 
 double cpu_seconds() {
   timespec ts{};
@@ -111,6 +123,7 @@ qint64 differing(const QImage& a, const QImage& b) {
 void BM_Idle(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   const int width = static_cast<int>(state.range(1));
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // as the game sets it (app/main.cpp)
   for (auto _ : state) {
     Idle idle(screen, width);
     Stage* stage = idle.window->stage();
@@ -138,6 +151,7 @@ void BM_Idle(benchmark::State& state) {
                             : 10.0;
     const QByteArray xpid = qgetenv("LINGFU_X_PID");
     idle.area.pixels = idle.area.rects = 0;
+    const double rss0 = rss_mb();
     const double c0 = cpu_seconds(), x0 = cpu_seconds_of(xpid);
     QElapsedTimer wall;
     wall.start();
@@ -147,6 +161,9 @@ void BM_Idle(benchmark::State& state) {
     const double elapsed = wall.elapsed() / 1000.0;
     state.counters["cpu%"] = 100 * (cpu_seconds() - c0) / elapsed;
     state.counters["x%"] = 100 * (cpu_seconds_of(xpid) - x0) / elapsed;
+    // Memory before and after the idle while: flat however many pictures came and went.
+    state.counters["rss_start_mb"] = rss0;
+    state.counters["rss_end_mb"] = rss_mb();
     state.counters["live_pushed/s"] = double(idle.area.pixels) / elapsed;
     // 60 frames a second of frame time.
     state.counters["pushed/s"] = double(pushed) * 60 / frames;
