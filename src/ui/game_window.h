@@ -25,7 +25,7 @@ class GameWindow : public QGraphicsView {
   // The pixmap cache holds the stage's picture at the window's size and this much besides.
   static constexpr int kSmallPicturesKb = 10240;
   // A paint of at most this many rectangles is drawn rectangle by rectangle.
-  static constexpr int kMaxPieces = 64;
+  static constexpr int kMaxPieces = 256;
 
   // The size to open at: `wanted` (the remembered size, or the default) scaled down, its
   // aspect kept, until it fits the screen's available area with its frame.
