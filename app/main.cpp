@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
+#include <malloc.h>
 
 #include "command_line.h"
 #include "core/game.h"
@@ -20,6 +21,10 @@
 #include "ui/style.h"
 
 int main(int argc, char** argv) {
+  // Pictures the size of the window (the sky, the stage's cache) are made anew at every size
+  // and picture; from their own mappings they go back to the system when dropped. Left to
+  // itself the allocator raises this bound past them and keeps their memory after a resize.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (const auto code = lingfu::answer_command_line(argc, argv)) return *code;
   QApplication app(argc, argv);
   QApplication::setOrganizationName("lingfu");

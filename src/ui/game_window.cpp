@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
+#include <QBackingStore>
 #include <QGraphicsScene>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPixmapCache>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
@@ -154,14 +158,18 @@ void GameWindow::fit() {
   centerOn(r.center());
 }
 
-void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
-  // A backdrop that covers the canvas (the sky) leaves only the bands beside it to the ink.
+bool GameWindow::canvas_covered() const {
   const QList<QGraphicsItem*> items = scene_->items();
   // (A path does not contain a rectangle that shares its edges, so the canvas less a hair.)
   const QRectF canvas_inside = scene_->sceneRect().adjusted(0.5, 0.5, -0.5, -0.5);
-  const bool covered = std::any_of(items.begin(), items.end(), [&](const QGraphicsItem* i) {
+  return std::any_of(items.begin(), items.end(), [&](const QGraphicsItem* i) {
     return i->isVisible() && i->mapToScene(i->opaqueArea()).contains(canvas_inside);
   });
+}
+
+void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
+  // A backdrop that covers the canvas (the sky) leaves only the bands beside it to the ink.
+  const bool covered = covered_ >= 0 ? covered_ == 1 : canvas_covered();
   if (!covered) {
     QGraphicsView::drawBackground(p, rect);
     return;
@@ -177,6 +185,10 @@ void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
 void GameWindow::resizeEvent(QResizeEvent* e) {
   QGraphicsView::resizeEvent(e);
   fit();
+  // The stage's picture lives in the pixmap cache beside the small pictures; at a large window
+  // it alone would fill the default bound, and each frame would draw the stage anew.
+  const qint64 stage_kb = qint64(viewport()->width()) * viewport()->height() * 4 / 1024;
+  QPixmapCache::setCacheLimit(int(kSmallPicturesKb + stage_kb));
   if (settings_ && isVisible()) {
     settings_->set_size(kSizeKey, size());
     if (settings_->dirty()) settings_write_->start();
@@ -190,7 +202,25 @@ void GameWindow::showEvent(QShowEvent* e) {
 }
 
 void GameWindow::paintEvent(QPaintEvent* e) {
-  QGraphicsView::paintEvent(e);
+  // A few scattered pieces (the edges of drifting clouds) are drawn one by one, each clipped to
+  // its own rectangle: under a clip of many rectangles every draw walks all the rows of their
+  // bounds and is spread over threads, which costs far more than the pixels themselves.
+  const QRegion region = e->region();
+  QPaintEngine* engine = backingStore() ? backingStore()->paintDevice()->paintEngine() : nullptr;
+  if (region.rectCount() < 2 || region.rectCount() > kMaxPieces || !engine || devicePixelRatio() != 1) {
+    QGraphicsView::paintEvent(e);
+  } else {
+    const QRegion clip = engine->systemClip();
+    const QPoint offset = viewport()->mapTo(window(), QPoint(0, 0));
+    covered_ = canvas_covered() ? 1 : 0;  // the same for every piece
+    for (const QRect& r : region) {
+      engine->setSystemClip(QRegion(r.translated(offset)) & clip);
+      QPaintEvent piece(r);
+      QGraphicsView::paintEvent(&piece);
+    }
+    covered_ = -1;
+    engine->setSystemClip(clip);
+  }
   // After the first frame has reached the screen (the flush follows this paint), the music
   // may open its device.
   if (shell_->music()->device_held()) {

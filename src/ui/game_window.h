@@ -23,6 +23,10 @@ class GameWindow : public QGraphicsView {
   // Room left round the window for the window manager's frame and title bar.
   static constexpr QSize kFrameAllowance{16, 48};
   static constexpr QSize kMinimumSize{150, 320};
+  // The pixmap cache holds the stage's picture at the window's size and this much besides.
+  static constexpr int kSmallPicturesKb = 10240;
+  // A paint of at most this many rectangles is drawn rectangle by rectangle.
+  static constexpr int kMaxPieces = 256;
 
   // The size to open at: `wanted` (the remembered size, or the default) scaled down, its
   // aspect kept, until it fits the screen's available area with its frame.
@@ -62,6 +66,9 @@ class GameWindow : public QGraphicsView {
   // Scales the canvas to the window, aspect kept, centred.
   void fit();
   void save_settings();
+  // Whether a visible item's opaque area covers the whole canvas.
+  bool canvas_covered() const;
+  int covered_ = -1;  // canvas_covered() for the pieces of one paint; -1 outside it
   Game& game_;
   QGraphicsScene* scene_;
   Stage* stage_;

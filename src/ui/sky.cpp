@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/random.h"
@@ -133,33 +134,6 @@ QImage blank(double scale, QImage::Format format, const QColor& fill) {
   return img;
 }
 
-// The bands of rows of a drift layer that are not one colour all along, as [top, bottom):
-// rows a few pixels apart are joined, and at most kMaxBands are kept (the nearest joined
-// first), so the window is asked to draw a few rectangles, never hundreds.
-std::vector<std::pair<int, int>> varying_bands(const QImage& drift) {
-  constexpr int kJoinGap = 8;
-  constexpr size_t kMaxBands = 12;
-  std::vector<std::pair<int, int>> bands;
-  const int w = drift.width();
-  for (int y = 0; y < drift.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(drift.constScanLine(y));
-    const bool varies = std::any_of(row + 1, row + w, [first = row[0]](QRgb c) { return c != first; });
-    if (!varies) continue;
-    if (!bands.empty() && y - bands.back().second <= kJoinGap)
-      bands.back().second = y + 1;
-    else
-      bands.push_back({y, y + 1});
-  }
-  while (bands.size() > kMaxBands) {
-    size_t at = 0;
-    for (size_t i = 1; i + 1 < bands.size(); ++i)
-      if (bands[i + 1].first - bands[i].second < bands[at + 1].first - bands[at].second) at = i;
-    bands[at].second = bands[at + 1].second;
-    bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-  }
-  return bands;
-}
-
 }  // namespace
 
 QSize sky_picture_size(double scale) {
@@ -234,6 +208,82 @@ QImage paint_sky_drift(int picture, double scale) {
   return img;
 }
 
+DriftEdges::DriftEdges(const QImage& drift) : width(drift.width()) {
+  const int w = width;
+  std::vector<std::pair<int, int>> band;
+  const int band_rows = kBandRows;
+  const int join_gap = int(w * kJoinGapShare);
+  for (int y0 = 0; y0 < drift.height(); y0 += band_rows) {
+    const int rows = std::min(band_rows, drift.height() - y0);
+    band.clear();
+    for (int y = y0; y < y0 + rows; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(drift.constScanLine(y));
+      for (int u = 0; u < w;) {
+        if (row[u] == row[(u + 1) % w]) {
+          ++u;
+          continue;
+        }
+        const int first = u;
+        while (u < w && row[u] != row[(u + 1) % w]) ++u;
+        band.push_back({first, u});
+        pixels += u - first;
+      }
+    }
+    if (band.empty()) continue;
+    std::sort(band.begin(), band.end());
+    // The band's pieces, joined where they overlap or the gap costs less than a rectangle.
+    std::pair<int, int> at = band.front();
+    for (const auto& r : band) {
+      if (r.first - at.second <= join_gap) {
+        at.second = std::max(at.second, r.second);
+        continue;
+      }
+      rects.emplace_back(at.first, y0, at.second - at.first, rows);
+      at = r;
+    }
+    rects.emplace_back(at.first, y0, at.second - at.first, rows);
+  }
+}
+
+QRegion drift_change(const DriftEdges& edges, int step, int x, int left, int top) {
+  const int w = edges.width;
+  if (w <= 0 || step <= 0) return {};
+  // Rectangles of one band share their rows and come in order, so they form the region as
+  // it is stored, without a union per rectangle.
+  std::vector<QRect> out;
+  out.reserve(edges.rects.size() * 2);
+  size_t band_start = 0;
+  auto close_band = [&] {
+    std::sort(out.begin() + std::ptrdiff_t(band_start), out.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    size_t n = band_start;
+    for (size_t i = band_start; i < out.size(); ++i) {
+      if (n > band_start && out[i].left() <= out[n - 1].right() + 1)
+        out[n - 1].setRight(std::max(out[n - 1].right(), out[i].right()));
+      else
+        out[n++] = out[i];
+    }
+    out.resize(n);
+    band_start = n;
+  };
+  int band_top = INT_MIN;
+  for (const QRect& r : edges.rects) {
+    if (r.top() != band_top) {
+      close_band();
+      band_top = r.top();
+    }
+    for (int k = 0; k < 3; ++k) {
+      const int from = std::max(left, r.left() - (step - 1) + x + k * w);
+      const int to = std::min(left + w, r.right() + 1 + x + k * w);
+      if (from < to) out.emplace_back(from, top + r.top(), to - from, r.height());
+    }
+  }
+  close_band();
+  QRegion region;
+  if (!out.empty()) region.setRects(out.data(), int(out.size()));
+  return region;
+}
+
 SkyItem::SkyItem(const SkyDrift& drift, SkyPainter painter) : drift_(drift), painter_(painter) {
   setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
 }
@@ -246,42 +296,39 @@ QPainterPath SkyItem::opaqueArea() const {
   return path;
 }
 
-qint64 SkyItem::cache_key(int picture, double scale) {
-  return (qint64(std::lround(scale * 10000)) << 4) | picture;
-}
-
 const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
-  const qint64 key = cache_key(picture, scale);
-  auto it = cache_.find(key);
-  if (it == cache_.end()) {
-    // Old scales go: after a resize only the new size is drawn.
-    for (auto j = cache_.begin(); j != cache_.end();) {
-      j = ((j.key() >> 4) != (key >> 4)) ? cache_.erase(j) : std::next(j);
-    }
+  if (!cache_ || cache_->picture != picture || cache_->scale != scale) {
+    // Only what is shown is kept: the pictures of another picture or size go first.
+    cache_.reset();
     const SkyPictures drawn = painter_(picture, scale);
-    it = cache_.insert(key, Cached{QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift),
-                                   varying_bands(drawn.drift)});
+    cache_ = std::make_unique<Cached>(
+        Cached{picture, scale, QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift), DriftEdges(drawn.drift)});
   }
-  return *it;
+  return *cache_;
 }
 
-const std::vector<std::pair<int, int>>& SkyItem::varying_rows() const {
-  static const std::vector<std::pair<int, int>> kNone;
-  const auto it = cache_.constFind(cache_key(shown_.picture, shown_.scale));
-  return it == cache_.constEnd() ? kNone : it->varying;
+const DriftEdges& SkyItem::drift_edges() const {
+  static const DriftEdges kNone;
+  return cache_ ? cache_->edges : kNone;
+}
+
+QVariant SkyItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  // Shown again, it is drawn whole; what it was asked before says nothing then.
+  if (change == ItemVisibleHasChanged) asked_ = Shown{};
+  return QGraphicsItem::itemChange(change, value);
 }
 
 double SkyItem::drift_x(double origin_x, double scale, double tile_width) const {
   return std::round(origin_x - std::fmod(drift_.offset * scale, tile_width));
 }
 
-bool SkyItem::placement(double& scale, QPointF& origin) const {
+QGraphicsView* SkyItem::placement(double& scale, QPointF& origin) const {
   const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>{};
-  if (views.isEmpty()) return false;
+  if (views.isEmpty()) return nullptr;
   const QTransform t = deviceTransform(views.first()->viewportTransform());
   scale = t.m11();
   origin = t.map(QPointF(0, 0));
-  return scale > 0;
+  return scale > 0 ? views.first() : nullptr;
 }
 
 bool SkyItem::moved_since_paint() const {
@@ -309,29 +356,51 @@ int SkyItem::frames_until_moved(double frame_seconds) const {
 void SkyItem::follow_frame(Stage* stage, bool shown) {
   // Every frame counts towards the next picture; the window is drawn again only where the sky
   // would look different there, and the frame clock may sleep until then.
-  if (shown) update_moved();
+  if (shown) update_moved(stage);
   if (stage) {
     const double frame_seconds = Stage::kFrameMs / 1000.0;
     stage->frames_not_needed(shown ? frames_until_moved(frame_seconds) : Stage::kMaxSleepFrames);
   }
 }
 
-void SkyItem::update_moved() {
+void SkyItem::update_moved(const Stage* stage) {
   double scale = 0;
   QPointF origin;
-  if (shown_.picture != drift_.picture || !placement(scale, origin) || scale != shown_.scale ||
-      origin != shown_.origin) {
+  QGraphicsView* view = placement(scale, origin);
+  const double x0 = view ? drift_x(origin.x(), scale, tile_width(scale)) : 0;
+  const Shown now{drift_.picture, scale, origin, x0};
+  const Shown was = asked_;
+  asked_ = now;
+  if (!view || was.picture != now.picture || was.scale != scale || was.origin != origin || !cache_ ||
+      cache_->picture != now.picture || cache_->scale != scale) {
     update();
     return;
   }
-  const auto it = cache_.constFind(cache_key(shown_.picture, scale));
-  if (it == cache_.constEnd()) {
+  const int w = cache_->edges.width;
+  // How far the tile moved left, in whole pixels (it wraps every tile width).
+  const int step = ((int(std::lround(was.x0 - x0)) % w) + w) % w;
+  if (step == 0) return;
+  if (step > kMaxStep) {
     update();
     return;
   }
-  if (drift_x(origin.x(), scale, it->drift.width()) == shown_.x0) return;
-  // A device pixel to spare on either side of each band: the view rounds its edges.
-  for (const auto& [top, bottom] : it->varying) update(QRectF(0, (top - 1) / scale, kW, (bottom - top + 2) / scale));
+  // Where the sky stands at part of a pixel, a changed row may land on either of two.
+  const int top = int(std::floor(origin.y()));
+  QRegion changed = drift_change(cache_->edges, step, int(was.x0), int(std::lround(origin.x())), top);
+  if (origin.y() != top) changed += changed.translated(0, 1);
+  if (stage) {
+    // What an opaque widget covers does not show; a pixel of its edge may.
+    for (const QRect& r : stage->opaque_cover()) {
+      const QRectF d(origin + QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale);
+      const QRect inside(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
+                         QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
+      if (inside.isValid()) changed -= inside;
+    }
+  }
+  changed &= view->viewport()->rect();
+  last_drift_area_ = 0;
+  for (const QRect& r : changed) last_drift_area_ += qint64(r.width()) * r.height();
+  if (!changed.isEmpty()) view->viewport()->update(changed);
 }
 
 void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widget) {
@@ -353,7 +422,11 @@ void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widge
   p->drawPixmap(QPointF(x0 + w, origin.y()), c.drift);
   p->restore();
   // Only a paint into a window counts as shown; pictures rendered elsewhere (snapshots) do not.
-  if (widget) shown_ = Shown{drift_.picture, scale, origin, x0};
+  if (!widget) return;
+  shown_ = Shown{drift_.picture, scale, origin, x0};
+  // Drawn whole at a picture, scale or place it was not asked for (the first paint, a resize):
+  // later drifts count from here.
+  if (asked_.picture != shown_.picture || asked_.scale != scale || asked_.origin != origin) asked_ = shown_;
 }
 
 ScreenSky::ScreenSky(QWidget* screen, Stage* stage, Random& random, SkyPainter painter, int picture_count,

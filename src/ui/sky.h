@@ -1,12 +1,13 @@
 #pragma once
 #include <QGraphicsItem>
-#include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QRegion>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QGraphicsView;
 class QWidget;
 
 namespace lingfu {
@@ -48,8 +49,35 @@ QImage paint_sky_back(int picture, double scale);
 QImage paint_sky_drift(int picture, double scale);
 SkyPictures paint_main_sky(int picture, double scale);
 
-// The sky as a scene item behind the stage. It draws its pictures at device resolution
-// (cached per scale) and blits them, so a frame costs a few copies, not a repaint.
+// Where a drift layer differs from itself one device pixel over: the pixels u at which the one
+// at u and the one at u + 1 (the tile wraps) are not the same, gathered into a few rectangles.
+// Moved by d pixels, the sky looks different only within these widened by d - 1, so a drift
+// repaints the clouds' and peaks' edges, not the flat colour between them.
+//
+// Every rectangle costs the window and the X server about as much as many thousand pixels
+// (a paint of its own, a request to the server), so the edges are gathered in bands of
+// kBandRows device rows and the pieces of a band joined wherever the gap between them is less
+// than a kJoinGapShare of the width: at a 900-wide window about 60 rectangles a frame and a
+// fifth of the window, where the edges alone would take thousands of rectangles.
+struct DriftEdges {
+  static constexpr int kBandRows = 48;
+  static constexpr double kJoinGapShare = 0.18;
+  explicit DriftEdges(const QImage& drift);
+  DriftEdges() = default;
+  int width = 0;
+  qint64 pixels = 0;         // pixels that change when the layer moves by one
+  std::vector<QRect> rects;  // in the layer's device pixels, bands top to bottom
+};
+
+// The window's pixels to draw again when a drift layer placed at x (device columns, the tile
+// drawn at x and x + width; rows from `top`) moves left by `step` device pixels, within the
+// columns [left, left + width).
+QRegion drift_change(const DriftEdges& edges, int step, int x, int left, int top);
+
+// The sky as a scene item behind the stage. It draws its pictures at device resolution and
+// blits them, so a frame costs a few copies, not a repaint. It keeps the pictures of the one
+// picture and scale it shows (two images the size of the window and their edges): another
+// picture or size drops them.
 class SkyItem : public QGraphicsItem {
  public:
   explicit SkyItem(const SkyDrift& drift, SkyPainter painter = &paint_main_sky);
@@ -69,20 +97,26 @@ class SkyItem : public QGraphicsItem {
   // After a frame of `drift`: asks the window to draw the sky again where it moved (only while
   // `shown`), and lets `stage`'s frame clock sleep until it would move.
   void follow_frame(Stage* stage, bool shown);
-  // Asks the window to draw again what looks different since it last drew the sky: all of it
-  // after another picture, scale or placement; after a drift only the bands of rows in which
-  // the drift layer is not the same all along (a row of one colour looks the same however far
-  // it has moved: the mist, the body of the peaks, the empty sky between the clouds).
-  void update_moved();
-  // Those bands for the picture shown, in the drift layer's device rows [top, bottom).
-  const std::vector<std::pair<int, int>>& varying_rows() const;
+  // Asks the window to draw again what looks different since it was last asked: all of it
+  // after another picture, scale or placement (or a jump of more than kMaxStep pixels); after
+  // a drift only the pixels that change (`drift_change`), less what `stage` covers with
+  // opaque widgets (`Stage::opaque_cover`).
+  void update_moved(const Stage* stage = nullptr);
+  static constexpr int kMaxStep = 8;
+  // The edges of the drift layer shown (empty before the first paint).
+  const DriftEdges& drift_edges() const;
+  // Device pixels asked for by the last drift (not a whole repaint).
+  qint64 last_drift_area() const { return last_drift_area_; }
+
+ protected:
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
  private:
   // Where the drift layer's left copy lands, in device pixels, for the sky's origin in the
   // window and the drift tile's width there.
   double drift_x(double origin_x, double scale, double tile_width) const;
   // The view the sky is seen in, its scale and where the sky's origin lands there.
-  bool placement(double& scale, QPointF& origin) const;
+  QGraphicsView* placement(double& scale, QPointF& origin) const;
   struct Shown {
     int picture = 0;
     double scale = 0;
@@ -90,16 +124,19 @@ class SkyItem : public QGraphicsItem {
     double x0 = 0;
   };
   struct Cached {
+    int picture = 0;
+    double scale = 0;
     QPixmap back;
     QPixmap drift;
-    std::vector<std::pair<int, int>> varying;  // see varying_rows()
+    DriftEdges edges;
   };
   const Cached& cached(int picture, double scale);
-  static qint64 cache_key(int picture, double scale);
   const SkyDrift& drift_;
   SkyPainter painter_;
-  QHash<qint64, Cached> cache_;
+  std::unique_ptr<Cached> cache_;  // the one picture at the one scale shown
   Shown shown_;  // what the window drew last; picture 0 before the first paint
+  Shown asked_;  // what the window shows once it has drawn what it was asked to
+  qint64 last_drift_area_ = 0;
 };
 
 // A screen's sky: where it stands, its item behind the stage, and its share of the frame clock.

@@ -40,6 +40,40 @@ QGraphicsScene* Stage::scene() const {
   return proxy ? proxy->scene() : nullptr;
 }
 
+namespace {
+
+// Adds what the shown children of `parent` cover; `shown` is the part of `parent` its own
+// parents show, in stage pixels, and `at` where `parent` stands on the stage. Below an opaque
+// widget nothing is looked at: its children lie inside it.
+void add_cover(const QWidget* parent, const QRect& shown, QPoint at, QRegion& cover) {
+  for (const QObject* o : parent->children()) {
+    if (!o->isWidgetType()) continue;
+    const auto* w = static_cast<const QWidget*>(o);
+    if (w->isHidden() || w->isWindow()) continue;
+    const QRect full(at + w->pos(), w->size());
+    const QRect seen = full & shown;
+    if (seen.isEmpty()) continue;
+    const int r = style::opaque_inset(w);
+    if (r < 0) {
+      add_cover(w, seen, full.topLeft(), cover);
+    } else if (r == 0) {
+      cover += seen;
+    } else {
+      // Rounded corners: its rectangle less them, as a cross of two.
+      cover += full.adjusted(r, 0, -r, 0) & seen;
+      cover += full.adjusted(0, r, 0, -r) & seen;
+    }
+  }
+}
+
+}  // namespace
+
+QRegion Stage::opaque_cover() const {
+  QRegion cover;
+  add_cover(this, rect(), QPoint(0, 0), cover);
+  return cover;
+}
+
 void Stage::start_frames() {
   if (frame_timer_.isActive()) return;
   frame_clock_.start();

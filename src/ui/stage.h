@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QRegion>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -32,6 +33,11 @@ class Stage : public QWidget {
 
   // The scene the stage is shown in, for screens that put items behind it (drifting skies).
   QGraphicsScene* scene() const;
+
+  // What the visible opaque widgets on the stage cover (`style::opaque_inset`: less their
+  // rounded corners), in game pixels, as far as their parents show them: what is behind the
+  // stage does not show there, so it need not be drawn again when it moves.
+  QRegion opaque_cover() const;
 
   // The frame clock: `frame` with the seconds since the last frame, while running.
   void start_frames();

@@ -17,6 +17,15 @@ QString rgba(const QColor& c, int alpha) {
 constexpr const char* kFamily = "Noto Sans CJK SC";
 }  // namespace
 
+int opaque_inset(const QWidget* w) {
+  if (w->testAttribute(Qt::WA_OpaquePaintEvent)) return 0;
+  if (!w->testAttribute(Qt::WA_StyledBackground)) return -1;
+  const QString role = w->property("role").toString();
+  if (role == QLatin1String(kSheet)) return kPanelRadius;
+  if (role == QLatin1String(kCard)) return kCardRadius;
+  return -1;
+}
+
 void set_role(QWidget* w, const char* role) {
   const QString value = QString::fromLatin1(role);
   // Re-polishing costs a style pass of the widget: only a change of role pays it.
@@ -37,18 +46,21 @@ const QString& game_stylesheet() {
     s += QStringLiteral("QLabel { background: transparent; }\n");
     // Panels: ink with a gold rim.
     s += QStringLiteral(
-             "*[role=\"panel\"] { background-color: %1; border: 6px solid %2; border-radius: 48px; }\n")
-             .arg(rgba(kInk, 215), css(kGoldDeep));
+             "*[role=\"panel\"] { background-color: %1; border: 6px solid %2; border-radius: %3px; }\n")
+             .arg(rgba(kInk, 215), css(kGoldDeep))
+             .arg(kPanelRadius);
     s += QStringLiteral(
              "*[role=\"sheet\"] { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
-             "stop:1 %2); border: 6px solid %3; border-radius: 48px; }\n")
-             .arg(rgba(kInkSoft, 255), rgba(kInk, 255), css(kGoldDeep));
+             "stop:1 %2); border: 6px solid %3; border-radius: %4px; }\n")
+             .arg(rgba(kInkSoft, 255), rgba(kInk, 255), css(kGoldDeep))
+             .arg(kPanelRadius);
     // Cards: parchment.
     s += QStringLiteral(
              "*[role=\"card\"] { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
-             "stop:1 %2); border: 5px solid %3; border-radius: 32px; }\n"
+             "stop:1 %2); border: 5px solid %3; border-radius: %5px; }\n"
              "*[role=\"card\"] QLabel, QLabel[role=\"dark\"] { color: %4; }\n")
-             .arg(css(kParchment), css(kParchmentDeep), css(kGoldDeep), css(kTextDark));
+             .arg(css(kParchment), css(kParchmentDeep), css(kGoldDeep), css(kTextDark))
+             .arg(kCardRadius);
     s += QStringLiteral("QLabel[role=\"title\"] { font-size: %1px; font-weight: bold; color: %2; }\n")
              .arg(kFontTitle)
              .arg(css(kGold));

@@ -45,6 +45,12 @@ inline constexpr const char* kEmptyNote = "empty_note";  // the note of an empty
 
 // Setting the role a widget already has costs nothing (no re-polish).
 void set_role(QWidget* w, const char* role);
+// Panels and sheets round their corners by this much, cards by the less.
+inline constexpr int kPanelRadius = 48;
+inline constexpr int kCardRadius = 32;
+// How far in from its corners `w` paints every pixel (a sheet, a card: their radius; a widget
+// that says it paints opaquely: 0), or -1 when what is behind it may show through.
+int opaque_inset(const QWidget* w);
 
 // The stylesheet of every screen. Installed on the stage, so every screen inherits it.
 const QString& game_stylesheet();

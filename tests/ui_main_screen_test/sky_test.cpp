@@ -9,6 +9,8 @@
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
+#include "ui/style.h"
+#include "ui/main/work_panel.h"
 
 namespace lingfu::testing {
 namespace {
@@ -82,34 +84,52 @@ TEST_F(SkyTest, KnowsHowManyFramesPassBeforeItMoves) {
   EXPECT_TRUE(sky->moved_since_paint());
 }
 
-TEST_F(SkyTest, ADriftDrawsOnlyTheRowsItChangesAndLeavesNothingStale) {
+TEST_F(SkyTest, ADriftDrawsOnlyWhatChangesAndLeavesNothingStale) {
+  // The second time with the shop open: its sheet is opaque, and nothing behind it is drawn.
   for (const QSize size : {GameWindow::kDefaultSize, GameWindow::kDefaultSize * 2}) {
     SCOPED_TRACE(size.width());
+    const bool shop = size != GameWindow::kDefaultSize;
+    if (shop) main->open_shop();
     window->resize(size);
     QCoreApplication::processEvents();
     window->viewport()->repaint();
     SkyItem* sky = main->sky_item();
-    // The mist and the body of the peaks at the foot are one colour along each row.
-    const auto& bands = sky->varying_rows();
-    ASSERT_FALSE(bands.empty());
-    const int rows = window->viewport()->height();
-    int varying = 0;
-    for (const auto& [top, bottom] : bands) varying += bottom - top;
-    EXPECT_LT(bands.back().second, rows - 10) << "the foot is drawn again";
-    EXPECT_LT(varying, rows * 9 / 10);
-    for (int step = 0; step < 30; ++step) {
+    ASSERT_GT(sky->drift_edges().pixels, 0);
+    ASSERT_EQ(main->work_panel()->isVisible(), shop);
+    // Less the rounded corners and a pixel of the edge.
+    const QRect sheet = main->work_panel()->geometry().adjusted(style::kPanelRadius, style::kPanelRadius,
+                                                                -style::kPanelRadius, -style::kPanelRadius);
+    const QRect panel =
+        shop ? window->mapFromScene(QRectF(sheet)).boundingRect().adjusted(2, 2, -2, -2) : QRect();
+    // (A fresh picture has the whole window drawn again at the next paint: that one is not counted.)
+    QImage before = fresh_picture(*window);
+    QCoreApplication::processEvents();
+    qint64 painted = 0, changed = 0;
+    for (int step = 0; step < 20; ++step) {
       counter.painted = QRegion();
+      counter.paints = 0;
       while (!sky->moved_since_paint()) main->advance_frame(1.0 / 60);
       main->advance_frame(0);
       QCoreApplication::processEvents();
       ASSERT_FALSE(counter.painted.isEmpty()) << step;
-      const QRect all = window->viewport()->rect();
-      EXPECT_FALSE(counter.painted.contains(QRect(0, all.bottom() - 4, all.width(), 4))) << step;
+      EXPECT_EQ(counter.paints, 1) << step;
+      EXPECT_LE(counter.painted.rectCount(), GameWindow::kMaxPieces) << step;
+      if (shop) EXPECT_FALSE(counter.painted.intersects(panel)) << step;
+      for (const QRect& r : counter.painted) painted += qint64(r.width()) * r.height();
+      const QImage after = fresh_picture(*window);
+      changed += compare_pictures(before, after, 0).pixels;
+      before = after;
+      QCoreApplication::processEvents();
     }
+    // The edges of clouds and peaks, in a few dozen rectangles: under a third of the window
+    // (whole bands of rows took two thirds).
+    EXPECT_GT(changed, 0);
+    EXPECT_GE(painted, changed);
+    const qint64 window_area = qint64(size.width()) * size.height();
+    EXPECT_LT(painted, 20 * window_area / 3) << painted / 20 << " a step";
     // What the window holds after the drift, against a drawing of the whole window anew.
     const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-    const QImage fresh = fresh_picture(*window);
-    const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh);
+    const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh_picture(*window));
     if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("sky_drift_%1_diff").arg(size.width()));
     EXPECT_EQ(d.pixels, 0) << "stale pixels in (" << d.where.x() << "," << d.where.y() << " " << d.where.width()
                            << "x" << d.where.height() << ")";
