@@ -6,14 +6,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 // After this many answers with nobody waiting, what the allocator still holds goes back.
@@ -30,19 +31,23 @@ TimeServer::TimeServer(QObject* parent, NowMs now_ms, NowMs steady_ms)
     : QObject(parent),
       now_ms_(now_ms ? std::move(now_ms) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
       steady_ms_(steady_ms ? std::move(steady_ms)
-                           : [] { return QDeadlineTimer::current(Qt::CoarseTimer).deadline(); }) {
-  sweep_timer_.setInterval(kSweepMs);
-  sweep_timer_.setTimerType(Qt::CoarseTimer);
-  connect(&sweep_timer_, &QTimer::timeout, this, &TimeServer::sweep);
-}
+                           : [] { return QDeadlineTimer::current(Qt::CoarseTimer).deadline(); }) {}
 
 TimeServer::~TimeServer() {
+  if (thread_.joinable()) {
+    const uint64_t one = 1;
+    (void)!::write(stop_fd_, &one, sizeof one);
+    thread_.join();
+  }
   for (int fd = 0; fd < static_cast<int>(conns_.size()); ++fd)
     if (conns_[static_cast<size_t>(fd)].open) ::close(fd);
-  accept_notifier_.reset();
-  read_notifier_.reset();
-  if (epoll_fd_ >= 0) ::close(epoll_fd_);
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  for (int fd : {stop_fd_, epoll_fd_, listen_fd_})
+    if (fd >= 0) ::close(fd);
+}
+
+int TimeServer::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
 }
 
 bool TimeServer::listen(quint16 port) {
@@ -73,13 +78,47 @@ bool TimeServer::listen(quint16 port) {
   socklen_t len = sizeof addr;
   if (::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return fail("getsockname");
   port_ = ntohs(addr.sin_port);
-  if (epoll_fd_ < 0) epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epoll_fd_ < 0) return fail("epoll_create1");
-  accept_notifier_ = std::make_unique<QSocketNotifier>(listen_fd_, QSocketNotifier::Read);
-  connect(accept_notifier_.get(), &QSocketNotifier::activated, this, &TimeServer::accept_all);
-  read_notifier_ = std::make_unique<QSocketNotifier>(epoll_fd_, QSocketNotifier::Read);
-  connect(read_notifier_.get(), &QSocketNotifier::activated, this, &TimeServer::read_ready);
+  stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stop_fd_ < 0) return fail("eventfd");
+  for (const int fd : {listen_fd_, stop_fd_}) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) return fail("epoll_ctl");
+  }
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    errno = EAGAIN;
+    return fail("thread");
+  }
   return true;
+}
+
+void TimeServer::run() {
+  epoll_event events[kEvents];
+  for (;;) {
+    int timeout = -1;
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_ > 0 || served_since_trim_ >= kTrimAfter) timeout = kSweepMs;
+    }
+    const int n = ::epoll_wait(epoll_fd_, events, kEvents, timeout);
+    if (n < 0 && errno != EINTR) return;
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < n; ++i) {
+      const int fd = events[i].data.fd;
+      if (fd == stop_fd_) return;
+      if (fd == listen_fd_) {
+        accept_all();
+      } else if (fd >= 0 && static_cast<size_t>(fd) < conns_.size() && conns_[static_cast<size_t>(fd)].open) {
+        serve(fd, conns_[static_cast<size_t>(fd)]);
+      }
+    }
+    if ((waiting_ > 0 || served_since_trim_ >= kTrimAfter) && steady_ms_() - last_sweep_ >= kSweepMs) sweep_locked();
+  }
 }
 
 void TimeServer::accept_all() {
@@ -116,22 +155,6 @@ void TimeServer::wait_for_more(int fd, Conn& c) {
     first_ = fd;
   last_ = fd;
   ++waiting_;
-  if (!sweep_timer_.isActive()) sweep_timer_.start();
-}
-
-void TimeServer::read_ready() {
-  epoll_event events[kEvents];
-  for (;;) {
-    const int n = ::epoll_wait(epoll_fd_, events, kEvents, 0);
-    if (n < 0 && errno == EINTR) continue;
-    for (int i = 0; i < n; ++i) {
-      const int fd = events[i].data.fd;
-      if (fd < 0 || static_cast<size_t>(fd) >= conns_.size()) continue;
-      Conn& c = conns_[static_cast<size_t>(fd)];
-      if (c.open) serve(fd, c);
-    }
-    if (n < kEvents) return;
-  }
 }
 
 bool TimeServer::serve(int fd, Conn& c) {
@@ -157,8 +180,7 @@ bool TimeServer::serve(int fd, Conn& c) {
     const QByteArray out = answer(c.head.isEmpty() ? QByteArray::fromRawData(buf, n) : c.head);
     // A fresh socket's send buffer holds the whole answer; whatever follows the head is dropped.
     ::send(fd, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-    // A sweep after a run of answers gives memory back once nobody waits.
-    if (++served_since_trim_ == kTrimAfter && !sweep_timer_.isActive()) sweep_timer_.start();
+    ++served_since_trim_;  // a sweep after a run of answers gives memory back once nobody waits
     close_conn(fd);
     return true;
   }
@@ -201,11 +223,16 @@ void TimeServer::close_conn(int fd) {
 }
 
 void TimeServer::sweep() {
+  std::lock_guard lock(mutex_);
+  sweep_locked();
+}
+
+void TimeServer::sweep_locked() {
   const qint64 now = steady_ms_();
+  last_sweep_ = now;
   // The list is in order of arrival, so of deadlines too.
   while (first_ >= 0 && conns_[static_cast<size_t>(first_)].deadline <= now) close_conn(first_);
   if (waiting_ > 0) return;
-  sweep_timer_.stop();
   if (served_since_trim_ >= kTrimAfter) {
     // After a burst: the table of descriptors and what the allocator kept go back.
     served_since_trim_ = 0;
