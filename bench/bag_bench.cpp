@@ -39,7 +39,7 @@ struct Bag {
     }
     window = std::make_unique<GameWindow>(*t.game);
     main = new MainScreen(*t.game, window->stage());
-    window->show();
+    exposed = bench::show_exposed(window.get(), window->viewport());
     window->stage()->stop_frames();  // frames by hand only
     main->second_timer().stop();
     QApplication::processEvents();
@@ -60,10 +60,12 @@ struct Bag {
   testing::TestGame t;
   std::unique_ptr<GameWindow> window;
   MainScreen* main;
+  bool exposed = false;
 };
 
 void BM_OpenBagTechniqueTab(benchmark::State& state) {
   Bag b(int(state.range(0)));
+  bench::FrameCount count(b.window->viewport());
   for (auto _ : state) {
     state.PauseTiming();
     BagScreen* s = b.open_bag();
@@ -72,6 +74,7 @@ void BM_OpenBagTechniqueTab(benchmark::State& state) {
     s->press_tab(BagScreen::kGongfaTab);
     b.show_frame();
   }
+  bench::expect_frames(state, b.exposed, count, 2.0);
 }
 BENCHMARK(BM_OpenBagTechniqueTab)->Arg(10)->Arg(1000)->MinTime(0.5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -83,10 +86,12 @@ void BM_ScrollBagTechniqueTab(benchmark::State& state) {
   b.show_frame();
   QScrollBar* bar = s->gongfa_page()->scroll_area()->verticalScrollBar();
   int step = 40;
+  bench::FrameCount count(b.window->viewport());
   for (auto _ : state) {
     bench::drag_frame(bar, step);
     b.show_frame();
   }
+  bench::expect_frames(state, b.exposed, count);
 }
 BENCHMARK(BM_ScrollBagTechniqueTab)->Arg(10)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 

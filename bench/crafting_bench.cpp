@@ -97,7 +97,7 @@ struct Crafting {
       // As opening it from the main screen does: the main screen and its sky hide beneath.
       main->hide();
       zhifu->press_right();
-      window->show();
+      exposed = bench::show_exposed(window.get(), window->viewport());
       while (zhifu->strip()->x() != zhifu->strip_offset()) QApplication::processEvents();
       QApplication::processEvents();
       canvas = &zhifu->draw()->canvas();
@@ -134,6 +134,7 @@ struct Crafting {
   ZhifuScreen* zhifu = nullptr;
   std::unique_ptr<DrawCanvas> own_canvas;
   DrawCanvas* canvas = nullptr;
+  bool exposed = false;
 };
 
 // A move event on the viewport, then the window painted: what the player waits for.
@@ -141,11 +142,13 @@ void BM_PointerToStrokePainted(benchmark::State& state) {
   Crafting c(true);
   c.press(c.stroke_point(0));
   int i = 1;
+  bench::FrameCount count(c.window->viewport());
   for (auto _ : state) {
     c.move(c.stroke_point(i++));
     // The update it asked for, painted as the event loop paints it.
     QApplication::processEvents();
   }
+  bench::expect_frames(state, c.exposed, count, 0.5);
   state.counters["points"] = static_cast<double>(c.canvas->wait_zhuling_num);
 }
 BENCHMARK(BM_PointerToStrokePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -156,11 +159,13 @@ void BM_StrokeFrameWithTallies(benchmark::State& state) {
   Crafting c(true);
   c.press(c.stroke_point(0));
   int i = 1;
+  bench::FrameCount count(c.window->viewport());
   for (auto _ : state) {
     c.move(c.stroke_point(i++));
     c.zhifu->draw()->follow_canvas();
     QApplication::processEvents();
   }
+  bench::expect_frames(state, c.exposed, count, 0.5);
 }
 BENCHMARK(BM_StrokeFrameWithTallies)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,10 +174,12 @@ void BM_SmallUpdatePainted(benchmark::State& state) {
   Crafting c(true);
   QWidget* paper = c.zhifu->draw()->paper_view();
   int i = 0;
+  bench::FrameCount count(c.window->viewport());
   for (auto _ : state) {
     paper->update(QRect(100 + (i++ % 1000), 300, 4, 4));
     QApplication::processEvents();
   }
+  bench::expect_frames(state, c.exposed, count, 0.5);
 }
 BENCHMARK(BM_SmallUpdatePainted)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -182,10 +189,12 @@ void BM_CloudsDriftFrame(benchmark::State& state) {
   Crafting c(true);
   c.zhifu->advance_frame(1.0 / 60);
   c.window->viewport()->repaint();  // the first frame draws the set's pictures
+  bench::FrameCount count(c.window->viewport());
   for (auto _ : state) {
     c.zhifu->advance_frame(1.0 / 60);
     c.window->viewport()->repaint();
   }
+  bench::expect_frames(state, c.exposed, count);
 }
 BENCHMARK(BM_CloudsDriftFrame)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 

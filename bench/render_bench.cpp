@@ -17,14 +17,14 @@ namespace {
 
 using lingfu::GameWindow;
 using lingfu::MainScreen;
+namespace bench = lingfu::bench;
 
 struct Scene {
   Scene() {
     lingfu::style::load_game_font();
     window = std::make_unique<GameWindow>(*t.game);
     main = window->shell().show_main_screen();
-    window->show();
-    QApplication::processEvents();
+    exposed = bench::show_exposed(window.get(), window->viewport());
     frame();  // the first frame draws the sky pictures and the widget cache
   }
   void frame() {
@@ -34,12 +34,15 @@ struct Scene {
   lingfu::testing::TestGame t;
   std::unique_ptr<GameWindow> window;
   MainScreen* main;
+  bool exposed = false;
 };
 
 // Only the sky moves: the widgets come from the proxy's cache.
 void BM_MainScreenFrame(benchmark::State& state) {
   Scene s;
+  bench::FrameCount count(s.window->viewport());
   for (auto _ : state) s.frame();
+  bench::expect_frames(state, s.exposed, count);
 }
 BENCHMARK(BM_MainScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -48,10 +51,12 @@ void BM_MainScreenFrameWithAlert(benchmark::State& state) {
   Scene s;
   s.t.game->bus.set_alert_info_func(MainScreen::kLingqiShortText);
   int i = 0;
+  bench::FrameCount count(s.window->viewport());
   for (auto _ : state) {
     s.window->shell().alert()->set_fade((i++ % 60) / 60.0);
     s.frame();
   }
+  bench::expect_frames(state, s.exposed, count);
 }
 BENCHMARK(BM_MainScreenFrameWithAlert)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 

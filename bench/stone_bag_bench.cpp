@@ -33,8 +33,7 @@ struct Scene {
     window = std::make_unique<GameWindow>(*t.game);
     main = window->shell().show_main_screen();
     main->second_timer().stop();
-    window->show();
-    QApplication::processEvents();
+    exposed = bench::show_exposed(window.get(), window->viewport());
   }
   // What pressing 背包 does: the bag opens on its stone tab, laid out and painted once.
   BagLingshiPage* open() {
@@ -51,16 +50,19 @@ struct Scene {
   testing::TestGame t;
   std::unique_ptr<GameWindow> window;
   MainScreen* main;
+  bool exposed = false;
 };
 
 void BM_OpenBagStoneTab(benchmark::State& state) {
   Scene s(int(state.range(0)));
+  bench::FrameCount count(s.window->viewport());
   for (auto _ : state) {
     s.open();
     state.PauseTiming();
     s.close();
     state.ResumeTiming();
   }
+  bench::expect_frames(state, s.exposed, count);
 }
 BENCHMARK(BM_OpenBagStoneTab)->Arg(10)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -71,11 +73,13 @@ void BM_ScrollBagStoneTab(benchmark::State& state) {
   BagLingshiPage* page = s.open();
   QScrollBar* bar = page->scroll_area()->verticalScrollBar();
   int step = 40;
+  bench::FrameCount count(s.window->viewport());
   for (auto _ : state) {
     bench::drag_frame(bar, step);
     QApplication::processEvents();
     s.window->viewport()->repaint();
   }
+  bench::expect_frames(state, s.exposed, count);
   state.counters["reach"] = bar->maximum();
   state.counters["cards"] = page->lingshi_cards().size();
 }

@@ -84,6 +84,29 @@ QByteArray seal_v2(const unsigned char* master_key, const QByteArray& master_sal
   return out;
 }
 
+// Opens a v2 container of `save_path` sealed under this master key (reads nothing else, so
+// several threads may open at once).
+bool open_v2(const unsigned char* master_key, const QString& save_path, const QByteArray& container,
+             QByteArray* payload) {
+  if (static_cast<size_t>(container.size()) < kV2HeaderBytes + kTagBytes) return false;
+  const auto* p = bytes_of(container);
+  unsigned char subkey[kKeyBytes];
+  crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, master_key, kKeyBytes);
+  QByteArray ad = container.left(static_cast<qsizetype>(kV2HeaderBytes));
+  ad.append(save_path.toUtf8());
+  const size_t clen = static_cast<size_t>(container.size()) - kV2HeaderBytes;
+  QByteArray plain;
+  plain.resize(static_cast<qsizetype>(clen - kTagBytes));
+  unsigned long long mlen = 0;
+  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(
+                      reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr, p + kV2HeaderBytes, clen,
+                      bytes_of(ad), static_cast<unsigned long long>(ad.size()), p + kV2NonceAt, subkey) == 0;
+  sodium_memzero(subkey, sizeof subkey);
+  if (!ok) return false;
+  *payload = std::move(plain);
+  return true;
+}
+
 // Drops what lies past `size`. A file already that long is left alone: a truncation to the same
 // size still makes the file system look for blocks to free.
 bool cut_to(int fd, off_t size) {
@@ -478,12 +501,13 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
     std::memcpy(subkey, key_for_salt(salt).bytes, kKeyBytes);
     ad = container.left(static_cast<qsizetype>(header));
   } else if (version == kV2 && static_cast<size_t>(container.size()) >= kV2HeaderBytes + kTagBytes) {
-    header = kV2HeaderBytes;
-    nonce = p + kV2NonceAt;
-    crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, key_for_salt(salt).bytes,
-                       kKeyBytes);
-    ad = container.left(static_cast<qsizetype>(header));
-    ad.append(save_path.toUtf8());
+    if (!open_v2(key_for_salt(salt).bytes, save_path, container, payload)) return false;
+    if (salt_state_ != Salt::Loaded && master_salt_.isEmpty()) {
+      // The salt file is lost or unreadable: this salt is the directory's, by a file that opened.
+      master_salt_ = salt;
+    }
+    if (legacy) *legacy = false;
+    return true;
   } else {
     return false;
   }
@@ -496,11 +520,7 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
                       bytes_of(ad), static_cast<unsigned long long>(ad.size()), nonce, subkey) == 0;
   sodium_memzero(subkey, sizeof subkey);
   if (!ok) return false;
-  if (version == kV2 && salt_state_ != Salt::Loaded && master_salt_.isEmpty()) {
-    // The salt file is lost or unreadable: this salt is the directory's, by a file that opened.
-    master_salt_ = salt;
-  }
-  if (legacy) *legacy = version == kV1;
+  if (legacy) *legacy = true;
   *payload = std::move(plain);
   return true;
 }
@@ -548,6 +568,7 @@ void SealedStore::sweep_temporaries(int dir_fd, const QByteArray& dir) {
 
 SealedStore::CommitResult SealedStore::commit(const std::vector<Write>& writes) {
   CommitResult result;
+  for (const Write& w : writes) prefetched_.erase(w.save_path);  // read ahead, now out of date
   struct Doc {
     const Write* write;
     QByteArray dir, name, tmp, bak;
@@ -761,6 +782,13 @@ bool SealedStore::write(const QString& save_path, const QByteArray& payload, QSt
 SealedStore::ReadResult SealedStore::read(const QString& save_path) {
   ReadResult result;
   if (!is_valid_save_path(save_path)) return result;
+  if (const auto it = prefetched_.find(save_path); it != prefetched_.end()) {
+    known_[save_path] = it->second.id;
+    result.status = Status::Ok;
+    result.payload = std::move(it->second.payload);
+    prefetched_.erase(it);
+    return result;
+  }
   QByteArray dir, name;
   split(save_path, &dir, &name);
   const QByteArray bak = name + ".bak";
@@ -819,8 +847,66 @@ SealedStore::ReadResult SealedStore::read(const QString& save_path) {
   return result;
 }
 
+void SealedStore::prefetch(const QStringList& save_paths) {
+  prefetched_.clear();
+  load_master_salt();
+  // Without the directory's salt a file that opens may give it (see `open`): one by one then.
+  if (salt_state_ != Salt::Loaded || save_paths.isEmpty()) return;
+  const unsigned char* master_key = key_for_salt(master_salt_).bytes;
+  Fd root(open_root(false));
+  if (!root) return;
+  struct Item {
+    const QString* save_path = nullptr;
+    QByteArray name;
+    int dir_fd = -1;
+    bool ok = false;
+    QByteArray payload;
+    struct stat st {};
+  };
+  std::vector<std::pair<QByteArray, Fd>> dirs;  // one handle for each directory
+  std::vector<Item> items;
+  items.reserve(static_cast<size_t>(save_paths.size()));
+  for (const QString& path : save_paths) {
+    if (!is_valid_save_path(path)) continue;
+    QByteArray dir, name;
+    split(path, &dir, &name);
+    auto d = std::find_if(dirs.begin(), dirs.end(), [&dir](const auto& e) { return e.first == dir; });
+    if (d == dirs.end()) d = dirs.insert(dirs.end(), {dir, Fd(open_dir(root.fd, dir, false))});
+    if (!d->second) continue;
+    Item& it = items.emplace_back();
+    it.save_path = &path;
+    it.name = std::move(name);
+    it.dir_fd = d->second.fd;
+  }
+  // A few dozen files a job: the threads share the list without queuing for each file.
+  constexpr size_t kPerJob = 64;
+  const QByteArray& master = master_salt_;
+  std::vector<FlushPool::Job> jobs;
+  for (size_t lo = 0; lo < items.size(); lo += kPerJob) {
+    const size_t hi = std::min(items.size(), lo + kPerJob);
+    jobs.push_back({[&items, lo, hi, master_key, &master] {
+      for (size_t i = lo; i < hi; ++i) {
+        Item& it = items[i];
+        QByteArray bytes;
+        if (read_capped(it.dir_fd, it.name.constData(), kMaxFileBytes, &bytes, &it.st) != Got::Ok) continue;
+        // Only the current format under the directory's own key; the rest opens one by one.
+        if (static_cast<size_t>(bytes.size()) < kV2HeaderBytes || std::memcmp(bytes.constData(), kMagic, 4) != 0 ||
+            bytes[4] != static_cast<char>(kV2) ||
+            std::memcmp(bytes.constData() + kSaltAt, master.constData(), kSaltBytes) != 0)
+          continue;
+        it.ok = open_v2(master_key, *it.save_path, bytes, &it.payload);
+      }
+      return 0;
+    }});
+  }
+  pool().run(jobs);
+  for (Item& it : items)
+    if (it.ok) prefetched_[*it.save_path] = {std::move(it.payload), file_id(it.st)};
+}
+
 void SealedStore::remove(const QString& save_path) {
   if (!is_valid_save_path(save_path)) return;
+  prefetched_.erase(save_path);
   QByteArray dir, name;
   split(save_path, &dir, &name);
   Fd root(open_root(true));

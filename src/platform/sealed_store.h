@@ -76,6 +76,12 @@ class SealedStore {
   // A commit of one document. False when it was left as it was.
   bool write(const QString& save_path, const QByteArray& payload, QStringList* moved_aside = nullptr);
   ReadResult read(const QString& save_path);
+  // Reads and opens the files of these save paths at once on the store's threads, through one
+  // handle of each directory; the next `read` of each path gives what was found here without
+  // touching the disk. Only files that open are kept: anything else (missing, damaged, another
+  // key) is read by `read` as ever, where damage is moved aside and backups restored. A commit
+  // or removal drops what was kept.
+  void prefetch(const QStringList& save_paths);
   // Removes the file and its backup (creating the directory, 0700). A missing file is no error.
   void remove(const QString& save_path);
 
@@ -133,6 +139,11 @@ class SealedStore {
   std::unique_ptr<FlushPool> flush_pool_;
   std::unique_ptr<DirFlusher> dir_flusher_;
   std::map<QString, FileId> known_;  // save path -> its file as this run left or found it
+  struct Prefetched {
+    QByteArray payload;
+    FileId id;
+  };
+  std::map<QString, Prefetched> prefetched_;
   bool no_exchange_ = false;  // the file system cannot trade two names in one step
 };
 

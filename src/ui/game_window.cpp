@@ -222,10 +222,8 @@ void GameWindow::paintEvent(QPaintEvent* e) {
     engine->setSystemClip(clip);
   }
   // After the first frame has reached the screen (the flush follows this paint), the music
-  // may open its device.
-  if (shell_->music()->device_held()) {
-    QMetaObject::invokeMethod(shell_->music(), &MusicPlayer::release_device, Qt::QueuedConnection);
-  }
+  // may open its device and the start screen ask for the time.
+  if (!shell_->frame_shown()) QMetaObject::invokeMethod(shell_, &Shell::on_first_frame, Qt::QueuedConnection);
 }
 
 void GameWindow::hideEvent(QHideEvent* e) {

@@ -76,6 +76,10 @@ StartScreen* Shell::show_start_screen() {
     emit start->main_screen_opened(main);
   });
   show_base(start);
+  if (frame_shown_)
+    start->begin();
+  else
+    start_waiting_ = start;
   return start;
 }
 
@@ -93,6 +97,16 @@ bool Shell::escape() {
     if (auto* screen = qobject_cast<Screen*>(w); screen && screen->escape()) return true;
   }
   return false;
+}
+
+void Shell::on_first_frame() {
+  if (frame_shown_) return;
+  frame_shown_ = true;
+  music_->release_device();
+  if (StartScreen* start = start_waiting_) {
+    start_waiting_ = nullptr;
+    start->begin();
+  }
 }
 
 void Shell::apply_music() { music_->set_playing(game_.global.music_state); }

@@ -32,8 +32,12 @@ class Shell : public QObject {
   // A fresh main screen as the base (at start, and when the player leaves a battle).
   MainScreen* show_main_screen();
   // The start screen as the base; its passed check brings the main screen in its place
-  // (and it tells `main_screen_opened` with it).
+  // (and it tells `main_screen_opened` with it). It asks for the time once the window has
+  // shown a frame: the answer loads the game, which the player should not wait for to see it.
   StartScreen* show_start_screen();
+  // The window's first frame has reached the screen (GameWindow tells it, once).
+  void on_first_frame();
+  bool frame_shown() const { return frame_shown_; }
 
   MusicPlayer* music() const { return music_; }
   AlertBox* alert() const { return alert_; }
@@ -67,6 +71,8 @@ class Shell : public QObject {
   QStringList damaged_pending_;
   QSet<QString> damaged_told_;
   bool load_failure_told_ = false;
+  bool frame_shown_ = false;
+  QPointer<StartScreen> start_waiting_;  // shown before the first frame: asks after it
 };
 
 }  // namespace lingfu

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,9 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/game.h"
 #include "core/tools/time_tool.h"
@@ -279,6 +282,55 @@ TEST(TimeServerTest, SurvivesJunkAndKeepsAnswering) {
   const auto body = ask(server.port(), kWaitMs);
   ASSERT_TRUE(body.has_value());
   EXPECT_EQ(parse_time_answer(*body), 42);
+}
+
+// Clients that begin a request and never end it are let go together once their time is up (the
+// server's steady clock is the test's), while others are answered; nothing stays waiting.
+TEST(TimeServerTest, LetsUnfinishedRequestsGoWhenTheirTimeIsUpAndAnswersMeanwhile) {
+  std::atomic<qint64> steady = 1'000'000;
+  TimeServer server(nullptr, [] { return qint64{7000}; }, [&steady] { return steady.load(); });
+  ASSERT_TRUE(server.listen(0));
+  const auto settle = [](const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < kWaitMs) QTest::qWait(1);
+    return done();
+  };
+
+  constexpr int kHanging = 40;
+  std::vector<std::unique_ptr<QTcpSocket>> hanging;
+  for (int i = 0; i < kHanging; ++i) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(s->waitForConnected(kWaitMs));
+    s->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // the head never ends
+    s->flush();
+    hanging.push_back(std::move(s));
+  }
+  ASSERT_TRUE(settle([&] { return server.waiting() == kHanging; })) << server.waiting();
+
+  for (int i = 0; i < 20; ++i) {
+    const auto body = ask(server.port());
+    ASSERT_TRUE(body.has_value()) << i;
+    EXPECT_EQ(parse_time_answer(*body), 7);
+  }
+  steady += TimeServer::kIdleMs - 1;
+  server.sweep();
+  EXPECT_EQ(server.waiting(), kHanging) << "let go before their time";
+
+  steady += 1;
+  server.sweep();
+  EXPECT_EQ(server.waiting(), 0);
+  EXPECT_TRUE(settle([&] {
+    for (const auto& s : hanging)
+      if (s->state() != QAbstractSocket::UnconnectedState) return false;
+    return true;
+  })) << "every client sees its connection closed";
+  for (const auto& s : hanging) EXPECT_TRUE(s->readAll().isEmpty());
+
+  const auto body = ask(server.port());
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(parse_time_answer(*body), 7);
 }
 
 }  // namespace

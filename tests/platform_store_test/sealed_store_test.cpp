@@ -416,3 +416,56 @@ TEST_F(Store, TornBackupIsWrittenOverAndNeverRead) {
 
 }  // namespace
 }  // namespace lingfu::testing
+
+namespace lingfu::testing {
+namespace {
+
+// Files read ahead together give what reading them one by one gives, in every state a file can
+// be in; what was read ahead is never read again, and a write after it wins.
+TEST(StorePrefetch, GivesWhatSingleReadsGiveAndNeverAStaleDocument) {
+  QTemporaryDir tmp;
+  const QStringList paths = {"lingshi/1", "lingshi/2", "lingshi/3", "lingshi/4", "lingshi/5",
+                             "lingshi/6", "gongfa/1",  "bad/../x"};
+  const auto make = [&](const QString& root) {
+    SealedStore s(kTestPassphrase, root);
+    EXPECT_TRUE(s.write("lingshi/1", "one"));
+    EXPECT_TRUE(s.write("lingshi/2", "two, old"));
+    EXPECT_TRUE(s.write("lingshi/2", "two"));
+    put(s.file_for("lingshi/2"), "scratched");  // damaged, its backup opens
+    EXPECT_TRUE(s.write("lingshi/3", "three"));
+    put(s.file_for("lingshi/3"), bytes_of(s.file_for("lingshi/1")));  // another's file, no backup
+    // lingshi/4: none
+    put(s.file_for("lingshi/5"), seal_v1(kTestPassphrase, "five, first format"));
+    EXPECT_EQ(::symlink(native(s.file_for("lingshi/1")).constData(), native(s.file_for("lingshi/6")).constData()), 0);
+    EXPECT_TRUE(s.write("gongfa/1", "technique"));
+  };
+  const QString plain_root = tmp.path() + "/plain", ahead_root = tmp.path() + "/ahead";
+  make(plain_root);
+  make(ahead_root);
+
+  SealedStore plain(kTestPassphrase, plain_root), ahead(kTestPassphrase, ahead_root);
+  ahead.prefetch(paths);
+  const qint64 first = bytes_read_so_far();
+  const qint64 before = bytes_read_so_far();  // reading the count reads too
+  EXPECT_EQ(ahead.read("lingshi/1").payload, "one");
+  EXPECT_LE(bytes_read_so_far() - before, before - first) << "read again";
+  for (const QString& p : paths) {
+    const SealedStore::ReadResult a = plain.read(p), b = ahead.read(p);
+    if (p == "lingshi/1") continue;  // taken above
+    EXPECT_EQ(a.status, b.status) << p.toStdString();
+    EXPECT_EQ(a.payload, b.payload) << p.toStdString();
+    EXPECT_EQ(a.legacy, b.legacy) << p.toStdString();
+    EXPECT_EQ(a.moved_aside.size(), b.moved_aside.size()) << p.toStdString();
+  }
+  EXPECT_EQ(damaged_below(plain_root).size(), damaged_below(ahead_root).size());
+
+  ahead.prefetch({"gongfa/1"});
+  ASSERT_TRUE(ahead.write("gongfa/1", "technique, later"));
+  EXPECT_EQ(ahead.read("gongfa/1").payload, "technique, later");
+  ahead.prefetch({"gongfa/1"});
+  ahead.remove("gongfa/1");
+  EXPECT_EQ(ahead.read("gongfa/1").status, Status::Missing);
+}
+
+}  // namespace
+}  // namespace lingfu::testing

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -37,6 +38,11 @@ struct SandboxFixture : ::testing::Test {
     store->set_host(window.get());
     ads->set_host(window.get());
     window->show();
+    // The start screen asks for the time once the window has shown a frame.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->shell().frame_shown() && waited.elapsed() < 5000) QTest::qWait(1);
+    ASSERT_TRUE(window->shell().frame_shown());
   }
   // The game as app/main.cpp opens it: on the start screen.
   void open_start(sandbox::Settings settings = {}) {

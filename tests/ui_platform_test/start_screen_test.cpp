@@ -217,5 +217,27 @@ TEST(SandboxSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(d.video_ms, 5000);
 }
 
+// The answer loads the game, so the start screen asks only once the player can see it.
+TEST(StartScreenFirstFrame, AsksForTheTimeOnceTheWindowHasShownAFrame) {
+  TestGame t;
+  GameWindow window(*t.game);
+  window.shell().show_start_screen()->tick_timer().stop();
+  QApplication::processEvents();
+  EXPECT_EQ(t.time.requests, 0) << "nothing on screen yet";
+
+  window.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.shell().frame_shown() && waited.elapsed() < 5000) QTest::qWait(1);
+  ASSERT_TRUE(window.shell().frame_shown());
+  EXPECT_EQ(t.time.requests, 1);
+  t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
+  EXPECT_TRUE(t.game->global.has_load_game);
+
+  // A start screen opened later, with the window on screen, asks at once.
+  window.shell().show_start_screen()->tick_timer().stop();
+  EXPECT_EQ(t.time.requests, 2);
+}
+
 }  // namespace
 }  // namespace lingfu::testing

@@ -216,7 +216,17 @@ void BagInfo::load_bag_info() {
   // Stones unsealed before a late load stay; a name listed twice would make two stones of one file.
   QSet<QString> seen;
   for (const LingshiPtr& s : lingshi_has_open) seen.insert(s->lingshi_save_name);
-  for (const QJsonValue& v : doc.value("lingshi_has_open").toArray()) {
+  const QJsonArray opened = doc.value("lingshi_has_open").toArray();
+  {
+    // Their files are read together first; each stone below still loads in the list's order.
+    QStringList paths;
+    paths.reserve(opened.size());
+    for (const QJsonValue& v : opened)
+      if (v.isString() && is_game_save_name(v.toString()))
+        paths.append(OwnSaveFile::path_in(Lingshi::kSaveDir, v.toString()));
+    ctx_.io.prefetch(paths);
+  }
+  for (const QJsonValue& v : opened) {
     if (!v.isString()) continue;
     const QString name = v.toString();
     if (!is_game_save_name(name) || seen.contains(name)) continue;
@@ -229,6 +239,7 @@ void BagInfo::load_bag_info() {
     seen.insert(name);
     add_open_lingshi(std::move(stone));
   }
+  ctx_.io.drop_prefetched();
 
   using namespace json_fields;
   read_texts(doc, "has_fuzhuan_info", has_fuzhuan_info);

@@ -152,6 +152,16 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
   return d.object();
 }
 
+void IoTool::prefetch(const QStringList& save_paths) {
+  QStringList on_disk;
+  on_disk.reserve(save_paths.size());
+  for (const QString& p : save_paths)
+    if (is_valid_save_path(p) && !pending_at_.contains(p)) on_disk.append(p);
+  store_->prefetch(on_disk);
+}
+
+void IoTool::drop_prefetched() { store_->prefetch({}); }
+
 void IoTool::make_not_exit_dir(const QString& full_path) {
   // Only directories inside the data directory are ever made.
   const QString dir = QFileInfo(full_path).absolutePath();

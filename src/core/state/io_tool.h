@@ -52,6 +52,11 @@ class IoTool : public QObject {
   // Nothing when there is no file or it could not be read (see `unreadable_files`); an empty
   // document when the text is not a JSON object. A path with a save gathered gives that save.
   std::optional<QJsonObject> load_event(const QString& save_path);
+  // The documents about to be loaded one after another (the inventory's stones): their files
+  // are read and opened together now, and each `load_event` then takes its own, in the
+  // caller's order, with every rule of a single load. `drop_prefetched` lets go of the rest.
+  void prefetch(const QStringList& save_paths);
+  void drop_prefetched();
   void make_not_exit_dir(const QString& full_path);
 
   // "dir/name" made only of the characters the game itself writes; anything else is refused.

@@ -107,8 +107,8 @@ QJsonObject wholes_to_json(const OrderedMap<int64_t>& m) {
 
 }  // namespace json_fields
 
-QString OwnSaveFile::path_of(const QString& name) const {
-  return QString::fromLatin1(dir_) + QLatin1Char('/') + name;
+QString OwnSaveFile::path_in(const char* dir, const QString& name) {
+  return QString::fromLatin1(dir) + QLatin1Char('/') + name;
 }
 
 void OwnSaveFile::claim_name(QString& name, int64_t candidate) {

@@ -93,7 +93,8 @@ class OwnSaveFile {
   bool saving_open() const;
 
   const SaveContext& context() const { return ctx_; }
-  QString path_of(const QString& name) const;
+  QString path_of(const QString& name) const { return path_in(dir_, name); }
+  static QString path_in(const char* dir, const QString& name);
 
  private:
   SaveContext ctx_;

@@ -56,10 +56,15 @@ StartScreen::StartScreen(Game& game, Stage* stage)
   tick_timer_.setInterval(kTickMs);
   connect(&tick_timer_, &QTimer::timeout, this, &StartScreen::on_tick);
   tick_timer_.start();
-  flow_.begin();
 }
 
 StartScreen::~StartScreen() = default;
+
+void StartScreen::begin() {
+  if (begun_) return;
+  begun_ = true;
+  flow_.begin();
+}
 
 void StartScreen::build_notice() {
   notice_ = new QWidget(this);

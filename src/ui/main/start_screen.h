@@ -33,10 +33,12 @@ class StartScreen : public Screen {
   static constexpr QRect kBarRect{200, 2480, 1100, 70};
   static constexpr QRect kAdviceRect{100, 2860, 1300, 260};
 
-  // Puts its sky behind `stage`, asks for the time and starts its timer. The window's shell
-  // shows it as the base screen (Shell::show_start_screen).
+  // Puts its sky behind `stage` and starts its timer. The window's shell shows it as the base
+  // screen (Shell::show_start_screen) and calls `begin` once the window shows it.
   StartScreen(Game& game, Stage* stage);
   ~StartScreen() override;
+  // Asks for the time (once); the answer loads the game.
+  void begin();
 
   // The timer's handler (tests stop `tick_timer()` and call it).
   void on_tick();
@@ -65,6 +67,7 @@ class StartScreen : public Screen {
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPropertyAnimation* fill_ = nullptr;
+  bool begun_ = false;
 };
 
 }  // namespace lingfu
