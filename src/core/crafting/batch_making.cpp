@@ -5,6 +5,8 @@
 
 #include "core/data/fuzhuan_data.h"
 #include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/shop_info.h"
 #include "core/state/player_info.h"
 #include "core/tools/elements.h"
 #include "core/tools/json_fields.h"
@@ -118,6 +120,11 @@ BatchResult make_batch(const BatchPlan& plan, int64_t asked, FuzhuanStore& store
   store.change_fuzhuan_num(plan.record, k);
   player.save_player_info();
   return result;
+}
+
+std::optional<QString> batch_refusal(const Global& global) {
+  if (!global.check_time) return ShopInfo::kTimeLimitedText;
+  return std::nullopt;
 }
 
 QString batch_copy_checked_text(int64_t copy) {

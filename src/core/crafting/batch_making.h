@@ -10,6 +10,7 @@
 namespace lingfu {
 
 class BagInfo;
+class Global;
 class PlayerInfo;
 struct FuzhuanRecord;
 
@@ -61,6 +62,10 @@ struct BatchResult {
 // store saved. Nothing is spent or saved when no copy could be made.
 BatchResult make_batch(const BatchPlan& plan, int64_t asked, FuzhuanStore& store, BagInfo& bag,
                        PlayerInfo& player);
+
+// Why a run may not start, or nothing: while the clock is unconfirmed nothing it spent or made
+// could be saved (the network text, as forming says it).
+std::optional<QString> batch_refusal(const Global& global);
 
 // The info line while a copy passes its checks and once it is made (copy numbers from 1).
 QString batch_copy_checked_text(int64_t copy);
