@@ -47,7 +47,7 @@ BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget*
   setObjectName(QStringLiteral("batch_making_window"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kPanel);
+  style::set_role(frame_, style::kSheet);
   frame_->setGeometry(kFrameRect);
   auto* v = new QVBoxLayout(frame_);
   v->setContentsMargins(60, 50, 60, 60);
@@ -91,6 +91,9 @@ BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget*
   cv->addLayout(top, 1);
   cv->addWidget(quantity_);
   slider_->setMinimumHeight(100);
+  // On the dark sheet the shared ink groove would not show.
+  slider_->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 24px; background: #a87834; "
+                                        "border-radius: 12px; }"));
   cv->addWidget(slider_);
   auto* buttons = new QHBoxLayout;
   start_->setFixedHeight(150);

@@ -22,7 +22,7 @@ class RecyclerList;
 class BatchMakingWindow : public Screen {
   Q_OBJECT
  public:
-  static constexpr QRect kFrameRect{100, 300, 1300, 2600};
+  static constexpr QRect kFrameRect{100, 500, 1300, 1900};
   static constexpr int kCloseAfterMs = 3000;
 
   BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget* parent = nullptr);

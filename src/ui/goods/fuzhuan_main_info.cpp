@@ -76,7 +76,8 @@ FuzhuanMainInfo::FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* pa
   setObjectName(QStringLiteral("fuzhuan_main_info"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kPanel);
+  // Opaque: the window stands over busy screens (the recipe pane, the battle).
+  style::set_role(frame_, style::kSheet);
   frame_->setGeometry(kFrameRect);
 
   auto* v = new QVBoxLayout(frame_);
@@ -89,9 +90,13 @@ FuzhuanMainInfo::FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* pa
   v->addWidget(info_);
   price_->setText(view_.price);
   v->addWidget(price_);
-  QLabel* levels = text(frame_);
-  levels->setText(view_.pen_level + view_.paper_level + view_.ink_level);
-  v->addWidget(levels);
+  auto* levels = new QHBoxLayout;
+  for (const QString& t : {view_.pen_level, view_.paper_level, view_.ink_level}) {
+    QLabel* l = text(frame_);
+    l->setText(t);
+    levels->addWidget(l);
+  }
+  v->addLayout(levels);
 
   auto* tabs = new QHBoxLayout;
   for (QPushButton* t : {draw_tab_, fight_tab_}) {

@@ -20,7 +20,7 @@ struct FuzhuanRecord;
 class FuzhuanMainInfo : public Screen {
   Q_OBJECT
  public:
-  static constexpr QRect kFrameRect{60, 180, 1380, 2840};
+  static constexpr QRect kFrameRect{60, 360, 1380, 2200};
 
   FuzhuanMainInfo(Game& game, const FuzhuanRecord& recipe, QWidget* parent = nullptr);
   FuzhuanMainInfo(Game& game, const MadeFuzhuanPtr& made, QWidget* parent = nullptr);

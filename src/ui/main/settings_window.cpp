@@ -52,7 +52,7 @@ SettingsWindow::SettingsWindow(Game& game, QWidget* parent)
   setObjectName(QStringLiteral("settings_window"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kPanel);
+  style::set_role(frame_, style::kSheet);
   frame_->setGeometry(kFrameRect);
 
   auto* v = new QVBoxLayout(frame_);

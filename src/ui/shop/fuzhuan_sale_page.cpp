@@ -111,13 +111,14 @@ FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
       });
   style::set_role(empty_, style::kEmptyNote);
   empty_->setAlignment(Qt::AlignCenter);
-  empty_->setGeometry(0, 200, 1440, 300);
 }
 
 void FuzhuanSalePage::rebuild() {
   records_ = sale_records(game_.fuzhuan_store);
   list_->set_count(static_cast<int>(records_.size()));
   empty_->setVisible(records_.empty());
+  // The note's style pads it from the top: as tall as it asks.
+  empty_->setGeometry(0, 0, width(), empty_->sizeHint().height());
   empty_->raise();
 }
 
