@@ -31,7 +31,7 @@ QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_
   }
   h->addLayout(col, 1);
   button->setParent(row);
-  button->setFixedSize(260, 120);
+  button->setFixedSize(320, 120);
   h->addWidget(button, 0, Qt::AlignVCenter);
   return row;
 }

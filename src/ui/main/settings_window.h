@@ -11,7 +11,7 @@ namespace lingfu {
 class SettingsWindow : public Screen {
   Q_OBJECT
  public:
-  static constexpr QRect kFrameRect{150, 700, 1200, 1500};
+  static constexpr QRect kFrameRect{150, 700, 1200, 1050};
 
   explicit SettingsWindow(Game& game, QWidget* parent = nullptr);
   void refresh();

@@ -45,7 +45,9 @@ ShareWindow::ShareWindow(Game& game, QWidget* parent)
       controls_(new QWidget(this)),
       close_button_(new QPushButton(QStringLiteral("✕"), this)),
       strip_(new QWidget(this)),
-      enlarged_(new QLabel(this)) {
+      enlarged_(new QLabel(this)),
+      hint_(xiulian_label(QStringLiteral("分享修仙之路\n\n选择一页，界面上的按钮会隐去\n便于截图分享\n轻触画面即可重新显示按钮"),
+                          this, style::kFontTitle, style::kGold, true)) {
   setObjectName(QStringLiteral("share_window"));
   setGeometry(0, 0, 1500, 3200);
   // The window covers the main screen: a page is a clean picture of the player's progress.
@@ -108,6 +110,9 @@ ShareWindow::ShareWindow(Game& game, QWidget* parent)
         b->setText(e.caption);
       });
   body->addWidget(fuzhuan_list_, 1);
+  // The list takes its presses (a drag scrolls it): a touch on it must still bring the controls.
+  fuzhuan_list_->viewport()->installEventFilter(this);
+  fuzhuan_list_->content()->installEventFilter(this);
 
   fight_page_ = page_panel(this, QStringLiteral("仙途战绩"), &body);
   for (int i = 0; i < 4; ++i) {
@@ -117,6 +122,10 @@ ShareWindow::ShareWindow(Game& game, QWidget* parent)
     fight_lines_.append(l);
   }
   body->addStretch(1);
+
+  // Until a page is chosen the window says what it is for.
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setGeometry(kPageRect);
 
   enlarged_->setGeometry(kPageRect);
   enlarged_->setAlignment(Qt::AlignCenter);
@@ -129,6 +138,7 @@ ShareWindow::ShareWindow(Game& game, QWidget* parent)
 QPushButton* ShareWindow::page_button(Page page) const { return buttons_[static_cast<int>(page)]; }
 
 void ShareWindow::choose(Page page) {
+  hint_->hide();
   controls_->hide();
   close_button_->hide();
   xiulian_page_->hide();
@@ -228,6 +238,10 @@ bool ShareWindow::eventFilter(QObject* watched, QEvent* e) {
     fuzhuan_page_->show();
     return true;
   }
+  if ((watched == fuzhuan_list_->viewport() || watched == fuzhuan_list_->content()) &&
+      e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+      controls_->isHidden())
+    show_controls();
   return Screen::eventFilter(watched, e);
 }
 

@@ -67,6 +67,7 @@ class ShareWindow : public Screen {
   RecyclerList* fuzhuan_list_;
   QWidget* fight_page_;
   QLabel* enlarged_;
+  QLabel* hint_;
   QVector<XiulianRow> xiulian_rows_;
   QVector<QLabel*> fight_lines_;
   std::vector<ShareFuzhuanEntry> entries_;
