@@ -161,3 +161,70 @@ TEST_F(GoodsUiTest, EmptySalePageSaysSo) {
 
 }  // namespace
 }  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// Answering 确定 to the question after an unlock opens the new recipe's window: an unsealing
+// talisman, five shares of 20 % and the box without battle information.
+TEST_F(GoodsUiTest, DetailWindowAfterARecipeIsUnlocked) {
+  show_has_fuzhuan_control* recipes = recipe_pane_with_jinqi();
+  ASSERT_NE(recipes, nullptr);
+  bag().ad_icon = 5;
+  tg.random.push(2);  // of the keys still locked: "jl3"
+  tg.random.push(1);  // the next unlock's price
+  press(recipes->unlock_button());
+  ASSERT_EQ(zhifu->question(), ZhifuScreen::Question::NewRecipe);
+  press(zhifu->confirm_button());
+  auto* info = on_stage<FuzhuanMainInfo>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->title_label()->text(), QStringLiteral("三级解灵符"));
+  EXPECT_TRUE(info->info_label()->text().startsWith(kOtherMark));
+  EXPECT_EQ(bar_texts(info->draw_page()), QStringList(5, QStringLiteral("20%")));
+  press(info->fight_tab());
+  ASSERT_NE(info->no_fight_label(), nullptr);
+  EXPECT_EQ(info->no_fight_label()->text(), kNoFightInfoText);
+  shot(QStringLiteral("fuzhuan_detail_no_fight"));
+}
+
+// A drawing with strokes of other liquids: the impurity row after the recipe's elements.
+TEST_F(GoodsUiTest, DetailWindowShowsTheImpurity) {
+  MadeFuzhuan r = store().make_maked_fuzhuan(
+      QStringLiteral("金气符"), 2,
+      {line(QStringLiteral("金灵液：一级"), 600), line(QStringLiteral("土灵液：一级"), 300),
+       line(QStringLiteral("水灵液：一级"), 100)});
+  const MadeFuzhuanPtr record = store().save_new_maked_fuzhuan(r);
+  emit game().bus.show_fuzhuan_main_info_with_create_info(record);
+  auto* info = on_stage<FuzhuanMainInfo>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->title_label()->text(), QStringLiteral("金气符·上品"));
+  EXPECT_EQ(bar_texts(info->draw_page()),
+            (QStringList{QStringLiteral("66%"), QStringLiteral("60%"), QStringLiteral("33%"),
+                         QStringLiteral("30%"), QStringLiteral("0%"), QStringLiteral("10%")}));
+  shot(QStringLiteral("fuzhuan_detail_impurity"));
+}
+
+}  // namespace
+}  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// The battle box of a made 极品 金气符, with the row the fight table gives for it: the counts
+// raised by the grade and marked, the three bars as the row has them.
+TEST_F(GoodsUiTest, BattleBoxOfAMadeFightTalisman) {
+  const FightFigures jinqi{QStringLiteral("金气符\n花费 X 点灵气使用后发射 X 枚金元素球。"), 15, 200, 15, 0, 0};
+  const auto view = fuzhuan_detail_view(*made_jinqi(1), jinqi);
+  ASSERT_TRUE(view);
+  auto* info = new FuzhuanMainInfo(game(), *view);
+  window->stage()->add_layer(info);
+  press(info->fight_tab());
+  ASSERT_NE(info->balls_label(), nullptr);
+  EXPECT_EQ(info->balls_label()->text(), QStringLiteral("发射元素球：17 枚  （极品:已加成）"));
+  EXPECT_EQ(info->energy_label()->text(), QStringLiteral("消耗灵气：173 点  （极品:已加成）"));
+  EXPECT_EQ(bar_texts(info->fight_page()), (QStringList{QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("0")}));
+  shot(QStringLiteral("fuzhuan_detail_fight_box"));
+}
+
+}  // namespace
+}  // namespace lingfu

@@ -24,6 +24,8 @@ class FuzhuanMainInfo : public Screen {
 
   FuzhuanMainInfo(Game& game, const FuzhuanRecord& recipe, QWidget* parent = nullptr);
   FuzhuanMainInfo(Game& game, const MadeFuzhuanPtr& made, QWidget* parent = nullptr);
+  // A view already worked out (both constructors above come here).
+  FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* parent = nullptr);
 
   // The two tabs: the drawing (make-up) and the battle box.
   void show_draw_tab();
@@ -49,7 +51,6 @@ class FuzhuanMainInfo : public Screen {
   QLabel* no_fight_label() const { return no_fight_; }
 
  private:
-  FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* parent);
   void build_rows(QVBoxLayout* into);
   void build_fight(QVBoxLayout* into);
 
