@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 
+#include "core/state/shop_info.h"
 #include "goods_fixture.h"
 
 namespace lingfu {
@@ -163,6 +164,12 @@ TEST_F(BatchMakingTest, NothingMadeChangesNothing) {
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(r->fuzhuan_has_num, 1);
   EXPECT_EQ(bag().zhiju_pen["l1"], std::vector<int64_t>{5000});
+}
+
+TEST_F(BatchMakingTest, RefusedWhileTheClockIsUnconfirmed) {
+  EXPECT_EQ(batch_refusal(game().global), std::nullopt);
+  game().global.check_time_fail();
+  EXPECT_EQ(batch_refusal(game().global), ShopInfo::kTimeLimitedText);
 }
 
 TEST_F(BatchMakingTest, AMillionCopiesAtPaperLevelNineStopAtTheEnergy) {

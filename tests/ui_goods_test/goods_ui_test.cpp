@@ -9,6 +9,8 @@
 #include "ui/shop/fuzhuan_sale_page.h"
 #include "ui/shop/shop_screen.h"
 
+#include <QScrollBar>
+
 namespace lingfu {
 namespace {
 
@@ -224,6 +226,36 @@ TEST_F(GoodsUiTest, BattleBoxOfAMadeFightTalisman) {
   EXPECT_EQ(info->energy_label()->text(), QStringLiteral("消耗灵气：173 点  （极品:已加成）"));
   EXPECT_EQ(bar_texts(info->fight_page()), (QStringList{QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("0")}));
   shot(QStringLiteral("fuzhuan_detail_fight_box"));
+}
+
+}  // namespace
+}  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// A card scrolled out of view and back still shows the quantity chosen on it.
+TEST_F(GoodsUiTest, SaleCardKeepsItsQuantityOverAScroll) {
+  for (int i = 0; i < 12; ++i) made_jinqi(1 + i % 4, 3);
+  auto* shop = new ShopScreen(game());
+  main->open_in_work_panel(shop);
+  press(shop->tab_button(ShopScreen::kSellTab));
+  RecyclerList* list = shop->sell_page()->scroll_area();
+  ASSERT_EQ(list->count(), 12);
+  auto* first = static_cast<FuzhuanSaleCard*>(list->widget_for(0));
+  ASSERT_NE(first, nullptr);
+  slide(first->slider(), 2);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  list->settle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->widget_for(0), nullptr);
+  list->verticalScrollBar()->setValue(0);
+  list->settle();
+  QCoreApplication::processEvents();
+  auto* again = static_cast<FuzhuanSaleCard*>(list->widget_for(0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->slider()->value(), 2);
+  EXPECT_EQ(again->quantity_label()->text(), QStringLiteral("出售数量：2"));
 }
 
 }  // namespace

@@ -60,13 +60,16 @@ FuzhuanSaleCard::FuzhuanSaleCard(const FuzhuanStore& store, bool selling, QWidge
   h->addLayout(col, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{price_level_, base_price_, grade_, slider_, quantity_, total_, sell_})
     w->setVisible(selling);
-  connect(slider_, &QSlider::valueChanged, this, &FuzhuanSaleCard::show_quote);
+  connect(slider_, &QSlider::valueChanged, this, [this](int q) {
+    show_quote();
+    if (record_) emit quantity_chosen(record_, q);
+  });
   connect(sell_, &QPushButton::clicked, this, [this] {
     if (record_) emit sell_pressed(record_, slider_->value());
   });
 }
 
-void FuzhuanSaleCard::bind(const MadeFuzhuanPtr& record) {
+void FuzhuanSaleCard::bind(const MadeFuzhuanPtr& record, int quantity) {
   record_ = record;
   const SaleCardView v = sale_card_view(*record);
   picture_->setPixmap(fuzhuan_thumbnail(store_, *record, kPictureSize, 6));
@@ -78,7 +81,7 @@ void FuzhuanSaleCard::bind(const MadeFuzhuanPtr& record) {
   const QSignalBlocker hold(slider_);
   // A slider holds an int; no one holds more of one talisman than that.
   slider_->setRange(0, static_cast<int>(std::min<int64_t>(v.max_quantity, INT32_MAX)));
-  slider_->setValue(0);
+  slider_->setValue(quantity);
   show_quote();
 }
 
@@ -104,10 +107,13 @@ FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
         connect(card, &FuzhuanSaleCard::sell_pressed, this, [this](const MadeFuzhuanPtr& r, int64_t n) {
           if (sell_fuzhuan(game_.fuzhuan_store, game_.bag, game_.global, game_.bus, r, n)) rebuild();
         });
+        connect(card, &FuzhuanSaleCard::quantity_chosen, this,
+                [this](const MadeFuzhuanPtr& r, int q) { quantities_[r.get()] = q; });
         return card;
       },
       [this](QWidget* w, int item) {
-        static_cast<FuzhuanSaleCard*>(w)->bind(records_.at(static_cast<std::size_t>(item)));
+        const MadeFuzhuanPtr& r = records_.at(static_cast<std::size_t>(item));
+        static_cast<FuzhuanSaleCard*>(w)->bind(r, quantities_.value(r.get(), 0));
       });
   style::set_role(empty_, style::kEmptyNote);
   empty_->setAlignment(Qt::AlignCenter);
@@ -115,6 +121,7 @@ FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
 
 void FuzhuanSalePage::rebuild() {
   records_ = sale_records(game_.fuzhuan_store);
+  quantities_.clear();
   list_->set_count(static_cast<int>(records_.size()));
   empty_->setVisible(records_.empty());
   // The note's style pads it from the top: as tall as it asks.

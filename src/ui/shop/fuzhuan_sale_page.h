@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <vector>
 
 #include "core/data/fuzhuan_store.h"
@@ -18,7 +19,8 @@ class FuzhuanSaleCard : public QWidget {
   Q_OBJECT
  public:
   FuzhuanSaleCard(const FuzhuanStore& store, bool selling, QWidget* parent = nullptr);
-  void bind(const MadeFuzhuanPtr& record);
+  // Shows a record with the quantity chosen for it so far (a card scrolled away and back keeps it).
+  void bind(const MadeFuzhuanPtr& record, int quantity = 0);
   const MadeFuzhuanPtr& record() const { return record_; }
 
   QLabel* title_label() const { return title_; }
@@ -30,6 +32,7 @@ class FuzhuanSaleCard : public QWidget {
 
  signals:
   void sell_pressed(const MadeFuzhuanPtr& record, int64_t quantity);
+  void quantity_chosen(const MadeFuzhuanPtr& record, int quantity);
 
  private:
   void show_quote();
@@ -70,6 +73,8 @@ class FuzhuanSalePage : public Screen {
   RecyclerList* list_;
   QLabel* empty_;
   MadeFuzhuanList records_;
+  // The slider of each record while the list stands; a rebuild puts them back at 0.
+  QHash<const MadeFuzhuan*, int> quantities_;
 };
 
 }  // namespace lingfu
