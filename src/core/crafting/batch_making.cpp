@@ -127,10 +127,4 @@ std::optional<QString> batch_refusal(const Global& global) {
   return std::nullopt;
 }
 
-QString batch_copy_checked_text(int64_t copy) {
-  return QStringLiteral("第%1张符篆检查通过\n正在制作中").arg(copy);
-}
-
-QString batch_copy_made_text(int64_t copy) { return QStringLiteral("第%1张符篆制作完毕").arg(copy); }
-
 }  // namespace lingfu

@@ -67,9 +67,7 @@ BatchResult make_batch(const BatchPlan& plan, int64_t asked, FuzhuanStore& store
 // could be saved (the network text, as forming says it).
 std::optional<QString> batch_refusal(const Global& global);
 
-// The info line while a copy passes its checks and once it is made (copy numbers from 1).
-QString batch_copy_checked_text(int64_t copy);
-QString batch_copy_made_text(int64_t copy);
+// The info line at the run's end (the copies are made at once, so no line per copy shows).
 inline const QString kBatchDoneText = QStringLiteral("制作完成\n即将退出该界面");
 inline const QString kBatchFailText = QStringLiteral("消耗不足，制作失败\n即将退出该界面");
 
