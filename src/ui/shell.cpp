@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/data/fuzhuan_data.h"
 #include "core/game.h"
 #include "core/view/save_notice.h"
 #include "ui/music.h"
@@ -12,6 +13,7 @@
 #include "ui/main/main_screen.h"
 #include "ui/main/start_screen.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "ui/goods/fuzhuan_main_info.h"
 #include "ui/screen.h"
 #include "ui/stage.h"
 
@@ -143,13 +145,14 @@ void Shell::open_yuansu_main_info() {
 }
 
 void Shell::open_fuzhuan_main_info(const FuzhuanRecord& record) {
-  // The talisman detail window opens here, above every screen, given the recipe record.
-  (void)record;
+  // Above every screen; it closes itself.
+  stage_->add_layer(new FuzhuanMainInfo(game_, record));
 }
 
 void Shell::open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record) {
-  // The same window for a talisman the player made, given its record from the store.
-  (void)made_record;
+  // A record whose recipe is not in the table has nothing to show.
+  if (!made_record || !Fuzhuan_data::get_fuzhuan_data_by_real_name(made_record->fuzhuan_name)) return;
+  stage_->add_layer(new FuzhuanMainInfo(game_, made_record));
 }
 
 void Shell::on_save_failing(bool failing) {

@@ -1,5 +1,6 @@
 #include "shop_fixture.h"
 #include "ui/main/alert_box.h"
+#include "ui/shop/fuzhuan_sale_page.h"
 
 namespace lingfu {
 namespace {
@@ -16,31 +17,18 @@ void expect_only(TabbedScreen* s, const QString& label) {
   }
 }
 
-struct TabCase {
-  const char* label;
-  const char* coming_title;  // nullptr: a real page
-};
-
-void press_every_tab(TabbedScreen* s, const std::vector<TabCase>& tabs) {
+void press_every_tab(TabbedScreen* s, const std::vector<const char*>& tabs) {
   QStringList labels;
-  for (const TabCase& t : tabs) labels.append(QString::fromUtf8(t.label));
+  for (const char* t : tabs) labels.append(QString::fromUtf8(t));
   EXPECT_EQ(s->tab_labels(), labels);
   // Opened on the stone tab.
   expect_only(s, labels.front());
   // Back and forth, so each tab is pressed after another.
   for (int round = 0; round < 2; ++round) {
-    for (const TabCase& t : tabs) {
-      const QString label = QString::fromUtf8(t.label);
+    for (const QString& label : labels) {
       SCOPED_TRACE(label.toStdString());
       click(s->tab_button(label));
       expect_only(s, label);
-      auto* coming = qobject_cast<ComingPage*>(s->page(label));
-      if (t.coming_title) {
-        ASSERT_NE(coming, nullptr);
-        EXPECT_EQ(coming->title(), QString::fromUtf8(t.coming_title));
-      } else {
-        EXPECT_EQ(coming, nullptr);
-      }
     }
   }
   // Pressing the tab that is already highlighted keeps it highlighted.
@@ -48,31 +36,24 @@ void press_every_tab(TabbedScreen* s, const std::vector<TabCase>& tabs) {
   expect_only(s, labels.back());
 }
 
-TEST_F(TabsTest, ShopTabsShowTheirPagesAndComingPages) {
+TEST_F(TabsTest, ShopTabsShowTheirPages) {
   ShopScreen* s = open_shop();
-  press_every_tab(s, {{"灵石", nullptr},
-                      {"功法", nullptr},
-                      {"符篆", nullptr},
-                      {"制具", nullptr},
-                      {"出售", "出售符篆"},
-                      {"系统", nullptr}});
+  press_every_tab(s, {"灵石", "功法", "符篆", "制具", "出售", "系统"});
   EXPECT_EQ(s->page(ShopScreen::kGongfaTab), s->gongfa_page());
+  EXPECT_EQ(s->page(ShopScreen::kSellTab), static_cast<QWidget*>(s->sell_page()));
   EXPECT_EQ(s->page(ShopScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
   EXPECT_TRUE(s->gongfa_page()->has_detail());
   // A label without a tab shows nothing.
   s->press_tab(QStringLiteral("无此页"));
   for (const QString& l : s->tab_labels()) EXPECT_FALSE(s->page(l)->isVisible()) << l.toStdString();
   EXPECT_TRUE(s->current_tab().isEmpty());
-
-  click(s->tab_button(ShopScreen::kSellTab));
-  window->shell().alert()->hide();
-  shot(QStringLiteral("shop_coming_page"));
 }
 
-TEST_F(TabsTest, BagTabsShowTheirPagesAndComingPages) {
+TEST_F(TabsTest, BagTabsShowTheirPages) {
   BagScreen* s = open_bag();
-  press_every_tab(s, {{"灵石", nullptr}, {"功法", nullptr}, {"符篆", "符篆"}, {"制具", nullptr}});
+  press_every_tab(s, {"灵石", "功法", "符篆", "制具"});
   EXPECT_EQ(s->page(BagScreen::kGongfaTab), s->gongfa_page());
+  EXPECT_EQ(s->page(BagScreen::kFuzhuanTab), static_cast<QWidget*>(s->fuzhuan_page()));
   EXPECT_EQ(s->page(BagScreen::kZhijuTab), static_cast<QWidget*>(s->zhiju_panel()));
 }
 

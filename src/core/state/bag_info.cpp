@@ -346,6 +346,44 @@ void BagInfo::drop_worn_pens(int level) {
   save_bag_info();
 }
 
+int64_t BagInfo::pen_durability_total(int level) const {
+  const std::vector<int64_t>* pens = zhiju_pen.find(level_key(level));
+  int64_t total = 0;
+  if (pens)
+    for (int64_t d : *pens) total = capped_add(total, d);
+  return total;
+}
+
+void BagInfo::spend_tools(const ToolSpend& spend) {
+  if (CountMap* stock = zhiju_for_level(spend.paper_level))
+    if (int64_t* left = stock->find(QStringLiteral("paper")))
+      *left = std::max<int64_t>(*left - std::max<int64_t>(spend.sheets, 0), 0);
+  if (std::vector<int64_t>* pens = zhiju_pen.find(level_key(spend.pen_level))) {
+    int64_t need = std::max<int64_t>(spend.pen_durability, 0);
+    for (int64_t& d : *pens) {
+      if (need == 0) break;
+      const int64_t take = std::min(d, need);
+      d -= take;
+      need -= take;
+    }
+    std::erase(*pens, 0);
+  }
+  for (const ToolSpend::Ink& ink : spend.inks) {
+    CountMap* stock = zhiju_for_level(ink.level);
+    if (int64_t* left = stock ? stock->find(ink.element_key) : nullptr)
+      *left = std::max<int64_t>(*left - std::max<int64_t>(ink.units, 0), 0);
+  }
+  save_bag_info();
+}
+
+bool BagInfo::take_dongtai_ad_coin() {
+  if (!can_get_ad_coin_by_dongtai) return false;
+  can_get_ad_coin_by_dongtai = false;
+  ad_icon = capped_add(ad_icon, 1);
+  save_bag_info();
+  return true;
+}
+
 void BagInfo::change_zhiju_level(int delta) {
   zhiju_level = zhiju_data::clamp_level(static_cast<int64_t>(zhiju_level) + delta);
 }

@@ -90,6 +90,28 @@ class BagInfo : public QObject, public LingshiKeeper {
   void spend_ink(int level, const QString& element_key, int64_t units);
   void spend_paper(int level);
   void drop_worn_pens(int level);
+  // Batch making. The durability the pens of a level hold together (capped at 2^53).
+  int64_t pen_durability_total(int level) const;
+  // Spends what a run of copies took, saved once: sheets of the paper level, durability drawn
+  // from the level's pens in list order (a pen used up leaves the list, the first with more keeps
+  // the rest, pens left at 0 go), and units of each liquid (level, element key). The caller has
+  // checked the stocks.
+  struct ToolSpend {
+    int paper_level = 1;
+    int64_t sheets = 0;
+    int pen_level = 1;
+    int64_t pen_durability = 0;
+    struct Ink {
+      int level = 1;
+      QString element_key;
+      int64_t units = 0;
+    };
+    std::vector<Ink> inks;
+  };
+  void spend_tools(const ToolSpend& spend);
+  // The moments-feed coin: one ad coin while the day's is still to be had, saved. No signal:
+  // the settings window refills its own row. True when the coin was given.
+  bool take_dongtai_ad_coin();
   // The tool level of the bag's and the crafting screen's panels, held within 1 to 9.
   void change_zhiju_level(int delta);
 

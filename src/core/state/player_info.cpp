@@ -188,6 +188,13 @@ int64_t PlayerInfo::get_max_lingqi() const {
   return total;
 }
 
+int64_t PlayerInfo::xiulian_capacity() const {
+  int64_t total = 0;
+  for (const auto& [realm, gongfa] : all_xiulian_gongfa)
+    if (gongfa) total = json_fields::capped_add(total, gongfa->gongfa_main_total_num);
+  return total;
+}
+
 bool PlayerInfo::can_select_gongfa(const Gongfa& gongfa) const {
   if (gongfa.gongfa_level < 1 || gongfa.gongfa_level > kMaxRealm) return false;
   if (gongfa.gongfa_level != player_curr_level + 1) return false;

@@ -55,6 +55,8 @@ class PlayerInfo : public QObject {
   void set_load_lingshi();
   // Everything the placed techniques have absorbed.
   int64_t get_max_lingqi() const;
+  // The capacities of the placed techniques together: the ceiling batch making may spend up to.
+  int64_t xiulian_capacity() const;
   // Spends energy (infusion, batch making, battle): used energy rises, may pass the total.
   // Not saved here: a run of infusion charges a point every few milliseconds, and the next
   // cultivation tick (every second, beneath the crafting screen) saves it.

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/data/fuzhuan_data.h"
 #include "core/game.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
@@ -91,8 +92,11 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
   name_ = label(detail_, style::kFontTitle);
   mark_ = label(detail_, style::kFontSmall);
   mark_->setWordWrap(false);
+  info_button_ = new QPushButton(QStringLiteral("详情"), detail_);
+  info_button_->setFixedSize(200, 100);
   head->addWidget(name_, 1);
   head->addWidget(mark_);
+  head->addWidget(info_button_);
   d->addLayout(head);
   info_ = label(detail_, style::kFontSmall);
   lines_ = label(detail_, style::kFontSmall);
@@ -118,6 +122,10 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
 
   connect(build_, &QPushButton::clicked, this, &show_has_fuzhuan_control::_on_build_fu_button_pressed);
   connect(unlock_, &QPushButton::clicked, this, &show_has_fuzhuan_control::_on_unlock_button_pressed);
+  connect(info_button_, &QPushButton::clicked, this, [this] {
+    if (const FuzhuanRecord* r = Fuzhuan_data::get_fuzhuan_data_by_real_name(fuzhuan_name_))
+      emit game_.bus.show_fuzhuan_main_info(*r);
+  });
   set_has_fuzhuan_data();
 }
 

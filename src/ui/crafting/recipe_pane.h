@@ -40,6 +40,8 @@ class show_has_fuzhuan_control : public Screen {
   QPushButton* build_button() const { return build_; }
   QPushButton* unlock_button() const { return unlock_; }
   QLabel* name_label() const { return name_; }
+  // Opens the chosen recipe's detail window.
+  QPushButton* info_button() const { return info_button_; }
   QLabel* no_recipe_label() const { return none_; }
   QWidget* detail() const { return detail_; }
   QScrollArea* list_area() const { return list_area_; }
@@ -79,6 +81,7 @@ class show_has_fuzhuan_control : public Screen {
   QLabel* none_;
   QWidget* detail_;
   QLabel* name_;
+  QPushButton* info_button_;
   QLabel* info_;
   QLabel* mark_;
   QLabel* lines_;

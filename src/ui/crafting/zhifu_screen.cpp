@@ -11,6 +11,7 @@
 #include "ui/crafting/recipe_pane.h"
 #include "ui/crafting/select_control.h"
 #include "ui/crafting/zhiju_panel.h"
+#include "ui/goods/batch_making_window.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -92,6 +93,8 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   connect(recipes_, &show_has_fuzhuan_control::all_unlocked, this, &ZhifuScreen::show_has_all);
   connect(recipes_, &show_has_fuzhuan_control::new_recipe, this, &ZhifuScreen::show_get_fuzhuan);
   connect(recipes_, &show_has_fuzhuan_control::formed, tools_, &select_control::refresh_summary);
+  connect(recipes_, &show_has_fuzhuan_control::made_fuzhuan_pressed, this,
+          [this](const MadeFuzhuanPtr& record) { open_on_top(new BatchMakingWindow(game_, record)); });
   // The overlays stay above the strip.
   for (QWidget* w : {static_cast<QWidget*>(left_), static_cast<QWidget*>(right_), static_cast<QWidget*>(close_),
                      static_cast<QWidget*>(message_), panel_})

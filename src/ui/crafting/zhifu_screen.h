@@ -70,6 +70,8 @@ class ZhifuScreen : public Screen {
   Draw* draw() const { return draw_; }
   show_has_fuzhuan_control* recipes() const { return recipes_; }
   QWidget* strip() const { return strip_; }
+  // The slide between panes (tests finish it without waiting).
+  QPropertyAnimation* slide_animation() const { return slide_; }
   QPushButton* left_arrow() const { return left_; }
   QPushButton* right_arrow() const { return right_; }
   QPushButton* close_button() const { return close_; }

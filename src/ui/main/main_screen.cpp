@@ -9,6 +9,8 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/shop/bag_screen.h"
 #include "ui/shop/shop_screen.h"
+#include "ui/main/settings_window.h"
+#include "ui/main/share_window.h"
 #include "ui/main/work_panel.h"
 #include "ui/cultivation/xiulian_main.h"
 #include "ui/cultivation/xiulian_panel.h"
@@ -174,8 +176,8 @@ void MainScreen::open_xiantu() {
   game_.bus.set_alert_info_func(kNotOpenText);
 }
 
-void MainScreen::open_share() { game_.bus.set_alert_info_func(kNotOpenText); }
+void MainScreen::open_share() { open_on_top(new ShareWindow(game_)); }
 
-void MainScreen::open_settings() { game_.bus.set_alert_info_func(kNotOpenText); }
+void MainScreen::open_settings() { open_on_top(new SettingsWindow(game_)); }
 
 }  // namespace lingfu

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
+#include "ui/shop/fuzhuan_sale_page.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
@@ -80,11 +81,12 @@ BagScreen::BagScreen(Game& game, QWidget* parent)
     : TabbedScreen(game, parent),
       gongfa_page_(new BagGongfaPage(game)),
       zhiju_panel_(new bag_zhiju_panel(game)),
-      lingshi_page_(new BagLingshiPage(game)) {
+      lingshi_page_(new BagLingshiPage(game)),
+      fuzhuan_page_(new FuzhuanSalePage(game, false)) {
   setObjectName(QStringLiteral("bag_screen"));
   add_tab(kLingshiTab, lingshi_page_);
   add_tab(kGongfaTab, gongfa_page_);
-  add_tab(kFuzhuanTab, new ComingPage(QStringLiteral("符篆")));
+  add_tab(kFuzhuanTab, fuzhuan_page_);
   add_tab(kZhijuTab, zhiju_panel_);
   open_tabs();
   // Opening the bag renews a shelf whose deadline has passed, as opening the shop does.

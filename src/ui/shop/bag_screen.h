@@ -10,6 +10,7 @@ class QLabel;
 namespace lingfu {
 
 class BagLingshiPage;
+class FuzhuanSalePage;
 class GongfaCard;
 class RecyclerList;
 class bag_zhiju_panel;
@@ -54,6 +55,7 @@ class BagScreen : public TabbedScreen {
   BagGongfaPage* gongfa_page() const { return gongfa_page_; }
   bag_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
   BagLingshiPage* lingshi_page() const { return lingshi_page_; }
+  FuzhuanSalePage* fuzhuan_page() const { return fuzhuan_page_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -67,6 +69,7 @@ class BagScreen : public TabbedScreen {
   BagGongfaPage* gongfa_page_;
   bag_zhiju_panel* zhiju_panel_;
   BagLingshiPage* lingshi_page_;
+  FuzhuanSalePage* fuzhuan_page_;
 };
 
 }  // namespace lingfu

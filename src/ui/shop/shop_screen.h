@@ -3,6 +3,7 @@
 
 namespace lingfu {
 
+class FuzhuanSalePage;
 class ShopFuzhuanPage;
 class ShopGongfaPage;
 class shop_zhiju_panel;
@@ -20,6 +21,7 @@ class ShopScreen : public TabbedScreen {
   ShopLingshiPage* lingshi_page() const { return lingshi_page_; }
   ShopFuzhuanPage* fuzhuan_page() const { return fuzhuan_page_; }
   ShopSystemPage* system_page() const { return system_page_; }
+  FuzhuanSalePage* sell_page() const { return sell_page_; }
 
   static inline const QString kLingshiTab = QStringLiteral("灵石");
   static inline const QString kGongfaTab = QStringLiteral("功法");
@@ -34,6 +36,7 @@ class ShopScreen : public TabbedScreen {
   ShopLingshiPage* lingshi_page_;
   ShopFuzhuanPage* fuzhuan_page_;
   ShopSystemPage* system_page_;
+  FuzhuanSalePage* sell_page_;
 };
 
 }  // namespace lingfu

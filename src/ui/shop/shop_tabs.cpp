@@ -2,47 +2,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/style.h"
 
 namespace lingfu {
-
-ComingPage::ComingPage(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {}
-
-void ComingPage::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = rect();
-  const QRectF card(r.center().x() - 480, r.top() + 360, 960, 900);
-  QPainterPath path;
-  path.addRoundedRect(card, 48, 48);
-  QLinearGradient g(card.topLeft(), card.bottomLeft());
-  g.setColorAt(0, style::kInkSoft);
-  g.setColorAt(1, style::kInk);
-  p.fillPath(path, g);
-  p.setPen(QPen(style::kGoldDeep, 6));
-  p.drawPath(path);
-  // A closed gate: two doors with a gold ring each.
-  const QRectF gate(card.center().x() - 200, card.top() + 110, 400, 380);
-  p.setPen(QPen(style::kGoldDeep, 6));
-  p.setBrush(QColor(120, 40, 32));
-  p.drawRoundedRect(gate, 24, 24);
-  p.drawLine(QPointF(gate.center().x(), gate.top()), QPointF(gate.center().x(), gate.bottom()));
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(style::kGold, 8));
-  p.drawEllipse(QPointF(gate.center().x() - 50, gate.center().y()), 26, 26);
-  p.drawEllipse(QPointF(gate.center().x() + 50, gate.center().y()), 26, 26);
-  p.setPen(style::kGold);
-  p.setFont(style::game_font(style::kFontTitle, true));
-  p.drawText(QRectF(card.left(), gate.bottom() + 50, card.width(), 110), Qt::AlignCenter, title_);
-  p.setPen(style::kTextLight);
-  p.setFont(style::game_font(style::kFontBody + 8));
-  p.drawText(QRectF(card.left(), gate.bottom() + 170, card.width(), 90), Qt::AlignCenter, kComingText);
-}
 
 TabbedScreen::TabbedScreen(Game& game, QWidget* parent)
     : Screen(game, parent), bar_(new QWidget(this)), page_area_(new QWidget(this)) {

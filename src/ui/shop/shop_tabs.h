@@ -9,21 +9,6 @@ class QPushButton;
 
 namespace lingfu {
 
-// A page whose contents are still being made: its name and a note that it opens soon.
-class ComingPage : public QWidget {
-  Q_OBJECT
- public:
-  explicit ComingPage(const QString& title, QWidget* parent = nullptr);
-  const QString& title() const { return title_; }
-  static inline const QString kComingText = QStringLiteral("即将开放");
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QString title_;
-};
-
 // The tab bar of the shop and the bag: one button per page, labelled; pressing one highlights
 // it and shows its page alone.
 class TabbedScreen : public Screen {

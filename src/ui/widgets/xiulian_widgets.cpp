@@ -26,7 +26,9 @@ void xiulian_set_bar(QProgressBar* bar, int64_t maximum, int64_t value) {
 
 void xiulian_set_bar_text(QProgressBar* bar, const QString& text) {
   bar->setTextVisible(true);
-  bar->setFormat(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
+  // Qt substitutes %p, %v and %m and has no escape: "%%" would show as two signs. Our texts
+  // put a sign only after a number ("66%"), which Qt leaves alone.
+  bar->setFormat(text);
 }
 
 void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill,

@@ -14,7 +14,7 @@ namespace lingfu {
 // A bar's range and value from 64-bit amounts; both are scaled down together when the range
 // passes what the bar holds, so high-level capacities still show their proportion.
 void xiulian_set_bar(QProgressBar* bar, int64_t maximum, int64_t value);
-// The text drawn on a bar, shown as it stands (no % placeholders).
+// The text drawn on a bar, shown as it stands; a "%" after a number shows as it is.
 void xiulian_set_bar_text(QProgressBar* bar, const QString& text);
 // Range, value, fill and text at once. The text turns dark when a light fill lies under it.
 void xiulian_show_bar(QProgressBar* bar, int64_t maximum, int64_t value, const QColor& fill,

@@ -1,0 +1,98 @@
+#include "ui/main/settings_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/game.h"
+#include "core/view/settings_view.h"
+#include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
+
+namespace lingfu {
+
+namespace {
+
+// A parchment row: its texts on the left, its button on the right.
+QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_list<QLabel*> texts,
+                      QPushButton* button) {
+  auto* row = new QWidget(parent);
+  style::set_role(row, style::kCard);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(40, 30, 40, 30);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(12);
+  col->addWidget(xiulian_label(heading, row, style::kFontBody + 4, style::kTextDark, true));
+  for (QLabel* t : texts) {
+    t->setParent(row);
+    t->setWordWrap(true);
+    col->addWidget(t);
+  }
+  h->addLayout(col, 1);
+  button->setParent(row);
+  button->setFixedSize(320, 120);
+  h->addWidget(button, 0, Qt::AlignVCenter);
+  return row;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(Game& game, QWidget* parent)
+    : Screen(game, parent),
+      frame_(new QWidget(this)),
+      music_state_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
+      music_hint_(xiulian_label({}, nullptr, style::kFontSmall, style::kGoldDeep)),
+      music_button_(new QPushButton),
+      dongtai_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
+      dongtai_button_(new QPushButton(QStringLiteral("打开动态"))),
+      offline_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
+      offline_button_(new QPushButton(QStringLiteral("兑换"))),
+      close_button_(new QPushButton(QStringLiteral("✕"), frame_)) {
+  setObjectName(QStringLiteral("settings_window"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGeometry(0, 0, 1500, 3200);
+  style::set_role(frame_, style::kSheet);
+  frame_->setGeometry(kFrameRect);
+
+  auto* v = new QVBoxLayout(frame_);
+  v->setContentsMargins(50, 50, 50, 60);
+  v->setSpacing(40);
+  auto* title = new QLabel(QStringLiteral("设置"), frame_);
+  style::set_role(title, style::kTitle);
+  title->setAlignment(Qt::AlignCenter);
+  v->addWidget(title);
+  v->addWidget(settings_row(frame_, QStringLiteral("背景音乐"), {music_state_, music_hint_}, music_button_));
+  v->addWidget(settings_row(frame_, QStringLiteral("动态奖励"), {dongtai_}, dongtai_button_));
+  v->addWidget(settings_row(frame_, QStringLiteral("离线奖励"), {offline_}, offline_button_));
+  v->addStretch(1);
+
+  style::set_role(close_button_, style::kCloseButton);
+  close_button_->setGeometry(kFrameRect.width() - 140, 40, 100, 100);
+  close_button_->raise();
+  connect(close_button_, &QPushButton::clicked, this, &Screen::close_screen);
+
+  connect(music_button_, &QPushButton::clicked, this, [this] { game_.global.change_music_state(); });
+  connect(&game_.global, &Global::music_state_change, this, &SettingsWindow::refresh);
+  connect(dongtai_button_, &QPushButton::clicked, this, [this] {
+    open_dongtai(game_.store_sdk(), game_.bag);
+    refresh();
+  });
+  connect(offline_button_, &QPushButton::clicked, this, [this] {
+    game_.bag.duihuan_lixian_jiangli();
+    refresh();
+  });
+  refresh();
+}
+
+void SettingsWindow::refresh() {
+  const SettingsView v = settings_view(game_.global, game_.bag);
+  music_state_->setText(v.music_state);
+  music_hint_->setText(v.music_hint);
+  music_button_->setText(v.music_button);
+  dongtai_->setText(v.dongtai);
+  offline_->setText(v.offline);
+  offline_button_->setEnabled(v.can_exchange);
+}
+
+}  // namespace lingfu

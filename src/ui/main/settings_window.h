@@ -1,0 +1,40 @@
+#pragma once
+#include "ui/screen.h"
+
+class QLabel;
+class QPushButton;
+
+namespace lingfu {
+
+// The bottom bar's 设置: the music switch, the moments-feed coin and the offline-time
+// exchange, over the main screen. Its rows come from core (settings_view); closed by ✕.
+class SettingsWindow : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr QRect kFrameRect{150, 700, 1200, 1050};
+
+  explicit SettingsWindow(Game& game, QWidget* parent = nullptr);
+  void refresh();
+
+  QLabel* music_state_label() const { return music_state_; }
+  QLabel* music_hint_label() const { return music_hint_; }
+  QPushButton* music_button() const { return music_button_; }
+  QLabel* dongtai_label() const { return dongtai_; }
+  QPushButton* dongtai_button() const { return dongtai_button_; }
+  QLabel* offline_label() const { return offline_; }
+  QPushButton* offline_button() const { return offline_button_; }
+  QPushButton* close_button() const { return close_button_; }
+
+ private:
+  QWidget* frame_;
+  QLabel* music_state_;
+  QLabel* music_hint_;
+  QPushButton* music_button_;
+  QLabel* dongtai_;
+  QPushButton* dongtai_button_;
+  QLabel* offline_;
+  QPushButton* offline_button_;
+  QPushButton* close_button_;
+};
+
+}  // namespace lingfu
