@@ -99,7 +99,7 @@ struct Crafting {
       QApplication::processEvents();
       canvas = &zhifu->draw()->canvas();
     } else {
-      own_canvas = std::make_unique<DrawCanvas>(g.global, g.bag, g.bus, g.player, g.random());
+      own_canvas = std::make_unique<DrawCanvas>(g.game_clock, g.global, g.bag, g.bus, g.player, g.random());
       canvas = own_canvas.get();
     }
     for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1)) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clock/game_clock.h"
 #include "core/data/fuzhuan_store.h"
 #include "core/start_of_play.h"
 #include "core/state/bag_info.h"
@@ -69,6 +70,9 @@ class Game {
   std::unique_ptr<IoTool> own_io_;
 
  public:
+  // Every timed rule runs on it; whoever runs the game hands it time. Made before and gone
+  // after everything that keeps a timer on it.
+  GameClock game_clock;
   IoTool& io;
   // Names handed out to techniques and stones this run.
   SaveNameBook save_names;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ui/clocked_animation.h"
 #include "core/game.h"
 #include "support/click.h"
 #include "support/cultivation.h"
@@ -90,7 +91,8 @@ class CraftingUiTest : public CultivationFixture {
   }
   // Slides finished and layouts done.
   void settle() {
-    QTRY_COMPARE_WITH_TIMEOUT(zhifu->strip()->x(), zhifu->strip_offset(), ZhifuScreen::kSlideMs + 2000);
+    game().game_clock.advance(std::chrono::milliseconds(ZhifuScreen::kSlideMs + ClockedAnimation::kStepMs));
+    EXPECT_EQ(zhifu->strip()->x(), zhifu->strip_offset());
     QCoreApplication::processEvents();
   }
   void left() {

@@ -1,3 +1,4 @@
+#include "ui/clocked_animation.h"
 #include "support/snapshot.h"
 
 #include <QImage>
@@ -39,8 +40,8 @@ TEST_F(MainScreenSnapshots, MainStates) {
   main->close_work_panel();
 
   game().bus.show_book_info(place_gongfa(1, 10));
-  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().info_panel()->card_area()->findChildren<GongfaCard*>().isEmpty(),
-                           InfoPanel::kOpenMs + 2000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kOpenMs + ClockedAnimation::kStepMs));
+  ASSERT_FALSE(window->shell().info_panel()->card_area()->findChildren<GongfaCard*>().isEmpty());
   EXPECT_TRUE(snapshot(*window, "main_screen_info_panel"));
   window->shell().info_panel()->hide();
 

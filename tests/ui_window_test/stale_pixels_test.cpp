@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/clocked_animation.h"
 #include "support/click.h"
 #include "support/cultivation.h"
 #include "support/pictures.h"
@@ -66,9 +67,8 @@ class StalePixelsTest : public CultivationFixture, public ::testing::WithParamIn
 TEST_P(StalePixelsTest, AnAlertLeavesNothingBehindWhenItHasGone) {
   main->open_zhifu();
   ASSERT_TRUE(window->shell().alert()->isVisible());
-  const int ms = AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 150;
-  for (int waited = 0; waited < ms; waited += 16) {
-    QTest::qWait(16);
+  for (int passed = 0; passed < AlertBox::kTotalMs; passed += Stage::kFrameMs) {
+    game().game_clock.advance(std::chrono::milliseconds(Stage::kFrameMs));
     paint();
   }
   ASSERT_FALSE(window->shell().alert()->isVisible());
@@ -128,7 +128,8 @@ TEST_P(StalePixelsTest, AStrokeOverTheCloudsLeavesNothingBehind) {
     if (r.is_paper()) game().global.set_select_paper_name(r.data_name, r);
   }
   zhifu->press_right();
-  QTRY_COMPARE(zhifu->strip()->x(), zhifu->strip_offset());
+  game().game_clock.advance(std::chrono::milliseconds(ZhifuScreen::kSlideMs + ClockedAnimation::kStepMs));
+  ASSERT_EQ(zhifu->strip()->x(), zhifu->strip_offset());
   paint();
   DrawCanvas& canvas = zhifu->draw()->canvas();
   canvas.pointer_press({200, 300});
