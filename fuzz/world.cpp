@@ -6,7 +6,7 @@
 #include "core/data/made_jielingfu.h"
 #include "core/data/zhiju_data.h"
 #include "core/tools/time_tool.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/state/xiulian_tick.h"
 #include "core/view/gongfa_card_view.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"

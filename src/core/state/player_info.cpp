@@ -157,7 +157,6 @@ void PlayerInfo::xiulian_func() {
     player_curr_gongfa->start_xiulian(used_open_lingshi);
   }
   save_player_info();
-  emit player_info_changed();
 }
 
 void PlayerInfo::charge_lingqi(int64_t amount) {
