@@ -13,7 +13,7 @@
 #include "core/state/player_info.h"
 #include "core/state/shop_info.h"
 #include "core/state/signal_bus.h"
-#include "core/tools/ad_tool.h"
+#include "core/flow/ad_tool.h"
 #include "core/tools/json_fields.h"
 #include "core/tools/save_name.h"
 
@@ -66,6 +66,16 @@ class Game {
  private:
   Game(Platform platform, IoTool* borrowed_io);
 
+  // The keeper the saves context names: the inventory, which is made after the context.
+  class StoneKeeper final : public LingshiKeeper {
+   public:
+    explicit StoneKeeper(Game& game) : game_(game) {}
+    LingshiPtr lingshi_ran_dry(const Lingshi& stone) override;
+
+   private:
+    Game& game_;
+  };
+
   Platform platform_;
   std::unique_ptr<IoTool> own_io_;
 
@@ -78,6 +88,7 @@ class Game {
   SaveNameBook save_names;
 
  private:
+  StoneKeeper keeper_{*this};
   SaveContext saves_;
 
  public:

@@ -41,7 +41,7 @@ class CraftingFixture : public CultivationFixture {
     for (const char* k : {"jin", "tu", "shui", "mu", "huo"}) s[k] = units;
   }
   ZhijuRecord record(int level, const QString& name) {
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(bag(), level))
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(level)))
       if (r.data_name == name) return r;
     ADD_FAILURE() << "no tool " << name.toStdString();
     return {};

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/state/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "core/view/xiulian_view.h"
 #include "support/cultivation.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "core/tools/array_tool.h"
+#include "core/model/array_tool.h"
 #include "cultivation_fixture.h"
 
 namespace lingfu {

@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "core/tools/color_tool.h"
 
 namespace lingfu {

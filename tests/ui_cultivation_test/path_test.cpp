@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QScrollArea>
 
-#include "core/state/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
 #include "ui/cultivation/xiulian_main.h"

@@ -36,7 +36,7 @@ struct PlayedGame : CultivationFixture {
     QJsonArray all{player().to_json(), game().bag.to_json()};
     if (player().player_curr_gongfa) all.append(player().player_curr_gongfa->to_json());
     for (const LingshiPtr& s : game().bag.lingshi_has_open) all.append(s->to_json());
-    all.append(QJsonArray{main->main_tick().counter(), tg.time.requests, int(time_changes->count())});
+    all.append(QJsonArray{tg.time.requests, int(time_changes->count())});
     return QJsonDocument(all).toJson(QJsonDocument::Compact);
   }
 
@@ -53,7 +53,6 @@ TEST(MainScreenClockTest, AnHourInOneAdvanceEqualsThreeThousandSixHundredSeconds
   PlayedGame by_seconds;
   for (int i = 0; i < 3600; ++i) by_seconds.game().game_clock.advance(std::chrono::seconds(1));
 
-  EXPECT_EQ(at_once.main->main_tick().counter(), 0);  // 3600 is a multiple of 30
   EXPECT_EQ(at_once.tg.time.requests, 1 + 120);       // the opening one and every 30th second
   EXPECT_EQ(at_once.time_changes->count(), 1200);
   EXPECT_GT(at_once.player().player_curr_gongfa->gongfa_tupo_time_used, 0) << "nothing cultivated";

@@ -121,7 +121,7 @@ TEST_P(StalePixelsTest, AStrokeOverTheCloudsLeavesNothingBehind) {
   main->open_zhifu();
   auto* zhifu = window->stage()->findChild<ZhifuScreen*>();
   ASSERT_NE(zhifu, nullptr);
-  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game().bag, 1)) {
+  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game().bag.zhiju_stock(1))) {
     if (r.is_pen()) game().global.set_select_pen_name(r.data_name, r);
     if (r.ye_name == QStringLiteral("金"))
       game().global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);

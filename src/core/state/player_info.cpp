@@ -9,7 +9,7 @@
 #include "core/state/bag_info.h"
 #include "core/state/global.h"
 #include "core/state/io_tool.h"
-#include "core/tools/array_tool.h"
+#include "core/model/array_tool.h"
 #include "core/tools/json_fields.h"
 #include "core/tools/save_name.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/state/player_info.h"
-#include "core/state/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/json_fields.h"
 

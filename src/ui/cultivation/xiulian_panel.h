@@ -1,7 +1,7 @@
 #pragma once
 #include <QList>
 
-#include "core/state/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "core/view/xiulian_view.h"
 #include "ui/screen.h"
 

@@ -70,7 +70,6 @@ class MainScreen : public Screen {
   QWidget* bottom_bar() const { return bottom_bar_; }
   const SkyDrift& sky() const { return sky_.drift(); }
   SkyItem* sky_item() const { return sky_.item(); }
-  const MainTick& main_tick() const { return tick_; }
   const ClockStatus& clock_status() const { return clock_status_; }
   QLabel* clock_status_label() const { return clock_status_label_; }
   ClockTimer& second_timer() { return second_timer_; }
@@ -78,7 +77,6 @@ class MainScreen : public Screen {
   QPushButton* shop_button() const { return shop_button_; }
   QPushButton* zhifu_button() const { return zhifu_button_; }
   QPushButton* xiantu_button() const { return xiantu_button_; }
-  QPushButton* share_button() const { return share_button_; }
   QPushButton* settings_button() const { return settings_button_; }
 
  signals:

@@ -4,7 +4,7 @@
 
 #include "core/clock/game_clock.h"
 #include "ui/clocked_animation.h"
-#include "core/tools/start_flow.h"
+#include "core/flow/start_flow.h"
 #include "ui/screen.h"
 #include "ui/sky.h"
 

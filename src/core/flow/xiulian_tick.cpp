@@ -1,4 +1,4 @@
-#include "core/state/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 
 #include "core/state/player_info.h"
 
