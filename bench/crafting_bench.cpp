@@ -86,6 +86,8 @@ struct Crafting {
     if (with_window) {
       style::load_game_font();
       window = std::make_unique<GameWindow>(g);
+      // Real time reaches the rules as in the program: the slide, the pane's once-a-frame follow.
+      window->stage()->drive(g.game_clock);
       window->resize(900, 1920);
       main = window->shell().show_main_screen();
       main->second_timer().stop();
