@@ -27,6 +27,11 @@ Stage::Stage(QWidget* parent) : QWidget(parent) {
   });
 }
 
+Stage::~Stage() {
+  // The clock may outlive the window: it no longer wakes this stage.
+  if (clock_) clock_->set_on_start({});
+}
+
 Stage* Stage::of(const QWidget* w) {
   for (QWidget* p = const_cast<QWidget*>(w); p; p = p->parentWidget()) {
     if (auto* s = qobject_cast<Stage*>(p)) return s;
@@ -119,7 +124,7 @@ void Stage::schedule() {
   // never far off.
   int64_t wait_us = frames_on_ ? int64_t(frames_per_wake_) * kFrameMs * 1000 : 1'000'000;
   if (clock_) {
-    if (const auto due = clock_->next_due()) {
+    if (const auto due = clock_->latest_wake()) {
       if (due->count() < wait_us) {
         wait_us = due->count();
         // Fewer frames come at an earlier wake-up; each keeps its share of the time.

@@ -19,6 +19,7 @@ class Stage : public QWidget {
   static constexpr int kFrameMs = 16;
 
   explicit Stage(QWidget* parent = nullptr);
+  ~Stage() override;
 
   // The stage a widget lives on, or nullptr when it is not on one.
   static Stage* of(const QWidget* w);

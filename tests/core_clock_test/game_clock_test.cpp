@@ -33,6 +33,7 @@ TEST(GameClockTest, OneAdvanceFiresEveryDuePeriodEarliestFirstTiesInTheOrderTheT
   tick.start();
   fast.start();
   EXPECT_EQ(clock.next_due(), milliseconds(400));
+  EXPECT_EQ(clock.latest_wake(), milliseconds(440));  // a tenth of its period late at most
   clock.advance(milliseconds(2000));
   EXPECT_EQ(log.events, (std::vector<std::string>{"fast@400", "fast@800", "second@1000", "tick@1000", "fast@1200",
                                                    "fast@1600", "second@2000", "tick@2000", "fast@2000"}));
@@ -133,7 +134,7 @@ TEST(GameClockTest, TheOneWhoHandsInTimeHearsOfEveryStart) {
   clock.set_on_start([&](GameClock::Duration d) { told.push_back(d); });
   ClockTimer t(clock, milliseconds(4), [] {});
   t.start();
-  EXPECT_EQ(told, (std::vector<microseconds>{milliseconds(4)}));
+  EXPECT_EQ(told, (std::vector<microseconds>{microseconds(4400)}));
 }
 
 }  // namespace

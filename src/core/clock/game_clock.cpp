@@ -30,6 +30,17 @@ std::optional<GameClock::Duration> GameClock::next_due() const {
   return Duration(std::max<int64_t>(0, *due - now_us_));
 }
 
+std::optional<GameClock::Duration> GameClock::latest_wake() const {
+  std::optional<int64_t> wake;
+  for (const ClockTimer* t : timers_) {
+    if (!t || !t->active_) continue;
+    const int64_t latest = t->due_us_ + t->period_us_ / kLatenessDivisor;
+    if (!wake || latest < *wake) wake = latest;
+  }
+  if (!wake) return std::nullopt;
+  return Duration(std::max<int64_t>(0, *wake - now_us_));
+}
+
 void GameClock::advance(Duration d) {
   if (d.count() <= 0) return;
   if (advancing_) {
@@ -63,7 +74,8 @@ ClockTimer::~ClockTimer() { clock_.remove(this); }
 void ClockTimer::start() {
   active_ = true;
   due_us_ = clock_.now_us_ + period_us_;
-  if (clock_.on_start_ && !clock_.advancing_) clock_.on_start_(GameClock::Duration(period_us_));
+  if (clock_.on_start_ && !clock_.advancing_)
+    clock_.on_start_(GameClock::Duration(period_us_ + period_us_ / GameClock::kLatenessDivisor));
 }
 
 }  // namespace lingfu

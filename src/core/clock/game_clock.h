@@ -32,8 +32,13 @@ class GameClock {
   Duration now() const { return Duration(now_us_); }
   // How long until the next period falls due; nothing while no timer runs.
   std::optional<Duration> next_due() const;
-  // Told, whenever a timer starts, how long until it falls due: whoever hands in the time may
-  // wake up sooner than planned.
+  // How long whoever hands in time may wait: each period may be handed in late by a tenth of
+  // itself (a second by a tenth of a second, a 4 ms step by 0.4 ms). Lateness never shifts a
+  // period: it still fires at its own moment of game time, only handed in a little later.
+  static constexpr int kLatenessDivisor = 10;
+  std::optional<Duration> latest_wake() const;
+  // Told, whenever a timer starts, how long it may wait at most (its period and lateness):
+  // whoever hands in the time may wake up sooner than planned.
   void set_on_start(std::function<void(Duration)> f) { on_start_ = std::move(f); }
 
  private:
