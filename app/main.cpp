@@ -18,6 +18,7 @@
 #include "sandbox/sandbox.h"
 #include "ui/game_window.h"
 #include "ui/shell.h"
+#include "ui/stage.h"
 #include "ui/style.h"
 
 int main(int argc, char** argv) {
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
                                      lingfu::build_config::save_passphrase()});
 
   lingfu::GameWindow window(game);
+  // Real time reaches the game's rules through the window's frame clock.
+  window.stage()->drive(game.game_clock);
   store.set_host(&window);
   second_ads.set_host(&window);
   if (QScreen* screen = QGuiApplication::primaryScreen())

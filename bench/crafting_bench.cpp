@@ -89,6 +89,8 @@ struct Crafting {
     if (with_window) {
       style::load_game_font();
       window = std::make_unique<GameWindow>(g);
+      // Real time reaches the rules as in the program: the slide, the pane's once-a-frame follow.
+      window->stage()->drive(g.game_clock);
       window->resize(900, 1920);
       main = window->shell().show_main_screen();
       main->second_timer().stop();
@@ -102,14 +104,14 @@ struct Crafting {
       QApplication::processEvents();
       canvas = &zhifu->draw()->canvas();
     } else {
-      own_canvas = std::make_unique<DrawCanvas>(g.global, g.bag, g.bus, g.player, g.random());
+      own_canvas = std::make_unique<DrawCanvas>(g.game_clock, g.global, g.bag, g.bus, g.player, g.random());
       canvas = own_canvas.get();
     }
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1)) {
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag.zhiju_stock(1))) {
       if (r.is_pen()) g.global.set_select_pen_name(r.data_name, r);
       if (r.ye_name == QStringLiteral("金")) g.global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);
     }
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1))
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag.zhiju_stock(1)))
       if (r.is_paper()) g.global.set_select_paper_name(r.data_name, r);
     QApplication::processEvents();
   }

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "platform/sealed_store.h"
 #include "posix_replace.h"
 #include "support/fakes.h"

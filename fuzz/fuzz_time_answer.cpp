@@ -5,6 +5,7 @@
 
 #include "core/state/global.h"
 #include "core/state/io_tool.h"
+#include "core/flow/time_answer.h"
 #include "core/tools/time_tool.h"
 #include "play.h"
 #include "world.h"

@@ -6,7 +6,7 @@
 #include "core/data/made_jielingfu.h"
 #include "core/data/zhiju_data.h"
 #include "core/tools/time_tool.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "core/view/gongfa_card_view.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
@@ -51,7 +51,7 @@ void play_a_little(Game& game, int ticks) {
   // The bag's pages at one level a round, as a player leafs through them.
   const int64_t level = 1 + game.bag.ad_icon % 9;
   (void)exchange_rows(game.bag, level);
-  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game.bag, static_cast<int>(level)))
+  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game.bag.zhiju_stock(static_cast<int>(level))))
     (void)zhiju_holding_text(r, game.bag);
   auto made = made_jielingfu_of(game);
   (void)jieling_window_view(level, game.bag.lingshi_not_open.value(BagInfo::level_key(level)),

@@ -11,7 +11,7 @@ Game::Game(Platform platform, IoTool* borrowed_io)
       own_io_(borrowed_io ? nullptr
                           : std::make_unique<IoTool>(platform_.data_dir, platform_.save_passphrase)),
       io(borrowed_io ? *borrowed_io : *own_io_),
-      saves_{io, save_names, platform_.clock, platform_.random},
+      saves_{io, save_names, platform_.clock, platform_.random, &keeper_},
       global(io),
       bag(saves_, global, bus),
       shop(saves_, global, bus, bag),
@@ -19,8 +19,6 @@ Game::Game(Platform platform, IoTool* borrowed_io)
       fight(io),
       fuzhuan_store(io, platform_.data_dir),
       ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {
-  // The inventory keeps the opened stones; it exists only from here on.
-  saves_.lingshi_keeper = &bag;
   global.set_start_of_play([this] { load_services(); }, [this] { bag.check_bag_time(); });
   global.set_drawing_stock([this](const QString& text) { emit bus.show_draw_info(text); },
                            [this](int level) {
@@ -30,6 +28,8 @@ Game::Game(Platform platform, IoTool* borrowed_io)
 }
 
 Game::~Game() { io.flush(); }
+
+LingshiPtr Game::StoneKeeper::lingshi_ran_dry(const Lingshi& stone) { return game_.bag.lingshi_ran_dry(stone); }
 
 void Game::load_services() {
   shop.load_shop_info();

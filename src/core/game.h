@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clock/game_clock.h"
 #include "core/data/fuzhuan_store.h"
 #include "core/start_of_play.h"
 #include "core/state/bag_info.h"
@@ -12,7 +13,7 @@
 #include "core/state/player_info.h"
 #include "core/state/shop_info.h"
 #include "core/state/signal_bus.h"
-#include "core/tools/ad_tool.h"
+#include "core/flow/ad_tool.h"
 #include "core/tools/json_fields.h"
 #include "core/tools/save_name.h"
 
@@ -65,15 +66,29 @@ class Game {
  private:
   Game(Platform platform, IoTool* borrowed_io);
 
+  // The keeper the saves context names: the inventory, which is made after the context.
+  class StoneKeeper final : public LingshiKeeper {
+   public:
+    explicit StoneKeeper(Game& game) : game_(game) {}
+    LingshiPtr lingshi_ran_dry(const Lingshi& stone) override;
+
+   private:
+    Game& game_;
+  };
+
   Platform platform_;
   std::unique_ptr<IoTool> own_io_;
 
  public:
+  // Every timed rule runs on it; whoever runs the game hands it time. Made before and gone
+  // after everything that keeps a timer on it.
+  GameClock game_clock;
   IoTool& io;
   // Names handed out to techniques and stones this run.
   SaveNameBook save_names;
 
  private:
+  StoneKeeper keeper_{*this};
   SaveContext saves_;
 
  public:

@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
 
-#include "core/tools/time_tool.h"
+#include "core/flow/time_answer.h"
 
 namespace lingfu {
 

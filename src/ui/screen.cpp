@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include "core/game.h"
 #include "ui/stage.h"
 
 namespace lingfu {
@@ -7,6 +8,8 @@ namespace lingfu {
 Screen::Screen(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
   setAttribute(Qt::WA_StyledBackground, true);
 }
+
+GameClock& Screen::game_clock() const { return game_.game_clock; }
 
 Stage* Screen::stage() const { return Stage::of(this); }
 

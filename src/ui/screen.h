@@ -4,6 +4,7 @@
 namespace lingfu {
 
 class Game;
+class GameClock;
 class Stage;
 
 // Base of every screen and panel: given the Game, connects to services with itself as the
@@ -15,6 +16,8 @@ class Screen : public QWidget {
   explicit Screen(Game& game, QWidget* parent = nullptr);
 
   Game& game() const { return game_; }
+  // The clock every timer of a screen runs on (the game's).
+  GameClock& game_clock() const;
   // The stage this screen is on (nullptr before it is placed).
   Stage* stage() const;
   // Opens a screen above everything else on the stage.

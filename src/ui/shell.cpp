@@ -1,6 +1,5 @@
 #include "ui/shell.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
@@ -28,8 +27,8 @@ Shell::Shell(Game& game, Stage* stage, QObject* parent)
       game_(game),
       stage_(stage),
       music_(new MusicPlayer(this)),
-      alert_(new AlertBox(stage)),
-      info_panel_(new InfoPanel(stage)) {
+      alert_(new AlertBox(game.game_clock, stage)),
+      info_panel_(new InfoPanel(game.game_clock, stage)) {
   alert_->set_rest_rect(kAlertRect);
   alert_->hide();
   info_panel_->setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
@@ -168,14 +167,15 @@ void Shell::on_save_damaged(const QString& save_path, bool recovered) {
   damaged_told_.insert(part);
   damaged_pending_.append(save_path);
   // The start of play may find several; they are told together once the load is through.
-  if (damaged_pending_.size() == 1) QTimer::singleShot(0, this, &Shell::tell_damaged);
+  if (damaged_pending_.size() == 1) QMetaObject::invokeMethod(this, &Shell::tell_damaged, Qt::QueuedConnection);
 }
 
 void Shell::on_load_failed() {
   // Saving is closed for the run from the first one; told once the load is through.
   if (load_failure_told_) return;
   load_failure_told_ = true;
-  QTimer::singleShot(0, this, [this] { game_.bus.set_alert_info_func(kLoadFailedText); });
+  QMetaObject::invokeMethod(
+      this, [this] { game_.bus.set_alert_info_func(kLoadFailedText); }, Qt::QueuedConnection);
 }
 
 void Shell::tell_damaged() {

@@ -38,7 +38,10 @@ QImage render_widget_game_pixels(QWidget* w) {
 
 bool save_snapshot(const QImage& image, const QString& dir, const QString& name) {
   if (!QDir().mkpath(dir)) return false;
-  return image.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
+  // Light compression: the pictures are for looking at, and the best zlib level made writing
+  // them most of a screen test's time.
+  constexpr int kFastPng = 80;
+  return image.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG", kFastPng);
 }
 
 bool save_snapshot(QWidget* w, const QString& dir, const QString& name) {

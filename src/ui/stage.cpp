@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/focus_ring.h"
+#include "core/clock/game_clock.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -17,7 +18,19 @@ Stage::Stage(QWidget* parent) : QWidget(parent), focus_ring_(new FocusRing(this)
   setObjectName(QStringLiteral("stage"));
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setInterval(kFrameMs);
-  connect(&frame_timer_, &QTimer::timeout, this, &Stage::on_frame_timer);
+  connect(&frame_timer_, &QTimer::timeout, this, [this] {
+    if (frames_on_) {
+      on_frame_timer();
+    } else {
+      hand_time();
+      schedule();
+    }
+  });
+}
+
+Stage::~Stage() {
+  // The clock may outlive the window: it no longer wakes this stage.
+  if (clock_) clock_->set_on_start({});
 }
 
 Stage* Stage::of(const QWidget* w) {
@@ -75,15 +88,34 @@ QRegion Stage::opaque_cover() const {
 }
 
 void Stage::start_frames() {
-  if (frame_timer_.isActive()) return;
-  frame_clock_.start();
-  frame_timer_.start();
+  if (frames_on_) return;
+  frames_on_ = true;
+  frames_per_wake_ = 1;
+  if (!frame_timer_.isActive()) {
+    frame_clock_.start();
+    last_wake_ns_ = 0;
+  }
+  frame_timer_.start(kFrameMs);
 }
 
 void Stage::stop_frames() {
-  frame_timer_.stop();
+  frames_on_ = false;
   frames_per_wake_ = 1;
-  frame_timer_.setInterval(kFrameMs);
+  if (clock_)
+    schedule();
+  else
+    frame_timer_.stop();
+}
+
+void Stage::drive(GameClock& clock) {
+  clock_ = &clock;
+  // A timer started between wake-ups may fall due before the planned one.
+  clock.set_on_start([this](GameClock::Duration due) { wake_within(due.count()); });
+  if (!frame_timer_.isActive()) {
+    frame_clock_.start();
+    last_wake_ns_ = 0;
+    schedule();
+  }
 }
 
 void Stage::frames_not_needed(int frames) {
@@ -92,23 +124,62 @@ void Stage::frames_not_needed(int frames) {
   ++wishes_;
 }
 
+int64_t Stage::hand_time() {
+  if (!frame_clock_.isValid()) frame_clock_.start();
+  const int64_t passed_ns = frame_clock_.nsecsElapsed() - last_wake_ns_;
+  // Whole microseconds handed on; the rest waits for the next wake-up, so nothing is lost.
+  const int64_t passed_us = passed_ns / 1000;
+  last_wake_ns_ += passed_us * 1000;
+  if (clock_) clock_->advance(std::chrono::microseconds(passed_us));
+  return passed_us;
+}
+
 void Stage::on_frame_timer() {
-  // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
-  const int n = frames_per_wake_;
-  const double dt = std::min(frame_clock_.restart() / 1000.0 / n, 0.1);
-  for (int i = 0; i < n; ++i) {
-    wishes_ = 0;  // only the last frame of a wake-up decides how long the next sleep is
-    emit frame(dt);
+  const int64_t passed_us = hand_time();
+  {
+    // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
+    const int n = frames_per_wake_;
+    const double dt = std::min(passed_us / 1e6 / n, 0.1);
+    for (int i = 0; i < n; ++i) {
+      wishes_ = 0;  // only the last frame of a wake-up decides how long the next sleep is
+      emit frame(dt);
+    }
+    const int handlers = receivers(SIGNAL(frame(double)));
+    if (handlers == 0) {
+      frames_per_wake_ = kMaxSleepFrames;
+    } else {
+      frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
+    }
+    wishes_ = 0;
   }
-  const int handlers = receivers(SIGNAL(frame(double)));
-  if (handlers == 0) {
-    frames_per_wake_ = kMaxSleepFrames;
-  } else {
-    frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
+  schedule();
+}
+
+void Stage::schedule() {
+  // Without frames the clock alone decides; a second at most, so a timer started elsewhere is
+  // never far off.
+  int64_t wait_us = frames_on_ ? int64_t(frames_per_wake_) * kFrameMs * 1000 : 1'000'000;
+  if (clock_) {
+    if (const auto due = clock_->latest_wake()) {
+      if (due->count() < wait_us) {
+        wait_us = due->count();
+        // Fewer frames come at an earlier wake-up; each keeps its share of the time.
+        if (frames_on_) frames_per_wake_ = std::max<int>(1, int((wait_us + kFrameMs * 1000 - 1) / (kFrameMs * 1000)));
+      }
+    }
   }
-  wishes_ = 0;
-  if (frame_timer_.interval() != frames_per_wake_ * kFrameMs)
-    frame_timer_.setInterval(frames_per_wake_ * kFrameMs);
+  if (!frames_on_ && !clock_) return;
+  const int ms = std::max<int>(1, int((wait_us + 999) / 1000));
+  if (!frame_timer_.isActive() || frame_timer_.interval() != ms) frame_timer_.start(ms);
+}
+
+void Stage::wake_within(int64_t us) {
+  if (!frame_timer_.isActive()) return;
+  const int ms = std::max<int>(1, int((us + 999) / 1000));
+  if (frame_timer_.remainingTime() > ms) {
+    if (frames_on_) frames_per_wake_ = std::max<int>(1, (ms + kFrameMs - 1) / kFrameMs);
+    frame_timer_.start(ms);
+  }
 }
 
 }  // namespace lingfu

@@ -10,6 +10,7 @@ class QGraphicsScene;
 namespace lingfu {
 
 class FocusRing;
+class GameClock;
 
 // The design canvas: a fixed 1500 x 3200 widget in game pixels that holds every screen as a
 // layer. GameWindow shows it scaled; screens never see window pixels.
@@ -20,6 +21,7 @@ class Stage : public QWidget {
   static constexpr int kFrameMs = 16;
 
   explicit Stage(QWidget* parent = nullptr);
+  ~Stage() override;
 
   // The stage a widget lives on, or nullptr when it is not on one.
   static Stage* of(const QWidget* w);
@@ -42,8 +44,10 @@ class Stage : public QWidget {
   // The frame clock: `frame` with the seconds since the last frame, while running.
   void start_frames();
   void stop_frames();
-  // One frame by hand (tests, benchmarks).
-  void step_frame(double seconds) { emit frame(seconds); }
+  // Hands the game clock the real time that passes, at every wake-up, whether frames run or
+  // not (a hidden window keeps cultivating); the clock's next due period is a wake-up too.
+  // The running program does this; tests hand the clock its time themselves.
+  void drive(GameClock& clock);
 
   // Called from a `frame` handler whose next visible change is `frames` frames away: the clock
   // may sleep that long and then deliver the frames it slept through at once, each with its
@@ -54,16 +58,26 @@ class Stage : public QWidget {
   static constexpr int kMaxSleepFrames = 6;
   // Frames the clock will deliver at its next wake-up.
   int frames_per_wake() const { return frames_per_wake_; }
-  // The frame timer's handler (tests call it): one wake-up's frames.
+  // The frame timer's handler (tests call it): one wake-up's time and frames.
   void on_frame_timer();
+  // The wait before the next wake-up.
+  int wake_interval_ms() const { return frame_timer_.interval(); }
 
  signals:
   void frame(double seconds);
 
  private:
   FocusRing* focus_ring_;
+  // The real time since the last wake-up, handed to the clock; in microseconds.
+  int64_t hand_time();
+  void schedule();
+  void wake_within(int64_t us);
+
   QTimer frame_timer_;
   QElapsedTimer frame_clock_;
+  int64_t last_wake_ns_ = 0;
+  bool frames_on_ = false;
+  GameClock* clock_ = nullptr;
   int frames_per_wake_ = 1;
   int wishes_ = 0;        // handlers that let the clock sleep during this wake-up
   int wished_sleep_ = 0;  // the shortest of their wishes

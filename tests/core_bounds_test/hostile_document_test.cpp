@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/model/gongfa.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "support/fakes.h"
 
 namespace lingfu {

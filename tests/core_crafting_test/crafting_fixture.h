@@ -24,7 +24,7 @@ class CraftingFixture : public CultivationFixture {
   // A canvas over this game's services, as the canvas pane makes one.
   std::unique_ptr<DrawCanvas> make_canvas() {
     Game& g = game();
-    return std::make_unique<DrawCanvas>(g.global, g.bag, g.bus, g.player, g.random());
+    return std::make_unique<DrawCanvas>(g.game_clock, g.global, g.bag, g.bus, g.player, g.random());
   }
   Forming::Result build(const QString& fuzhuan_name, double s) {
     return Forming::build(game().io, game().fuzhuan_store, global(), *canvas, fuzhuan_name, s);
@@ -41,7 +41,7 @@ class CraftingFixture : public CultivationFixture {
     for (const char* k : {"jin", "tu", "shui", "mu", "huo"}) s[k] = units;
   }
   ZhijuRecord record(int level, const QString& name) {
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(bag(), level))
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(level)))
       if (r.data_name == name) return r;
     ADD_FAILURE() << "no tool " << name.toStdString();
     return {};
@@ -69,11 +69,10 @@ class CraftingFixture : public CultivationFixture {
     for (int i = 1; i < n; ++i) canvas->pointer_move({10.0 + i, y});
     canvas->pointer_release();
   }
+  // Starts infusion and hands the clock its time until the run is over.
   void infuse_all() {
     if (!canvas->press_zhuling()) canvas->real_start_zhuling();
-    canvas->zhuling_timer().stop();
-    while (canvas->_on_into_timer_timeout()) {
-    }
+    while (canvas->start_zhuling) game().game_clock.advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
   }
   // A placed technique holding exactly `energy`.
   void energy(int64_t total) {

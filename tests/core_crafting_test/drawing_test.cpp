@@ -155,7 +155,7 @@ TEST_F(DrawingTest, PaperChangeAsksAndZeroSheetsAreRefused) {
 TEST_F(DrawingTest, PenDroppedWhenWornKeepsTheOthersInOrder) {
   stock(2);
   bag().zhiju_pen["l2"] = {5, 1, 300};
-  const auto records = zhiju_data::get_zhiju_data_in_bag_by_level(bag(), 2);
+  const auto records = zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(2));
   global().set_select_pen_name(records[1].data_name, records[1]);  // the pen at 1
   choose_ink(2, QStringLiteral("金"));
   choose_paper(2);

@@ -6,6 +6,27 @@ namespace {
 
 using InfusionTest = CraftingFixture;
 
+// Infusion burns one point per period of the game clock, however the time comes: ten seconds
+// in the window's 16 ms frames are 2500 points, and so is one advance of ten seconds.
+TEST_F(InfusionTest, TenSecondsOfFramesBurnTwoThousandFiveHundredPoints) {
+  for (const auto frame : {std::chrono::milliseconds(16), std::chrono::milliseconds(10000)}) {
+    SCOPED_TRACE(frame.count());
+    stock(1, 100000, 50, 100000);
+    global().reset_all_select_info();
+    canvas = make_canvas();
+    choose_all(1);
+    for (int y = 100; y <= 400; y += 100) stroke(1000, y);
+    ASSERT_EQ(canvas->wait_zhuling_num - canvas->has_zhuling_num, 4000);
+    const int64_t used = player().player_used_lingqi;
+    canvas->real_start_zhuling();
+    for (auto passed = std::chrono::milliseconds(0); passed < std::chrono::seconds(10); passed += frame)
+      game().game_clock.advance(frame);
+    EXPECT_EQ(canvas->has_zhuling_num, 2500);
+    EXPECT_EQ(player().player_used_lingqi - used, 2500);
+    EXPECT_TRUE(canvas->start_zhuling);
+  }
+}
+
 TEST_F(InfusionTest, RatioByPaperLevel) {
   const struct {
     int level;
@@ -51,10 +72,7 @@ TEST_F(InfusionTest, NeedEqualToTheTotalStartsOneAboveAsks) {
     EXPECT_EQ(canvas->start_zhuling, started);
     if (!started) canvas->real_start_zhuling();
     EXPECT_FALSE(canvas->show_zhuling_button);
-    canvas->zhuling_timer().stop();
-    while (canvas->_on_into_timer_timeout()) {
-    }
-    EXPECT_FALSE(canvas->start_zhuling);
+    while (canvas->start_zhuling) game().game_clock.advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
     EXPECT_EQ(player().player_used_lingqi, 90000);
     EXPECT_EQ(canvas->has_zhuling_num, 900);
     EXPECT_TRUE(canvas->strokes().empty());
@@ -132,7 +150,6 @@ TEST_F(InfusionTest, PointerIsIgnoredWhileInfusing) {
   canvas->pointer_release();
   EXPECT_EQ(canvas->wait_zhuling_num, 5);
   EXPECT_EQ(bag().zhiju_l1.value("jin"), 995);
-  canvas->zhuling_timer().stop();
 }
 
 TEST_F(InfusionTest, PaperChangeDuringARunEndsIt) {
@@ -140,12 +157,14 @@ TEST_F(InfusionTest, PaperChangeDuringARunEndsIt) {
   choose_all(1);
   stroke(5);
   canvas->real_start_zhuling();
-  canvas->zhuling_timer().stop();
-  ASSERT_TRUE(canvas->_on_into_timer_timeout());
+  game().game_clock.advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
+  EXPECT_EQ(canvas->has_zhuling_num, 1);
   choose_paper(1);
   global().reset_select_paper_name();
-  EXPECT_FALSE(canvas->_on_into_timer_timeout());
+  // The next period finds no stroke and ends the run.
+  game().game_clock.advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
   EXPECT_FALSE(canvas->start_zhuling);
+  EXPECT_FALSE(canvas->zhuling_timer().isActive());
   EXPECT_EQ(player().player_used_lingqi, 1);
 }
 

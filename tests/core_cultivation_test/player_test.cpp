@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "core/tools/array_tool.h"
+#include "core/model/array_tool.h"
 #include "cultivation_fixture.h"
 
 namespace lingfu {
@@ -69,16 +69,16 @@ TEST_F(PlayerTest, AutoFillWaitsForTheSwitchAndATechnique) {
   placed_gongfa(1, kHuang);
   XiulianTick t(game().player);
   EXPECT_TRUE(player().used_open_lingshi.empty());
-  EXPECT_EQ(t.view.auto_fill_text, QStringLiteral("灵石自动填充：关闭"));
-  EXPECT_TRUE(t.view.stone_empty_shown);
-  EXPECT_EQ(t.view.supply_text, QStringLiteral("供量：0/s"));
+  EXPECT_EQ(view_of(t).auto_fill_text, QStringLiteral("灵石自动填充：关闭"));
+  EXPECT_TRUE(view_of(t).stone_empty_shown);
+  EXPECT_EQ(view_of(t).supply_text, QStringLiteral("供量：0/s"));
 
   QSignalSpy strip(&t, &XiulianTick::lingshi_strip_changed);
   t._on_auto_add_lingshi_pressed();
   EXPECT_EQ(player().used_open_lingshi, LingshiList{s});
-  EXPECT_EQ(t.view.auto_fill_text, QStringLiteral("灵石自动填充：开启"));
-  EXPECT_FALSE(t.view.stone_empty_shown);
-  EXPECT_EQ(t.view.supply_text, QStringLiteral("供量：1/s"));
+  EXPECT_EQ(view_of(t).auto_fill_text, QStringLiteral("灵石自动填充：开启"));
+  EXPECT_FALSE(view_of(t).stone_empty_shown);
+  EXPECT_EQ(view_of(t).supply_text, QStringLiteral("供量：1/s"));
   EXPECT_GE(strip.count(), 1);
   const QJsonObject doc = *saved(PlayerInfo::kSavePath);
   EXPECT_TRUE(doc.value("auto_use_lingshi").toBool());

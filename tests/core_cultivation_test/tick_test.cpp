@@ -14,11 +14,11 @@ TEST_F(TickTest, NewPlayerStaysIdleAndShowsNotStarted) {
   EXPECT_FALSE(t.in_xiulian);
   EXPECT_EQ(player().player_curr_state, QStringLiteral("未开始修炼"));
   EXPECT_EQ(player().playe_curr_pl_num, 100);
-  EXPECT_EQ(t.view.realm_label, QStringLiteral("凡人"));
-  EXPECT_EQ(t.view.progress_text, QStringLiteral("请在修炼之路中选择功法开始修炼"));
-  EXPECT_EQ(t.view.rate_text, QStringLiteral("吸收率：0%"));
-  EXPECT_EQ(t.view.amount_text, QStringLiteral("吸收量：0/s"));
-  EXPECT_EQ(t.view.pl_text, QStringLiteral("疲劳值：100/100  -"));
+  EXPECT_EQ(view_of(t).realm_label, QStringLiteral("凡人"));
+  EXPECT_EQ(view_of(t).progress_text, QStringLiteral("请在修炼之路中选择功法开始修炼"));
+  EXPECT_EQ(view_of(t).rate_text, QStringLiteral("吸收率：0%"));
+  EXPECT_EQ(view_of(t).amount_text, QStringLiteral("吸收量：0/s"));
+  EXPECT_EQ(view_of(t).pl_text, QStringLiteral("疲劳值：100/100  -"));
   // An idle tick changes nothing worth a write.
   EXPECT_FALSE(saved(PlayerInfo::kSavePath));
 }
@@ -39,24 +39,24 @@ TEST_F(TickTest, FatigueAlternatesHundredCultivatingHundredResting) {
     const PlayerInfo& p = player();
     switch (i) {
       case 50:
-        EXPECT_EQ(t.view.pl_text, QStringLiteral("疲劳值：50/100  ↓"));
+        EXPECT_EQ(view_of(t).pl_text, QStringLiteral("疲劳值：50/100  ↓"));
         break;
       case 100:  // the tick that reaches 0 still cultivated; now the player rests
         EXPECT_EQ(p.playe_curr_pl_num, 0);
         EXPECT_EQ(p.player_pl_state, 1);
-        EXPECT_EQ(t.view.pl_text, QStringLiteral("疲劳值：0/100  -"));
-        EXPECT_EQ(t.view.pl_color.hue(), 0);
+        EXPECT_EQ(view_of(t).pl_text, QStringLiteral("疲劳值：0/100  -"));
+        EXPECT_EQ(view_of(t).pl_color.hue(), 0);
         break;
       case 150:
-        EXPECT_EQ(t.view.pl_text, QStringLiteral("疲劳值：50/100  ↑"));
-        EXPECT_EQ(t.view.state_label.left(3), QStringLiteral("休息中"));
+        EXPECT_EQ(view_of(t).pl_text, QStringLiteral("疲劳值：50/100  ↑"));
+        EXPECT_EQ(view_of(t).state_label.left(3), QStringLiteral("休息中"));
         EXPECT_EQ(saved(PlayerInfo::kSavePath)->value("playe_curr_pl_num").toDouble(), 50);
         break;
       case 200:
         EXPECT_EQ(p.playe_curr_pl_num, 100);
         EXPECT_EQ(p.player_pl_state, 0);
-        EXPECT_EQ(t.view.pl_text, QStringLiteral("疲劳值：100/100  -"));
-        EXPECT_EQ(t.view.pl_color.hue(), 145);
+        EXPECT_EQ(view_of(t).pl_text, QStringLiteral("疲劳值：100/100  -"));
+        EXPECT_EQ(view_of(t).pl_color.hue(), 145);
         break;
     }
   }
@@ -69,9 +69,9 @@ TEST_F(TickTest, PhasesRunThroughTheTick) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   XiulianTick t(game().player);
   EXPECT_EQ(player().player_curr_state, QStringLiteral("突破中"));
-  EXPECT_EQ(t.view.rate_text, QStringLiteral("突破吸收率：55%"));
-  EXPECT_EQ(t.view.tupo_time_text, QStringLiteral("剩余时间：110"));
-  EXPECT_EQ(t.view.realm_label, QStringLiteral("练气"));
+  EXPECT_EQ(view_of(t).rate_text, QStringLiteral("突破吸收率：55%"));
+  EXPECT_EQ(view_of(t).tupo_time_text, QStringLiteral("剩余时间：110"));
+  EXPECT_EQ(view_of(t).realm_label, QStringLiteral("练气"));
 
   QStringList phases{player().player_curr_state};
   int steps_in_tupo = 0;
@@ -88,9 +88,9 @@ TEST_F(TickTest, PhasesRunThroughTheTick) {
     if (phases.back() != player().player_curr_state) {
       phases.append(player().player_curr_state);
       if (phases.back() == QStringLiteral("修炼中")) {
-        EXPECT_EQ(t.view.rate_text, QStringLiteral("修炼吸收率：53%"));
-        EXPECT_EQ(t.view.amount_text, QStringLiteral("吸收量：2/s"));
-        EXPECT_TRUE(t.view.tupo_time_text.isEmpty());
+        EXPECT_EQ(view_of(t).rate_text, QStringLiteral("修炼吸收率：53%"));
+        EXPECT_EQ(view_of(t).amount_text, QStringLiteral("吸收量：2/s"));
+        EXPECT_TRUE(view_of(t).tupo_time_text.isEmpty());
       }
     }
   }
@@ -99,8 +99,8 @@ TEST_F(TickTest, PhasesRunThroughTheTick) {
   EXPECT_FALSE(t.in_xiulian);
   EXPECT_EQ(g->gongfa_main_total_num, 1607 + 110 * 2);
   EXPECT_EQ(g->gongfa_curr_total_num, g->gongfa_main_total_num);  // odd capacity: the last 2 overfilled
-  EXPECT_EQ(t.view.rate_text, QStringLiteral("已停止吸收"));
-  EXPECT_EQ(t.view.amount_text, QStringLiteral("吸收量：0/s"));
+  EXPECT_EQ(view_of(t).rate_text, QStringLiteral("已停止吸收"));
+  EXPECT_EQ(view_of(t).amount_text, QStringLiteral("吸收量：0/s"));
   EXPECT_EQ(player().get_max_lingqi(), g->gongfa_main_total_num);
 
   t.tick();  // one idle tick of rest
@@ -123,7 +123,7 @@ TEST_F(TickTest, StateLabelCyclesItsDots) {
   QStringList shown;
   for (int i = 0; i < 5; ++i) {
     t.tick();
-    shown.append(t.view.state_label);
+    shown.append(view_of(t).state_label);
   }
   EXPECT_EQ(shown, QStringList({"修炼中", "修炼中.", "修炼中..", "修炼中...", "修炼中"}));
 }
@@ -149,12 +149,12 @@ TEST_F(TickTest, RecoveryNeverGoesBelowZero) {
     used.push_back(player().player_used_lingqi);
     if (i == 0) {
       EXPECT_EQ(player().player_curr_state, QStringLiteral("恢复中"));
-      EXPECT_EQ(t.view.rate_text, QStringLiteral("恢复吸收率：63%"));
-      EXPECT_EQ(t.view.amount_text, QStringLiteral("吸收量：3/s"));
+      EXPECT_EQ(view_of(t).rate_text, QStringLiteral("恢复吸收率：63%"));
+      EXPECT_EQ(view_of(t).amount_text, QStringLiteral("吸收量：3/s"));
       // The bar shows available over total energy, in white.
-      EXPECT_EQ(t.view.progress_max, g->gongfa_main_total_num);
-      EXPECT_EQ(t.view.progress_value, g->gongfa_main_total_num - 5);
-      EXPECT_EQ(t.view.progress_color, QColor(Qt::white));
+      EXPECT_EQ(view_of(t).progress_max, g->gongfa_main_total_num);
+      EXPECT_EQ(view_of(t).progress_value, g->gongfa_main_total_num - 5);
+      EXPECT_EQ(view_of(t).progress_color, QColor(Qt::white));
     }
   }
   EXPECT_EQ(used, (std::vector<int64_t>{5, 2, 0}));
@@ -203,7 +203,7 @@ TEST_P(StoneDryTest, StoneRunningDryMidListLetsTheRestGive) {
   EXPECT_FALSE(saved(stone_path(a)));
   const QJsonArray in_use = saved(PlayerInfo::kSavePath)->value("used_open_lingshi").toArray();
   EXPECT_EQ(in_use, QJsonArray({b->lingshi_save_name, c->lingshi_save_name}));
-  EXPECT_EQ(t.view.remain_text,
+  EXPECT_EQ(view_of(t).remain_text,
             QStringLiteral("余量：%1").arg(b->lingshi_curr_lingqi + c->lingshi_curr_lingqi));
 }
 

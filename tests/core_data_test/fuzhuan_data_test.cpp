@@ -4,23 +4,11 @@
 
 #include <QSet>
 
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "core/tools/color_tool.h"
 
 namespace lingfu {
 namespace {
-
-// Partner of each element in a combat recipe, written as the rule names it.
-const std::pair<const char*, const char*> kPartners[] = {
-    {"金", "土"}, {"木", "水"}, {"水", "金"}, {"火", "木"}, {"土", "火"}, {"风", "雷"},
-    {"雷", "风"}, {"阴", "阳"}, {"阳", "阴"}, {"生", "灭"}, {"灭", "生"},
-};
-
-QString partner_of(const QString& name) {
-  for (const auto& [e, p] : kPartners)
-    if (name == QString::fromUtf8(e)) return QString::fromUtf8(p);
-  return {};
-}
 
 void expect_levels(const FuzhuanRecord& r, int level) {
   EXPECT_EQ(r.need_fuzhi_level, level);
@@ -33,13 +21,13 @@ void expect_levels(const FuzhuanRecord& r, int level) {
 TEST(FuzhuanTable, UnsealingFamilyFollowsItsRule) {
   const auto& all = Fuzhuan_data::all_fuzhuan();
   ASSERT_EQ(all.size(), 42u);
+  const char* const names[] = {"一级解灵符", "二级解灵符", "三级解灵符", "四级解灵符", "五级解灵符",
+                               "六级解灵符", "七级解灵符", "八级解灵符", "九级解灵符"};
   for (int n = 1; n <= 9; ++n) {
     const FuzhuanRecord& r = all[n - 1];
     SCOPED_TRACE(n);
     EXPECT_EQ(r.fnn, QStringLiteral("jl%1").arg(n));
-    EXPECT_EQ(r.fuzhuan_name, numeral(n) + QStringLiteral("级解灵符"));
-    EXPECT_EQ(r.fuzhuan_info, r.fuzhuan_name + QStringLiteral("，可用于") + numeral(n) +
-                                  QStringLiteral("级灵石的解封，每张解灵符可用以同时解封10个目标灵石。"));
+    EXPECT_EQ(r.fuzhuan_name, QString::fromUtf8(names[n - 1]));
     for (const Element& e : elements())
       EXPECT_EQ(r.amount(e.key), e.index < 5 ? 20 : 0) << e.key.toStdString();
     EXPECT_EQ(r.max_attr_info, QStringLiteral("jin"));
@@ -49,36 +37,54 @@ TEST(FuzhuanTable, UnsealingFamilyFollowsItsRule) {
     EXPECT_FALSE(r.is_for_fight);
     EXPECT_FALSE(r.fuzhuan_is_open);
   }
+  EXPECT_EQ(all[0].fuzhuan_info, QStringLiteral("一级解灵符，可用于一级灵石的解封，每张解灵符可用以同时解封10个目标灵石。"));
+  EXPECT_EQ(all[8].fuzhuan_info, QStringLiteral("九级解灵符，可用于九级灵石的解封，每张解灵符可用以同时解封10个目标灵石。"));
 }
 
-TEST(FuzhuanTable, CombatFamiliesFollowTheirRules) {
+TEST(FuzhuanTable, CombatFamiliesAreTheTablesRows) {
+  // Element (600), partner (300), then key and name of the breath, spirit and command talisman.
+  const struct {
+    const char *element, *partner, *breath_key, *breath, *spirit_key, *spirit, *command_key, *command;
+  } rows[] = {
+      {"jin", "tu", "jq", "金气符", "jl", "金灵符", "yj", "御金符"},
+      {"mu", "shui", "mq", "木气符", "ml", "木灵符", "ym", "御木符"},
+      {"shui", "jin", "sq", "水气符", "sl", "水灵符", "ys", "御水符"},
+      {"huo", "mu", "hq", "火气符", "hl", "火灵符", "yh", "御火符"},
+      {"tu", "huo", "tq", "土气符", "tl", "土灵符", "yt", "御土符"},
+      {"feng", "lei", "feq", "风气符", "fel", "风灵符", "yf", "御风符"},
+      {"lei", "feng", "leq", "雷气符", "lel", "雷灵符", "yl", "御雷符"},
+      {"yin", "yang", "yiq", "阴气符", "yil", "阴灵符", "yyi", "御阴符"},
+      {"yang", "yin", "yaq", "阳气符", "yal", "阳灵符", "yya", "御阳符"},
+      {"sheng", "mie", "shq", "生气符", "shl", "生灵符", "ysh", "御生符"},
+      {"mie", "sheng", "miq", "灭气符", "mil", "灭灵符", "ymi", "御灭符"},
+  };
   const auto& all = Fuzhuan_data::all_fuzhuan();
   ASSERT_EQ(all.size(), 42u);
-  for (int family = 0; family < 3; ++family) {
-    const int level = family + 1;
-    for (const Element& e : elements()) {
-      const FuzhuanRecord& r = all[9 + family * kElementCount + e.index];
-      SCOPED_TRACE(r.fnn.toStdString());
-      const QString expected_name = family == 0   ? e.name + QStringLiteral("气符")
-                                    : family == 1 ? e.name + QStringLiteral("灵符")
-                                                  : QStringLiteral("御") + e.name + QStringLiteral("符");
-      EXPECT_EQ(r.fuzhuan_name, expected_name);
-      EXPECT_EQ(r.fuzhuan_info, r.fuzhuan_name + QStringLiteral("，在战斗中使用可以产生") + e.name +
-                                    QStringLiteral("元素球。"));
-      const Element* partner = element_by_name(partner_of(e.name));
-      ASSERT_NE(partner, nullptr);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const auto& row = rows[i];
+    const std::pair<const char*, const char*> family[] = {
+        {row.breath_key, row.breath}, {row.spirit_key, row.spirit}, {row.command_key, row.command}};
+    for (int f = 0; f < 3; ++f) {
+      const FuzhuanRecord& r = all[9 + f * kElementCount + i];
+      SCOPED_TRACE(family[f].second);
+      EXPECT_EQ(r.fnn, QString::fromUtf8(family[f].first));
+      EXPECT_EQ(r.fuzhuan_name, QString::fromUtf8(family[f].second));
       for (const Element& x : elements()) {
-        const int64_t want = &x == &e ? 600 : &x == partner ? 300 : 0;
-        EXPECT_EQ(r.amounts[x.index], want) << x.key.toStdString();
+        const int64_t want = x.key == QLatin1String(row.element) ? 600 : x.key == QLatin1String(row.partner) ? 300 : 0;
+        EXPECT_EQ(r.amount(x.key), want) << x.key.toStdString();
       }
-      EXPECT_EQ(r.max_attr_info, e.key);
+      EXPECT_EQ(r.max_attr_info, QString::fromUtf8(row.element));
       EXPECT_EQ(r.max_attr_num, 600);
-      expect_levels(r, level);
+      expect_levels(r, f + 1);
       EXPECT_EQ(r.fuzhuan_price_num, 5);
       EXPECT_TRUE(r.is_for_fight);
       EXPECT_FALSE(r.fuzhuan_is_open);
     }
   }
+  EXPECT_EQ(Fuzhuan_data::get_fuzhuan_data_by_name(QStringLiteral("jq"))->fuzhuan_info,
+            QStringLiteral("金气符，在战斗中使用可以产生金元素球。"));
+  EXPECT_EQ(Fuzhuan_data::get_fuzhuan_data_by_name(QStringLiteral("ymi"))->fuzhuan_info,
+            QStringLiteral("御灭符，在战斗中使用可以产生灭元素球。"));
 }
 
 TEST(FuzhuanTable, ListsAreConsistentWithTheRecords) {

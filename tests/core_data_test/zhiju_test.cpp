@@ -56,7 +56,7 @@ class ZhijuStockTest : public ::testing::Test {
 
 TEST_F(ZhijuStockTest, StockRecordsOfALevel) {
   // No pens: one worn-out pen stands in.
-  auto empty = zhiju_data::get_zhiju_data_in_bag_by_level(bag(), 2);
+  auto empty = zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(2));
   ASSERT_EQ(empty.size(), 13u);
   EXPECT_EQ(empty[0].has_num, 0);
   EXPECT_EQ(lines(empty).mid(0, 3), (QStringList{"耐久：0", "数量：0张", "数量：0"}));
@@ -64,7 +64,7 @@ TEST_F(ZhijuStockTest, StockRecordsOfALevel) {
   bag().zhiju_pen["l2"] = {1000, 37};
   bag().zhiju_l2["paper"] = 50;
   bag().zhiju_l2["huo"] = 1500;
-  auto stock = zhiju_data::get_zhiju_data_in_bag_by_level(bag(), 2);
+  auto stock = zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(2));
   ASSERT_EQ(stock.size(), 14u);
   EXPECT_EQ(lines(stock).mid(0, 3), (QStringList{"耐久：1000", "耐久：37", "数量：50张"}));
   EXPECT_EQ(stock[6].data_name, QStringLiteral("火灵液：二级"));
@@ -73,7 +73,7 @@ TEST_F(ZhijuStockTest, StockRecordsOfALevel) {
 
   // The 1000 pen draws one point: it goes to the end, worn.
   EXPECT_EQ(bag().spend_pen(2, 1000, 1), 999);
-  stock = zhiju_data::get_zhiju_data_in_bag_by_level(bag(), 2);
+  stock = zhiju_data::get_zhiju_data_in_bag_by_level(bag().zhiju_stock(2));
   EXPECT_EQ(lines(stock).mid(0, 2), (QStringList{"耐久：37", "耐久：999"}));
   EXPECT_EQ(bag().spend_pen(2, 5, 1), std::nullopt);
   EXPECT_EQ(bag().zhiju_pen.value("l2"), (std::vector<int64_t>{37, 999}));

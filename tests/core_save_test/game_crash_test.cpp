@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "core/game.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "platform/sealed_store.h"
 #include "support/fakes.h"
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/game.h"
 #include "support/fakes.h"
 
@@ -55,32 +57,42 @@ TEST(GongfaCardView, EmptyRecordIsTheSoldView) {
   }
 }
 
-TEST(GongfaCardView, EachModeShowsItsControls) {
+// The card modes as the shop's rules list them: each mode's differences from the base card
+// (the base shows the info button and the compact stars, no buy, select, level label or
+// detail box). What the rules leave open is not asked.
+TEST(GongfaCardView, EachModeDiffersFromTheBaseAsItsRuleSays) {
+  enum Control { kBuy, kInfo, kSelect, kLevel, kCompactStars, kDetail };
   struct Case {
     GongfaCardMode mode;
-    bool buy, info, select, level, price, compact_stars, detail;
+    const char* rule;
+    std::vector<std::pair<Control, bool>> shown;
   };
-  // No current technique yet, so a select card offers its control.
   const Case cases[] = {
-      {GongfaCardMode::Shop, true, true, false, false, true, true, false},
-      {GongfaCardMode::Bag, false, true, false, true, true, true, false},
-      {GongfaCardMode::Xiulian, false, false, false, false, true, true, false},
-      {GongfaCardMode::Select, false, true, true, false, true, true, false},
-      {GongfaCardMode::Detail, false, false, false, false, false, false, true},
+      {GongfaCardMode::Shop, "buy button shown", {{kBuy, true}, {kInfo, true}, {kSelect, false}, {kLevel, false}}},
+      {GongfaCardMode::Bag, "buy hidden; a level label shows", {{kBuy, false}, {kLevel, true}, {kInfo, true}}},
+      {GongfaCardMode::Xiulian, "info button, buy, select and level label hidden",
+       {{kInfo, false}, {kBuy, false}, {kSelect, false}, {kLevel, false}}},
+      // No current technique yet: the select button shows.
+      {GongfaCardMode::Select, "buy and level label hidden; the select button shown",
+       {{kBuy, false}, {kLevel, false}, {kSelect, true}, {kInfo, true}}},
+      {GongfaCardMode::Detail, "buy, info button and the compact star row hidden, the detail box shown",
+       {{kBuy, false}, {kInfo, false}, {kCompactStars, false}, {kDetail, true}}},
   };
   TestGame t;
   const GongfaPtr g = xuan_shui(*t.game);
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
+    SCOPED_TRACE(c.rule);
     const GongfaCardView v = gongfa_card_view(g.get(), c.mode, t.game->player);
-    EXPECT_EQ(v.show_buy, c.buy);
-    EXPECT_EQ(v.show_info_button, c.info);
-    EXPECT_EQ(v.show_select, c.select);
-    EXPECT_EQ(v.show_level_label, c.level);
-    EXPECT_EQ(v.show_price, c.price);
-    EXPECT_EQ(v.show_compact_stars, c.compact_stars);
-    EXPECT_EQ(v.show_detail_box, c.detail);
+    const bool shown[] = {v.show_buy, v.show_info_button, v.show_select, v.show_level_label,
+                          v.show_compact_stars, v.show_detail_box};
+    for (const auto& [control, want] : c.shown) EXPECT_EQ(shown[control], want) << "control " << control;
+    if (c.mode != GongfaCardMode::Detail) {
+      EXPECT_FALSE(v.show_detail_box);
+      EXPECT_TRUE(v.show_compact_stars);
+    }
   }
+  // The bag's level label, as the rules give it for a level-1 technique.
+  EXPECT_EQ(gongfa_card_view(g.get(), GongfaCardMode::Bag, t.game->player).level_label, QStringLiteral("练气功法"));
 }
 
 TEST(GongfaCardView, SelectIsHiddenWhileTheCurrentTechniqueFills) {

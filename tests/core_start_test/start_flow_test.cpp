@@ -1,4 +1,4 @@
-#include "core/tools/start_flow.h"
+#include "core/flow/start_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/data/fuzhuan_data.h"
 #include "core/data/made_jielingfu.h"
 #include "core/game.h"
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
 #include "support/fakes.h"

@@ -122,7 +122,7 @@ TEST(TimeToolDeadline, ShopRefreshesAtNoonAndMidnight) {
     TestGame tg;
     tg.confirm_clock();
     tg.clock.set_local(c.local_now);
-    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock), c.expected)
+    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global.check_time, tg.clock), c.expected)
         << c.local_now.year << "-" << c.local_now.month << "-" << c.local_now.day << " " << c.local_now.hour;
   }
 }
@@ -139,7 +139,7 @@ TEST(TimeToolDeadline, BagRefreshesAtTheNextMidnightAcrossMonthAndYearEnds) {
     TestGame tg;
     tg.confirm_clock();
     tg.clock.set_local(c.local_now);
-    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock), c.expected)
+    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global.check_time, tg.clock), c.expected)
         << c.local_now.year << "-" << c.local_now.month << "-" << c.local_now.day;
   }
 }
@@ -182,8 +182,8 @@ TEST(TimeToolDeadline, DeadlinesFollowTheUtcPlus8ClockInEveryZone) {
     tg.confirm_clock();
     tg.clock.set_utc_offset(c.utc_offset);
     tg.clock.set_local(c.local_now);
-    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock), c.shop) << c.name;
-    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock), c.bag) << c.name;
+    EXPECT_EQ(Time_tool::get_gongfa_shop_next_load_time(tg.game->global.check_time, tg.clock), c.shop) << c.name;
+    EXPECT_EQ(Time_tool::get_lingshi_bag_next_load_time(tg.game->global.check_time, tg.clock), c.bag) << c.name;
   }
   // Every hour of a day in every zone: a deadline just set is still ahead.
   for (int offset_h = -12; offset_h <= 14; ++offset_h) {
@@ -192,15 +192,15 @@ TEST(TimeToolDeadline, DeadlinesFollowTheUtcPlus8ClockInEveryZone) {
       tg.confirm_clock();
       tg.clock.set_utc_offset(offset_h * 3600);
       tg.clock.set_local({2026, 3, 10, hour, 30, 0});
-      const auto shop = Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock);
-      const auto bag = Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock);
+      const auto shop = Time_tool::get_gongfa_shop_next_load_time(tg.game->global.check_time, tg.clock);
+      const auto bag = Time_tool::get_lingshi_bag_next_load_time(tg.game->global.check_time, tg.clock);
       ASSERT_TRUE(shop && bag);
-      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *shop))
+      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, *shop))
           << "UTC" << offset_h << " " << hour << ":30";
-      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *bag))
+      EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, *bag))
           << "UTC" << offset_h << " " << hour << ":30";
       tg.clock.advance(12 * 3600 + 1);  // half a day on, the shop's deadline has passed
-      EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, *shop))
+      EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, *shop))
           << "UTC" << offset_h << " " << hour << ":30";
     }
   }
@@ -209,16 +209,16 @@ TEST(TimeToolDeadline, DeadlinesFollowTheUtcPlus8ClockInEveryZone) {
 TEST(TimeToolDeadline, NothingWorksWhileTheClockIsUnconfirmed) {
   TestGame tg;
   const Deadline long_past{2000, 1, 1, 0, 0, 0};
-  EXPECT_FALSE(Time_tool::get_gongfa_shop_next_load_time(tg.game->global, tg.clock).has_value());
-  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock).has_value());
-  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past));
+  EXPECT_FALSE(Time_tool::get_gongfa_shop_next_load_time(tg.game->global.check_time, tg.clock).has_value());
+  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global.check_time, tg.clock).has_value());
+  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, long_past));
 
   tg.confirm_clock();
-  EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past));
+  EXPECT_TRUE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, long_past));
   tg.game->global.check_time_fail();
-  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global, tg.clock, long_past))
+  EXPECT_FALSE(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, long_past))
       << "a re-check closes it again";
-  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global, tg.clock).has_value());
+  EXPECT_FALSE(Time_tool::get_lingshi_bag_next_load_time(tg.game->global.check_time, tg.clock).has_value());
 }
 
 TEST(TimeToolDeadline, PassesWhenTheUtcPlus8ClockGoesBeyondIt) {
@@ -247,7 +247,7 @@ TEST(TimeToolDeadline, PassesWhenTheUtcPlus8ClockGoesBeyondIt) {
     tg.clock.set_utc_offset(c.utc_offset);
     tg.clock.set_local(c.local_now);
     tg.clock.advance(c.extra);
-    EXPECT_EQ(Time_tool::check_time_is_overed(tg.game->global, tg.clock, deadline), c.passed) << c.name;
+    EXPECT_EQ(Time_tool::check_time_is_overed(tg.game->global.check_time, tg.clock, deadline), c.passed) << c.name;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/data/zhiju_data.h"
+#include "ui/clocked_animation.h"
 #include "core/game.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/elements.h"
@@ -93,7 +94,8 @@ class CraftingUiTest : public CultivationFixture {
   }
   // Slides finished and layouts done.
   void settle() {
-    QTRY_COMPARE_WITH_TIMEOUT(zhifu->strip()->x(), zhifu->strip_offset(), ZhifuScreen::kSlideMs + 2000);
+    game().game_clock.advance(std::chrono::milliseconds(ZhifuScreen::kSlideMs + ClockedAnimation::kStepMs));
+    EXPECT_EQ(zhifu->strip()->x(), zhifu->strip_offset());
     QCoreApplication::processEvents();
   }
   void left() {

@@ -82,9 +82,14 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
   press(bottom->zhuling_button());
   EXPECT_TRUE(canvas().start_zhuling);
   // Halfway, as the player watches it burn in.
-  QTRY_VERIFY_WITH_TIMEOUT(canvas().has_zhuling_num >= 450, 20000);
+  game().game_clock.advance(std::chrono::milliseconds(450 * DrawCanvas::kZhulingMs));
+  EXPECT_EQ(canvas().has_zhuling_num, 450);
   shot(QStringLiteral("zhifu_infusing"));
-  QTRY_VERIFY_WITH_TIMEOUT(!canvas().start_zhuling, 20000);
+  // The last point, then the tick that finds nothing left.
+  game().game_clock.advance(std::chrono::milliseconds(450 * DrawCanvas::kZhulingMs));
+  EXPECT_TRUE(canvas().start_zhuling);
+  game().game_clock.advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
+  EXPECT_FALSE(canvas().start_zhuling);
   EXPECT_EQ(canvas().has_zhuling_num, 900);
   EXPECT_EQ(game().player.player_used_lingqi, 900);
   press(bottom->toggle_button());
@@ -191,7 +196,8 @@ TEST_F(CraftingUiTest, LabelsAndTalliesFollowAStrokeOnceAFrame) {
   EXPECT_TRUE(draw->following());
   EXPECT_EQ(draw->pen_label()->text(), pen_before);
   // A frame later the labels and the bar have caught up, mid-stroke.
-  QTRY_VERIFY_WITH_TIMEOUT(draw->pen_label()->text().endsWith(QStringLiteral("耐久：989")), 1000);
+  game().game_clock.advance(std::chrono::milliseconds(Stage::kFrameMs));
+  EXPECT_TRUE(draw->pen_label()->text().endsWith(QStringLiteral("耐久：989"))) << draw->pen_label()->text().toStdString();
   ASSERT_EQ(draw->tally_bar()->entries().size(), 1);
   EXPECT_EQ(draw->tally_bar()->entries()[0].num, 11);
   // The bottom panel's summary waits for the stroke's end.
@@ -630,7 +636,8 @@ TEST_F(CraftingUiTest, Questions) {
   press(zhifu->confirm_button());
   EXPECT_TRUE(bottom->expanded());
   EXPECT_TRUE(canvas().start_zhuling);
-  QTRY_VERIFY_WITH_TIMEOUT(!canvas().start_zhuling, 10000);
+  game().game_clock.advance(std::chrono::seconds(10));
+  EXPECT_FALSE(canvas().start_zhuling);
   EXPECT_EQ(game().player.player_used_lingqi, 2000);
   press(bottom->toggle_button());
 

@@ -291,7 +291,7 @@ TEST_F(PanelTest, OneActiveSecondRaisesEachSignalOnceAndDrawsOnce) {
   EXPECT_EQ(p.draws() - draws, 1);
   // What it drew is the state after the second, not a step of it.
   EXPECT_EQ(p.pl_bar()->value(), player().playe_curr_pl_num);
-  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：%1").arg(p.tick().lingshi_zongliang));
+  EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：%1").arg(XiulianView::of(player(), p.tick()).lingshi_zongliang));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QScrollArea>
 
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
 #include "ui/cultivation/xiulian_main.h"
@@ -157,9 +157,8 @@ TEST_F(PathTest, OnlyTheCurrentRealmCardFollowsTheTickOnItsTimer) {
   XiulianTick tick(game().player);
   for (int i = 0; i < 3; ++i) tick.tick();
   EXPECT_EQ(bar_text(cards[1]->status_bar()), QStringLiteral("突破时间：0/110"));  // until its timer fires
-  cards[1]->timer().start(1);
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return bar_text(cards[1]->status_bar()) == QStringLiteral("突破时间：3/110"); }));
+  game().game_clock.advance(std::chrono::milliseconds(xiulian_info_packed::kRedrawMs));
+  EXPECT_EQ(bar_text(cards[1]->status_bar()), QStringLiteral("突破时间：3/110"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ui/clocked_animation.h"
 #include "ui/main/info_panel.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ QRect in_panel(QWidget* w, InfoPanel* panel) { return QRect(w->mapTo(panel, QPoi
 TEST_F(InfoPanelTest, SheetFitsItsCardInTheMiddleOfTheScreen) {
   InfoPanel* panel = window->shell().info_panel();
   game().bus.show_book_info(place_gongfa(1, 10));
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(),
-                           InfoPanel::kOpenMs + 1000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kOpenMs + ClockedAnimation::kStepMs));
+  ASSERT_TRUE(!panel->card_area()->findChildren<GongfaCard*>().isEmpty());
   GongfaCard* card = panel->card_area()->findChildren<GongfaCard*>().first();
 
   for (int page = 0; page < 2; ++page) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "ui/clocked_animation.h"
 #include "main_fixture.h"
 #include "support/snapshot.h"
 #include "ui/crafting/zhifu_screen.h"
@@ -91,8 +92,10 @@ TEST_F(MainScreenTest, SecondAlertReplacesTheFirstAndGoesByItself) {
   for (AlertBox* a : window->stage()->findChildren<AlertBox*>()) visible += a->isVisible();
   EXPECT_EQ(visible, 1);
   EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("第二条"));
-  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().alert()->isVisible(),
-                           AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 1000);
+  game().game_clock.advance(std::chrono::milliseconds(AlertBox::kTotalMs - 20));
+  EXPECT_TRUE(window->shell().alert()->isVisible()) << "fading out";
+  game().game_clock.advance(std::chrono::milliseconds(20));
+  EXPECT_FALSE(window->shell().alert()->isVisible());
 }
 
 TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest) {
@@ -101,8 +104,8 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   game().bus.show_book_info(place_gongfa(1, 10));
   EXPECT_TRUE(panel->is_open());
   EXPECT_TRUE(panel->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->card_area()->findChildren<GongfaCard*>().isEmpty(),
-                           InfoPanel::kOpenMs + 1000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kOpenMs + ClockedAnimation::kStepMs));
+  ASSERT_TRUE(!panel->card_area()->findChildren<GongfaCard*>().isEmpty());
   const QList<GongfaCard*> cards = panel->card_area()->findChildren<GongfaCard*>();
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0]->mode(), GongfaCardMode::Detail);
@@ -119,7 +122,8 @@ TEST_F(MainScreenTest, InfoPanelOpensWithTheTechniqueAndClosesClearingTheRequest
   EXPECT_FALSE(panel->is_open());
   EXPECT_TRUE(game().bus.show_type.isEmpty());
   EXPECT_EQ(game().bus.show_info_main, nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), InfoPanel::kCloseMs + 1000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kCloseMs + ClockedAnimation::kStepMs));
+  ASSERT_TRUE(!panel->isVisible());
 
   // Asked to open with nothing to show: it opens empty.
   emit game().bus.open_info_panel();

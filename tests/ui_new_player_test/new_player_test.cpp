@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "ui/clocked_animation.h"
 #include "new_player_fixture.h"
 #include "ui/main/alert_box.h"
 #include "ui/shop/bag_screen.h"
@@ -82,24 +83,25 @@ TEST_F(NewPlayerTest, BuysChoosesCultivatesAndFindsItAllAfterARestart) {
   // Its details, in the info panel over everything.
   click(card->info_button());
   InfoPanel* info = window->shell().info_panel();
-  QTRY_VERIFY_WITH_TIMEOUT(!info->card_area()->findChildren<GongfaCard*>().isEmpty(),
-                           InfoPanel::kOpenMs + 2000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kOpenMs + ClockedAnimation::kStepMs));
+  ASSERT_TRUE(!info->card_area()->findChildren<GongfaCard*>().isEmpty());
   GongfaCard* detail = info->card_area()->findChildren<GongfaCard*>().front();
   EXPECT_EQ(detail->mode(), GongfaCardMode::Detail);
   EXPECT_EQ(detail->name_label()->text(), name);
   EXPECT_TRUE(detail->isVisible());
   shot(QStringLiteral("play_3_info_panel"));
   click(info->close_button());
-  QTRY_VERIFY_WITH_TIMEOUT(!info->isVisible(), InfoPanel::kCloseMs + 2000);
+  game().game_clock.advance(std::chrono::milliseconds(InfoPanel::kCloseMs + ClockedAnimation::kStepMs));
+  ASSERT_TRUE(!info->isVisible());
 
   click(card->buy_button());
   EXPECT_EQ(game().bag.lingshi_not_open.value(QStringLiteral("l2")), l2_at_start - (1 + stars));
   EXPECT_TRUE(game().bag.has_gongfa_info.contains(save_name));
   EXPECT_TRUE(card->is_sold());
   EXPECT_EQ(window->shell().alert()->text(), QStringLiteral("已购买：") + name);
-  // The alert goes by itself, on the real clock.
-  QTRY_VERIFY_WITH_TIMEOUT(!window->shell().alert()->isVisible(),
-                           AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 2000);
+  // The alert goes by itself, on the game's clock.
+  game().game_clock.advance(std::chrono::milliseconds(AlertBox::kTotalMs));
+  EXPECT_FALSE(window->shell().alert()->isVisible());
   close_work_panel();
 
   // The path of cultivation, from the panel's button: the bought technique is the candidate.

@@ -164,8 +164,9 @@ TEST(CloudPictures, EverySetLoadsCleanCoversTheCanvasAndWraps) {
   }
 }
 
-// The eight sets side by side, each as the screen shows it (back and drift), for looking at.
-TEST(CloudPictures, Snapshot) {
+// The eight sets side by side, each as the screen shows it (back and drift), only for looking
+// at: the snapshots target takes it, the suite does not (what can fail is checked above).
+TEST(CloudPictures, PicturesOnlyAllSets) {
   constexpr int kPad = 12;
   const double scale = 0.16;
   const QSize one = sky_picture_size(scale);

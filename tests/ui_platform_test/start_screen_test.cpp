@@ -38,7 +38,7 @@ TEST_F(StartScreenTest, NewPlayerLogsInOnceAndComesStraightThroughNextTime) {
 
   ticks(2);
   EXPECT_FALSE(start->notice_panel()->isVisible());
-  ASSERT_EQ(start->fill_animation()->state(), QAbstractAnimation::Running);
+  ASSERT_TRUE(start->filling());
   EXPECT_EQ(start->fill_animation()->duration(), 800);
   start->fill_animation()->setCurrentTime(400);
   EXPECT_EQ(start->progress_bar()->value(), 50);

@@ -106,7 +106,7 @@ TEST_F(ZhijuUiTest, NewPlayerBuysToolsAndFindsThemInTheBag) {
   EXPECT_EQ(pen3->holding_label()->text(), QStringLiteral("当前拥有：0支"));
   EXPECT_TRUE(bag().zhiju_pen.value("l3").empty());
   // The alert as it rests, fully shown.
-  QTest::qWait(AlertBox::kShowMs + 100);
+  game().game_clock.advance(std::chrono::milliseconds(AlertBox::kShowMs + 100));
   shot(QStringLiteral("shop_zhiju_refused"));
   hide_alert();
 

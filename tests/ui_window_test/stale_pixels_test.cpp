@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/clocked_animation.h"
 #include "support/click.h"
 #include "support/cultivation.h"
 #include "support/pictures.h"
@@ -66,9 +67,8 @@ class StalePixelsTest : public CultivationFixture, public ::testing::WithParamIn
 TEST_P(StalePixelsTest, AnAlertLeavesNothingBehindWhenItHasGone) {
   main->open_zhifu();
   ASSERT_TRUE(window->shell().alert()->isVisible());
-  const int ms = AlertBox::kShowMs + AlertBox::kHoldMs + AlertBox::kHideMs + 150;
-  for (int waited = 0; waited < ms; waited += 16) {
-    QTest::qWait(16);
+  for (int passed = 0; passed < AlertBox::kTotalMs; passed += Stage::kFrameMs) {
+    game().game_clock.advance(std::chrono::milliseconds(Stage::kFrameMs));
     paint();
   }
   ASSERT_FALSE(window->shell().alert()->isVisible());
@@ -121,14 +121,15 @@ TEST_P(StalePixelsTest, AStrokeOverTheCloudsLeavesNothingBehind) {
   main->open_zhifu();
   auto* zhifu = window->stage()->findChild<ZhifuScreen*>();
   ASSERT_NE(zhifu, nullptr);
-  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game().bag, 1)) {
+  for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game().bag.zhiju_stock(1))) {
     if (r.is_pen()) game().global.set_select_pen_name(r.data_name, r);
     if (r.ye_name == QStringLiteral("金"))
       game().global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);
     if (r.is_paper()) game().global.set_select_paper_name(r.data_name, r);
   }
   zhifu->press_right();
-  QTRY_COMPARE(zhifu->strip()->x(), zhifu->strip_offset());
+  game().game_clock.advance(std::chrono::milliseconds(ZhifuScreen::kSlideMs + ClockedAnimation::kStepMs));
+  ASSERT_EQ(zhifu->strip()->x(), zhifu->strip_offset());
   paint();
   DrawCanvas& canvas = zhifu->draw()->canvas();
   canvas.pointer_press({200, 300});

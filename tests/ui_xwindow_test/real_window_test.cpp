@@ -57,6 +57,8 @@ class RealWindowTest : public ::testing::Test {
     style::load_game_font();
     t.confirm_clock();
     window = std::make_unique<GameWindow>(*t.game);
+    // Played in real time, as the program plays.
+    window->stage()->drive(t.game->game_clock);
     main = window->shell().show_main_screen();
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
     window->restore_size(settings, QGuiApplication::primaryScreen()->availableGeometry());

@@ -14,11 +14,15 @@
 
 namespace lingfu {
 
-DrawCanvas::DrawCanvas(Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player, Random& random,
-                       QObject* parent)
-    : QObject(parent), global_(global), bag_(bag), bus_(bus), player_(player), random_(random) {
-  zhuling_timer_.setInterval(kZhulingMs);
-  connect(&zhuling_timer_, &QTimer::timeout, this, &DrawCanvas::_on_into_timer_timeout);
+DrawCanvas::DrawCanvas(GameClock& clock, Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player,
+                       Random& random, QObject* parent)
+    : QObject(parent),
+      global_(global),
+      bag_(bag),
+      bus_(bus),
+      player_(player),
+      random_(random),
+      zhuling_timer_(clock, std::chrono::milliseconds(kZhulingMs), [this] { _on_into_timer_timeout(); }) {
   connect(&global_, &Global::change_zhifu_select, this, &DrawCanvas::copy_pen_and_ink);
   connect(&global_, &Global::change_paper, this, &DrawCanvas::put_paper_in_use);
   copy_pen_and_ink();

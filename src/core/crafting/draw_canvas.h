@@ -6,12 +6,12 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
 
+#include "core/clock/game_clock.h"
 #include "core/crafting/brush_stamp.h"
 #include "core/data/fuzhuan_store.h"
 #include "core/data/zhiju_data.h"
@@ -45,7 +45,7 @@ struct CanvasStroke {
 // The crafting screen's drawing, without a widget: its copy of the selection, the paper
 // picture, the strokes, what the stroke in progress has spent, the ink tallies and infusion.
 // Pointer positions come in paper pixels (the widget subtracts the paper's place). It follows
-// the selection (`global`), spends the stock (`bag`, telling `bus`), charges infusion to
+// the selection (`global`), burns one point per `clock` period while infusing, spends the stock (`bag`, telling `bus`), charges infusion to
 // `player` and turns each stamp by `random`.
 class DrawCanvas : public QObject {
   Q_OBJECT
@@ -57,8 +57,8 @@ class DrawCanvas : public QObject {
   static constexpr double kStampsPerSize = 4;
   static inline const QColor kPaperColor{255, 255, 0};
 
-  DrawCanvas(Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player, Random& random,
-             QObject* parent = nullptr);
+  DrawCanvas(GameClock& clock, Global& global, BagInfo& bag, SignalBus& bus, PlayerInfo& player,
+             Random& random, QObject* parent = nullptr);
 
   // --- Its copy of the selection.
   int brush_size = 15;
@@ -114,7 +114,7 @@ class DrawCanvas : public QObject {
   void real_start_zhuling();
   // One point burnt in and charged; false (and the run over) when no stroke is left.
   bool _on_into_timer_timeout();
-  QTimer& zhuling_timer() { return zhuling_timer_; }
+  ClockTimer& zhuling_timer() { return zhuling_timer_; }
 
   // The brush stamp into the paper picture.
   void draw_line_by_pos(QPointF pos, const QColor& color, int size);
@@ -167,7 +167,7 @@ class DrawCanvas : public QObject {
   bool held_ = false;
   bool level_locked_ = false;
   int64_t zhuling_ratio_ = 1;
-  QTimer zhuling_timer_;
+  ClockTimer zhuling_timer_;
   BrushStamp stamp_;
 };
 

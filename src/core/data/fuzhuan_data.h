@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "core/tools/elements.h"
 
 namespace lingfu {

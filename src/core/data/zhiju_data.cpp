@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/state/bag_info.h"
 #include "core/tools/elements.h"
 
 namespace lingfu {
@@ -64,13 +63,12 @@ std::vector<ZhijuRecord> zhiju_data::get_zhiju_data_by_level(int level) {
   return out;
 }
 
-std::vector<ZhijuRecord> zhiju_data::get_zhiju_data_in_bag_by_level(const BagInfo& bag, int level) {
-  level = clamp_level(level);
+std::vector<ZhijuRecord> zhiju_data::get_zhiju_data_in_bag_by_level(const ZhijuStock& stock) {
+  const int level = clamp_level(stock.level);
   std::vector<ZhijuRecord> out;
   const ZhijuRecord pen = get_fubi_info_by_level(level);
-  const std::vector<int64_t> pens = bag.zhiju_pen.value(BagInfo::level_key(level));
   // A level without pens still shows one, worn out, so the crafting screen can report it.
-  const std::vector<int64_t> shown = pens.empty() ? std::vector<int64_t>{0} : pens;
+  const std::vector<int64_t> shown = stock.pens.empty() ? std::vector<int64_t>{0} : stock.pens;
   for (int64_t durability : shown) {
     ZhijuRecord r = pen;
     r.has_num = durability;
@@ -78,15 +76,14 @@ std::vector<ZhijuRecord> zhiju_data::get_zhiju_data_in_bag_by_level(const BagInf
     out.push_back(std::move(r));
   }
 
-  const CountMap* stock = bag.zhiju_for_level(level);
   ZhijuRecord paper = get_fuzhi_info_by_level(level);
-  paper.has_num = stock ? stock->value(QStringLiteral("paper")) : 0;
+  paper.has_num = stock.paper;
   paper.other_info = kAmount + QString::number(*paper.has_num) + QStringLiteral("张");
   out.push_back(std::move(paper));
 
   for (ZhijuRecord& ye : get_fuye_info_by_level(level)) {
     const Element* e = element_by_name(ye.ye_name);
-    ye.has_num = (stock && e) ? stock->value(e->key) : 0;
+    ye.has_num = e ? stock.liquids[e->index] : 0;
     ye.other_info = kAmount + QString::number(*ye.has_num);
     out.push_back(std::move(ye));
   }

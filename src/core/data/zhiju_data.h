@@ -1,12 +1,13 @@
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace lingfu {
+#include "core/tools/elements.h"
 
-class BagInfo;
+namespace lingfu {
 
 // One crafting tool: an offer of the shop or a piece of the player's stock.
 struct ZhijuRecord {
@@ -29,6 +30,14 @@ struct ZhijuRecord {
   static inline const QString kYe = QStringLiteral("ye");
 };
 
+// What the player holds of one level's tools (BagInfo::zhiju_stock gives it).
+struct ZhijuStock {
+  int level = 1;
+  std::vector<int64_t> pens;  // durability of each pen, in list order
+  int64_t paper = 0;          // sheets
+  std::array<int64_t, kElementCount> liquids{};  // units of each spirit liquid, in element order
+};
+
 // The tools on offer, nine levels of each, and the player's stock as tool records. Levels
 // outside 1 to 9 are read as the nearest of them.
 class zhiju_data {
@@ -48,7 +57,7 @@ class zhiju_data {
   static std::vector<ZhijuRecord> get_zhiju_data_by_level(int level);
   // One pen record per pen of the level in list order (one at durability 0 when there is
   // none), the paper, then the eleven spirit liquids.
-  static std::vector<ZhijuRecord> get_zhiju_data_in_bag_by_level(const BagInfo& bag, int level);
+  static std::vector<ZhijuRecord> get_zhiju_data_in_bag_by_level(const ZhijuStock& stock);
 
   // "金灵液：一级": six characters, the label strokes and tallies are keyed by.
   static QString ye_name_of(const QString& element_name, int level);

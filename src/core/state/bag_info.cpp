@@ -89,6 +89,17 @@ const CountMap* BagInfo::zhiju_for_level(int64_t level) const {
   return const_cast<BagInfo*>(this)->zhiju_for_level(level);
 }
 
+ZhijuStock BagInfo::zhiju_stock(int64_t level) const {
+  ZhijuStock s;
+  s.level = zhiju_data::clamp_level(level);
+  s.pens = zhiju_pen.value(level_key(s.level));
+  if (const CountMap* stock = zhiju_for_level(s.level)) {
+    s.paper = stock->value(QStringLiteral("paper"));
+    for (const Element& e : elements()) s.liquids[e.index] = stock->value(e.key);
+  }
+  return s;
+}
+
 CountMap* BagInfo::zhiju_for_level(int64_t level) {
   switch (level) {
     case 1:
@@ -468,8 +479,8 @@ void BagInfo::duihuan_lixian_jiangli() {
 }
 
 void BagInfo::check_bag_time() {
-  if (!Time_tool::check_time_is_overed(global_, ctx_.clock, next_load_lingshi_time)) return;
-  if (const auto next = Time_tool::get_lingshi_bag_next_load_time(global_, ctx_.clock))
+  if (!Time_tool::check_time_is_overed(global_.check_time, ctx_.clock, next_load_lingshi_time)) return;
+  if (const auto next = Time_tool::get_lingshi_bag_next_load_time(global_.check_time, ctx_.clock))
     next_load_lingshi_time = *next;
   can_get_ad_coin_by_dongtai = true;
   can_watch_ad_times = kDailyAdTimes;

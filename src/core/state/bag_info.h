@@ -13,6 +13,7 @@
 #include "core/tools/json_fields.h"
 #include "core/tools/ordered_map.h"
 #include "core/tools/save_name.h"
+#include "core/data/zhiju_data.h"
 #include "core/tools/time_tool.h"
 
 namespace lingfu {
@@ -129,6 +130,8 @@ class BagInfo : public QObject, public LingshiKeeper {
   // The tool stock of a level 1 to 9; nullptr outside.
   CountMap* zhiju_for_level(int64_t level);
   const CountMap* zhiju_for_level(int64_t level) const;
+  // The stock of a level's tools (levels outside 1 to 9 read as the nearest), for the table.
+  ZhijuStock zhiju_stock(int64_t level) const;
   // The opened stone with that save name, or nothing.
   LingshiPtr find_open_lingshi(const QString& save_name) const;
   QJsonObject to_json() const;

@@ -63,8 +63,6 @@ class Global : public QObject {
   void reset_all_select_info();
   // The slider of the tool pane.
   void set_brush_size(int size);
-  // The level of the paper in use, 0 without one.
-  int select_paper_level() const { return select_paper_data ? select_paper_data->cost_level : 0; }
 
   void load_game_info();
   void save_global_info();

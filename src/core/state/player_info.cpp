@@ -9,7 +9,7 @@
 #include "core/state/bag_info.h"
 #include "core/state/global.h"
 #include "core/state/io_tool.h"
-#include "core/tools/array_tool.h"
+#include "core/model/array_tool.h"
 #include "core/tools/json_fields.h"
 #include "core/tools/save_name.h"
 
@@ -157,7 +157,6 @@ void PlayerInfo::xiulian_func() {
     player_curr_gongfa->start_xiulian(used_open_lingshi);
   }
   save_player_info();
-  emit player_info_changed();
 }
 
 void PlayerInfo::charge_lingqi(int64_t amount) {

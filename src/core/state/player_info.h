@@ -49,7 +49,8 @@ class PlayerInfo : public QObject {
   // Start of play, after the inventory: the stones in use are found among its opened stones.
   void load_player_info();
   // One cultivation step of an active tick: recovery while used energy is pending, else the
-  // current technique's tick.
+  // current technique's tick. Saved, not told: the tick raises `player_info_changed` once its
+  // whole second is done.
   void xiulian_func();
   // Auto-fill: tops the stone slots up from the opened stones that are not in use.
   void set_load_lingshi();

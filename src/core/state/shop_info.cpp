@@ -94,7 +94,7 @@ std::optional<ShopGongfaDetail> ShopInfo::set_shop_gongfa_base_info() {
   }
   curr_gongfa_level = 1;
   curr_has_book_size = 1;
-  next_load_gongfa_time = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock);
+  next_load_gongfa_time = Time_tool::get_gongfa_shop_next_load_time(global_.check_time, ctx_.clock);
   books_in_shop.clear();
   ShopGongfaDetail d = detail(kFirstLevelName);
   d.gongfa_all = fill_shelf();
@@ -105,7 +105,7 @@ std::optional<ShopGongfaDetail> ShopInfo::set_shop_gongfa_base_info() {
 ShopGongfaDetail ShopInfo::set_shop_gongfa_has_info() {
   // A shelf without a deadline would never renew; it gets one at its first renewal.
   const bool due = next_load_gongfa_time
-                       ? Time_tool::check_time_is_overed(global_, ctx_.clock, *next_load_gongfa_time)
+                       ? Time_tool::check_time_is_overed(global_.check_time, ctx_.clock, *next_load_gongfa_time)
                        : global_.check_time;
   return due ? reload_shop_gongfa_has_info() : load_shop_gongfa_has_info();
 }
@@ -116,7 +116,7 @@ ShopGongfaDetail ShopInfo::reload_shop_gongfa_has_info() {
   for (const QString& name : books_in_shop) remover.remove_gongfa_file(name);
   books_in_shop.clear();
   // Without a confirmed clock there is no new deadline; the old one stands.
-  if (auto next = Time_tool::get_gongfa_shop_next_load_time(global_, ctx_.clock))
+  if (auto next = Time_tool::get_gongfa_shop_next_load_time(global_.check_time, ctx_.clock))
     next_load_gongfa_time = next;
   ShopGongfaDetail d = detail(level_name(curr_gongfa_level));
   d.gongfa_all = fill_shelf();

@@ -4,7 +4,6 @@
 #include <QJsonValue>
 #include <cmath>
 
-#include "core/state/global.h"
 
 namespace lingfu {
 
@@ -42,20 +41,20 @@ std::optional<Deadline> deadline_from_json(const QJsonValue& v) {
   return Deadline{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
-std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(const Global& global, const Clock& clock) {
-  if (!global.check_time) return std::nullopt;
+std::optional<Deadline> Time_tool::get_gongfa_shop_next_load_time(bool clock_confirmed, const Clock& clock) {
+  if (!clock_confirmed) return std::nullopt;
   const DateTime now = zone_now(clock);
   if (now.hour < 12) return Deadline{now.year, now.month, now.day, 12, 0, 0};
   return next_day(now);
 }
 
-std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(const Global& global, const Clock& clock) {
-  if (!global.check_time) return std::nullopt;
+std::optional<Deadline> Time_tool::get_lingshi_bag_next_load_time(bool clock_confirmed, const Clock& clock) {
+  if (!clock_confirmed) return std::nullopt;
   return next_day(zone_now(clock));
 }
 
-bool Time_tool::check_time_is_overed(const Global& global, const Clock& clock, const Deadline& deadline) {
-  if (!global.check_time) return false;
+bool Time_tool::check_time_is_overed(bool clock_confirmed, const Clock& clock, const Deadline& deadline) {
+  if (!clock_confirmed) return false;
   const double deadline_s = static_cast<double>(Clock::utc_to_unix(deadline));
   const double now_zone = clock.now_unix() + static_cast<double>(kZoneOffset);
   return now_zone - deadline_s > 0;
@@ -91,20 +90,5 @@ std::optional<int64_t> parse_time_answer(const QByteArray& body) {
   return ms / 1000;  // whole seconds; the remainder is dropped, not rounded
 }
 
-bool handle_time_answer(Global& g, const Clock& clock, const QByteArray& body, TimeScreen screen) {
-  const std::optional<int64_t> net = parse_time_answer(body);
-  if (!net) return false;
-  g.time_on_net = *net;
-  const double gap = clock.now_unix() - static_cast<double>(*net);
-  const bool pass = gap > -kTimeWindow && gap < kTimeWindow;
-  if (pass) g.set_last_save_time(*net);
-  if (screen == TimeScreen::Start && !pass) return false;
-  if (g.has_load_game) {
-    g.save_global_info();
-  } else {
-    g.load_game_info();
-  }
-  return pass;
-}
 
 }  // namespace lingfu

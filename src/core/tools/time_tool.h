@@ -7,8 +7,6 @@
 
 namespace lingfu {
 
-class Global;
-
 // A refresh deadline: calendar fields of the UTC+8 zone, set and tested against its clock.
 using Deadline = DateTime;
 QJsonObject deadline_to_json(const Deadline& d);
@@ -18,10 +16,11 @@ std::optional<Deadline> deadline_from_json(const QJsonValue& v);
 class Time_tool {
  public:
   static constexpr int64_t kZoneOffset = 28800;  // UTC+8
-  // Each gives nothing (or false) while the clock is unconfirmed (`check_time` of Global).
-  static std::optional<Deadline> get_gongfa_shop_next_load_time(const Global& global, const Clock& clock);
-  static std::optional<Deadline> get_lingshi_bag_next_load_time(const Global& global, const Clock& clock);
-  static bool check_time_is_overed(const Global& global, const Clock& clock, const Deadline& deadline);
+  // Each gives nothing (or false) while the clock is unconfirmed (`check_time` of Global, which
+  // callers hand in as `clock_confirmed`).
+  static std::optional<Deadline> get_gongfa_shop_next_load_time(bool clock_confirmed, const Clock& clock);
+  static std::optional<Deadline> get_lingshi_bag_next_load_time(bool clock_confirmed, const Clock& clock);
+  static bool check_time_is_overed(bool clock_confirmed, const Clock& clock, const Deadline& deadline);
 };
 
 // The network time of an answer body in whole seconds, or nothing when the body is not a
@@ -32,8 +31,5 @@ inline constexpr int64_t kMaxNetTimeMs = 253402300799999;  // 9999-12-31 23:59:5
 // The device clock agrees with the network when they differ by strictly less than this.
 inline constexpr double kTimeWindow = 15.0;
 
-enum class TimeScreen { Start, Main };
-// What a screen does with a network-time answer. True when the answer confirmed the clock.
-bool handle_time_answer(Global& global, const Clock& clock, const QByteArray& body, TimeScreen screen);
 
 }  // namespace lingfu

@@ -1,7 +1,7 @@
 #include "core/view/shop_lingshi_view.h"
 
 #include "core/game.h"
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "core/tools/elements.h"
 
 namespace lingfu {

@@ -2,7 +2,7 @@
 
 #include "core/game.h"
 #include "core/tools/color_tool.h"
-#include "core/tools/xiulian_tick.h"
+#include "core/view/xiulian_view.h"
 #include "core/view/gongfa_card_view.h"
 
 namespace lingfu {
@@ -36,7 +36,7 @@ XiulianInfoView xiulian_info_view(const PlayerInfo& player, const Gongfa& g) {
     v.status_text = QStringLiteral("当前状态：休息中");
     v.status_max = player.playe_max_pl_num;
     v.status_value = player.playe_curr_pl_num;
-    v.status_color = XiulianTick::fatigue_color(player.playe_curr_pl_num, player.playe_max_pl_num);
+    v.status_color = XiulianView::fatigue_color(player.playe_curr_pl_num, player.playe_max_pl_num);
     v.status_bar_text =
         QStringLiteral("疲劳值：%1/%2 ↑").arg(player.playe_curr_pl_num).arg(player.playe_max_pl_num);
   } else if (g.gongfa_tupo_time > g.gongfa_tupo_time_used) {

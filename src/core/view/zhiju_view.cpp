@@ -58,7 +58,7 @@ ZhijuPanelView shop_zhiju_panel_view(const ShopInfo& shop) {
 
 ZhijuPanelView bag_zhiju_panel_view(const BagInfo& bag) {
   ZhijuPanelView v = panel_view(bag.zhiju_level);
-  v.records = zhiju_data::get_zhiju_data_in_bag_by_level(bag, v.level);
+  v.records = zhiju_data::get_zhiju_data_in_bag_by_level(bag.zhiju_stock(v.level));
   return v;
 }
 

@@ -357,8 +357,6 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   detail_->hide();
   zhuling_->hide();
 
-  energy_timer_.setInterval(kEnergyMs);
-  connect(&energy_timer_, &QTimer::timeout, this, &info_in_buttom_panel::show_player_info);
   connect(toggle_, &QPushButton::clicked, this, &info_in_buttom_panel::toggle);
   connect(zhuling_, &QPushButton::clicked, this, &info_in_buttom_panel::zhuling_pressed);
   connect(&canvas_, &DrawCanvas::zhuling_point, this, &info_in_buttom_panel::show_zhuling_info);
@@ -504,7 +502,7 @@ void info_in_buttom_panel::clear_all_info() {
 // --- Draw
 
 Draw::Draw(Game& game, QWidget* parent)
-    : Screen(game, parent), canvas_(game.global, game.bag, game.bus, game.player, game.random()) {
+    : Screen(game, parent), canvas_(game.game_clock, game.global, game.bag, game.bus, game.player, game.random()) {
   setGeometry(0, 0, 1500, 3200);
   // The labels and the tally bar read over the drifting clouds on an ink panel of their own.
   auto* head = new QWidget(this);
@@ -540,9 +538,6 @@ Draw::Draw(Game& game, QWidget* parent)
   bottom_ = new info_in_buttom_panel(game, canvas_, this);
   bottom_->setVisible(canvas_.has_paper());
 
-  follow_timer_.setSingleShot(true);
-  follow_timer_.setInterval(Stage::kFrameMs);
-  connect(&follow_timer_, &QTimer::timeout, this, &Draw::follow_canvas);
   connect(&canvas_, &DrawCanvas::labels_changed, this, [this] { mark_stale(kLabels); });
   connect(&canvas_, &DrawCanvas::tallies_changed, this, [this] { mark_stale(kTallyBar | kBottomPanel); });
   connect(&canvas_, &DrawCanvas::stroke_ended, this, &Draw::follow_canvas);

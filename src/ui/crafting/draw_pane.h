@@ -1,10 +1,10 @@
 #pragma once
-#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
 #include "core/crafting/draw_canvas.h"
 #include "ui/screen.h"
+#include "ui/stage.h"
 
 class QLabel;
 class QProgressBar;
@@ -118,7 +118,7 @@ class info_in_buttom_panel : public Screen {
   QWidget* entries() const { return entries_; }
   QLabel* zhuling_cost() const { return zhuling_cost_; }
   const QVector<QPair<QString, int64_t>>& composition() const { return composition_; }
-  QTimer& energy_timer() { return energy_timer_; }
+  ClockTimer& energy_timer() { return energy_timer_; }
 
  signals:
   // Collapsed or expanded: the screen hides its arrows while expanded.
@@ -147,7 +147,7 @@ class info_in_buttom_panel : public Screen {
   QPushButton* zhuling_;
   QVector<QPair<QString, int64_t>> composition_;  // element, shown number
   int64_t progress_max_ = 1;
-  QTimer energy_timer_;
+  ClockTimer energy_timer_{game_clock(), std::chrono::milliseconds(kEnergyMs), [this] { show_player_info(); }};
 };
 
 // The canvas pane: chosen-tool labels, tally bar, paper, bottom panel. While a stroke is drawn
@@ -184,7 +184,7 @@ class Draw : public Screen {
   void mark_stale(int parts);
   DrawCanvas canvas_;
   int stale_ = 0;  // Parts changed and not shown yet
-  QTimer follow_timer_;
+  ClockTimer follow_timer_{game_clock(), std::chrono::milliseconds(Stage::kFrameMs), [this] { follow_canvas(); }};
   int pen_mark_size_ = 0;
   QWidget* labels_;
   QWidget* pen_mark_;

@@ -33,6 +33,7 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   slide_ = new QPropertyAnimation(strip_, "pos", this);
   slide_->setDuration(kSlideMs);
   slide_->setEasingCurve(QEasingCurve::OutCubic);
+  slide_play_ = std::make_unique<ClockedAnimation>(game_clock(), slide_);
 
   left_ = new QPushButton(QStringLiteral("◀"), this);
   right_ = new QPushButton(QStringLiteral("▶"), this);
@@ -48,9 +49,6 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   message_->setAlignment(Qt::AlignCenter);
   message_->setGeometry(250, 1250, 1000, 260);
   message_->hide();
-  message_timer_.setSingleShot(true);
-  message_timer_.setInterval(kMessageMs);
-  connect(&message_timer_, &QTimer::timeout, message_, &QWidget::hide);
 
   panel_ = new QWidget(this);
   style::set_role(panel_, style::kSheet);
@@ -105,10 +103,10 @@ ZhifuScreen::~ZhifuScreen() = default;
 
 void ZhifuScreen::slide_to(int offset) {
   offset_ = offset;
-  slide_->stop();
+  slide_play_->stop();
   slide_->setStartValue(strip_->pos());
   slide_->setEndValue(QPoint(offset, 0));
-  slide_->start();
+  slide_play_->start();
 }
 
 void ZhifuScreen::press_left() {
@@ -139,6 +137,11 @@ void ZhifuScreen::show_message(const QString& text) {
   message_->show();
   message_->raise();
   message_timer_.start();
+}
+
+void ZhifuScreen::hide_message() {
+  message_timer_.stop();
+  message_->hide();
 }
 
 void ZhifuScreen::ask(Question q, const QString& text) {

@@ -1,10 +1,11 @@
 #pragma once
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "core/clock/game_clock.h"
 #include "core/data/fuzhuan_data.h"
+#include "ui/clocked_animation.h"
 #include "ui/crafting/cloud_sky.h"
 #include "ui/screen.h"
 
@@ -43,6 +44,7 @@ class ZhifuScreen : public Screen {
 
   // --- The message strip.
   void show_message(const QString& text);
+  void hide_message();
 
   // --- Questions.
   void show_check_paper_panel();
@@ -110,12 +112,13 @@ class ZhifuScreen : public Screen {
   QPushButton* right_;
   QPushButton* close_;
   QLabel* message_;
-  QTimer message_timer_;
+  ClockTimer message_timer_{game_clock(), std::chrono::milliseconds(kMessageMs), [this] { hide_message(); }};
   QWidget* panel_;
   QLabel* panel_text_;
   QPushButton* confirm_;
   QPushButton* cancel_;
   QPropertyAnimation* slide_;
+  std::unique_ptr<ClockedAnimation> slide_play_;  // by the game clock
   ScreenSky sky_;
 };
 

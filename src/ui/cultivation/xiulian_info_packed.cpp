@@ -71,8 +71,6 @@ xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
   v->addWidget(fight_);
   v->addWidget(card_);
 
-  connect(&timer_, &QTimer::timeout, this, &xiulian_info_packed::set_xiulian_info_in_node);
-  timer_.setInterval(kRedrawMs);
 }
 
 void xiulian_info_packed::set_xiulian_info(const GongfaPtr& gongfa) {

@@ -1,6 +1,5 @@
 #pragma once
-#include <QTimer>
-
+#include "core/clock/game_clock.h"
 #include "core/model/gongfa.h"
 #include "ui/screen.h"
 
@@ -26,7 +25,7 @@ class xiulian_info_packed : public Screen {
   void set_xiulian_info_in_node();
 
   const GongfaPtr& gongfa() const { return gongfa_; }
-  QTimer& timer() { return timer_; }
+  ClockTimer& timer() { return timer_; }
   QLabel* realm_label() const { return realm_label_; }
   ElementGem* swatch() const { return swatch_; }
   QLabel* attr_label() const { return attr_label_; }
@@ -44,7 +43,7 @@ class xiulian_info_packed : public Screen {
 
  private:
   GongfaPtr gongfa_;
-  QTimer timer_;
+  ClockTimer timer_{game_clock(), std::chrono::milliseconds(kRedrawMs), [this] { set_xiulian_info_in_node(); }};
   QLabel* realm_label_;
   ElementGem* swatch_;
   QLabel* attr_label_;

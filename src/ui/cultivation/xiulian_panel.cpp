@@ -102,7 +102,7 @@ XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
 
   connect(&tick_, &XiulianTick::changed, this, &XiulianPanel::draw);
   connect(&tick_, &XiulianTick::lingshi_strip_changed, this, &XiulianPanel::set_used_lingshi_in_node);
-  // The tick refreshed once when it was made, before anything listened.
+  // The tick settled the player once when it was made, before anything listened.
   set_used_lingshi_in_node();
   draw();
 }
@@ -195,11 +195,8 @@ void XiulianPanel::draw() {
   // A stone added without a rebuild (by another screen) still gets its card.
   qsizetype in_use = 0;
   for (const LingshiPtr& s : p.used_open_lingshi) in_use += s ? 1 : 0;
-  if (lingshi_cards().size() < in_use) {
-    set_used_lingshi_in_node();
-    tick_.get_can_xishou_num_total();
-  }
-  const XiulianView& v = tick_.view;
+  if (lingshi_cards().size() < in_use) set_used_lingshi_in_node();
+  const XiulianView v = XiulianView::of(p, tick_);
   state_label_->setText(v.state_label);
   fit_state_label();
   realm_label_->setText(v.realm_label);

@@ -1,7 +1,8 @@
 #pragma once
 #include <QList>
 
-#include "core/tools/xiulian_tick.h"
+#include "core/flow/xiulian_tick.h"
+#include "core/view/xiulian_view.h"
 #include "ui/screen.h"
 
 class QLabel;

@@ -1,33 +1,39 @@
 #include "ui/main/alert_box.h"
 
+#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPauseAnimation>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 
+#include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-AlertBox::AlertBox(QWidget* parent) : QWidget(parent), anim_(new QSequentialAnimationGroup(this)) {
+AlertBox::AlertBox(GameClock& clock, QWidget* parent)
+    : QWidget(parent),
+      clock_(clock),
+      steps_(clock, std::chrono::milliseconds(Stage::kFrameMs), [this] { step(); }),
+      end_(clock, std::chrono::milliseconds(kTotalMs), [this] {
+        end_.stop();
+        steps_.stop();
+        set_fade(0);
+        hide();
+      }) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_TranslucentBackground);
-  auto* in = new QPropertyAnimation(this, "fade", this);
-  in->setDuration(kShowMs);
-  in->setStartValue(0.0);
-  in->setEndValue(1.0);
-  in->setEasingCurve(QEasingCurve::OutCubic);
-  auto* out = new QPropertyAnimation(this, "fade", this);
-  out->setDuration(kHideMs);
-  out->setStartValue(1.0);
-  out->setEndValue(0.0);
-  out->setEasingCurve(QEasingCurve::InCubic);
-  anim_->addAnimation(in);
-  anim_->addPause(kHoldMs);
-  anim_->addAnimation(out);
-  connect(anim_, &QAbstractAnimation::finished, this, &QWidget::hide);
   hide();
+}
+
+void AlertBox::step() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - shown_at_).count();
+  if (ms < kShowMs) {
+    set_fade(QEasingCurve(QEasingCurve::OutCubic).valueForProgress(double(ms) / kShowMs));
+  } else if (ms < kShowMs + kHoldMs) {
+    if (fade_ != 1.0) set_fade(1.0);
+  } else if (ms < kTotalMs) {
+    const double t = double(ms - kShowMs - kHoldMs) / kHideMs;
+    set_fade(1.0 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(t));
+  }
 }
 
 void AlertBox::set_rest_rect(const QRect& r) {
@@ -37,11 +43,12 @@ void AlertBox::set_rest_rect(const QRect& r) {
 
 void AlertBox::show_text(const QString& text) {
   text_ = text;
-  anim_->stop();
   set_fade(0);
   show();
   raise();
-  anim_->start();
+  shown_at_ = clock_.now();
+  steps_.start();
+  end_.start();
 }
 
 void AlertBox::set_fade(qreal f) {

@@ -10,12 +10,13 @@
 
 namespace lingfu {
 
-InfoPanel::InfoPanel(QWidget* parent)
+InfoPanel::InfoPanel(GameClock& clock, QWidget* parent)
     : QWidget(parent),
       frame_(new QWidget(this)),
       card_area_(new QWidget(frame_)),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)),
-      anim_(new QPropertyAnimation(this, "openness", this)) {
+      anim_(new QPropertyAnimation(this, "openness", this)),
+      play_(clock, anim_) {
   setAttribute(Qt::WA_TranslucentBackground);
   style::set_role(frame_, style::kSheet);
   auto* sheet_layout = new QVBoxLayout(frame_);
@@ -54,25 +55,25 @@ void InfoPanel::open() {
   clear_card_area();
   card_area_->setMinimumHeight(kEmptyCardHeight);
   fit_sheet();
-  anim_->stop();
+  play_.stop();
   anim_->setDuration(kOpenMs);
   anim_->setStartValue(openness_);
   anim_->setEndValue(1.0);
   anim_->setEasingCurve(QEasingCurve::OutBack);
   show();
   raise();
-  anim_->start();
+  play_.start();
 }
 
 void InfoPanel::close_panel() {
   if (!open_) return;
   open_ = false;
-  anim_->stop();
+  play_.stop();
   anim_->setDuration(kCloseMs);
   anim_->setStartValue(openness_);
   anim_->setEndValue(0.0);
   anim_->setEasingCurve(QEasingCurve::InCubic);
-  anim_->start();
+  play_.start();
 }
 
 void InfoPanel::fit_sheet() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include "ui/clocked_animation.h"
+
 class QPropertyAnimation;
 class QPushButton;
 
@@ -24,7 +26,7 @@ class InfoPanel : public QWidget {
   // page), so the sheet does not jump when its card arrives.
   static constexpr int kEmptyCardHeight = 850;
 
-  explicit InfoPanel(QWidget* parent);
+  InfoPanel(GameClock& clock, QWidget* parent);
 
   // Plays the opening; `opened` follows once it is fully in view.
   void open();
@@ -63,6 +65,7 @@ class InfoPanel : public QWidget {
   QWidget* card_area_;
   QPushButton* close_button_;
   QPropertyAnimation* anim_;
+  ClockedAnimation play_;  // the opening and closing, by the game clock
 };
 
 }  // namespace lingfu

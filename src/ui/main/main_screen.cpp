@@ -22,6 +22,7 @@ namespace lingfu {
 MainScreen::MainScreen(Game& game, Stage* stage)
     : Screen(game, stage),
       tick_(game),
+      second_timer_(game.game_clock, std::chrono::milliseconds(kSecondMs), [this] { on_second(); }),
       sky_(this, stage, game.random()),
       cultivation_area_(new QWidget(this)),
       work_panel_(new WorkPanel(this)) {
@@ -49,8 +50,6 @@ MainScreen::MainScreen(Game& game, Stage* stage)
   connect(&game_.global, &Global::time_check_fail, this, [this] { clock_status_.requested(); });
   connect(&clock_status_, &ClockStatus::changed, this, &MainScreen::show_clock_status);
 
-  second_timer_.setInterval(kSecondMs);
-  connect(&second_timer_, &QTimer::timeout, this, &MainScreen::on_second);
   game_.time_client().request();
   clock_status_.requested();
   second_timer_.start();

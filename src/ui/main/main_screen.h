@@ -1,7 +1,7 @@
 #pragma once
-#include <QTimer>
 #include <memory>
 
+#include "core/clock/game_clock.h"
 #include "core/start_of_play.h"
 #include "core/tools/clock_status.h"
 #include "ui/screen.h"
@@ -72,15 +72,13 @@ class MainScreen : public Screen {
   QWidget* bottom_bar() const { return bottom_bar_; }
   const SkyDrift& sky() const { return sky_.drift(); }
   SkyItem* sky_item() const { return sky_.item(); }
-  const MainTick& main_tick() const { return tick_; }
   const ClockStatus& clock_status() const { return clock_status_; }
   QLabel* clock_status_label() const { return clock_status_label_; }
-  QTimer& second_timer() { return second_timer_; }
+  ClockTimer& second_timer() { return second_timer_; }
   QPushButton* bag_button() const { return bag_button_; }
   QPushButton* shop_button() const { return shop_button_; }
   QPushButton* zhifu_button() const { return zhifu_button_; }
   QPushButton* xiantu_button() const { return xiantu_button_; }
-  QPushButton* share_button() const { return share_button_; }
   QPushButton* settings_button() const { return settings_button_; }
 
  signals:
@@ -96,7 +94,7 @@ class MainScreen : public Screen {
   MainTick tick_;
   ClockStatus clock_status_;
   QLabel* clock_status_label_ = nullptr;
-  QTimer second_timer_;
+  ClockTimer second_timer_;
   ScreenSky sky_;
   QWidget* cultivation_area_;
   XiulianPanel* xiulian_panel_ = nullptr;

@@ -41,6 +41,7 @@ StartScreen::StartScreen(Game& game, Stage* stage)
   style::set_bar_color(bar_, style::kJade);
   fill_ = new QPropertyAnimation(bar_, "value", this);
   fill_->setDuration(kFillMs);
+  fill_play_ = std::make_unique<ClockedAnimation>(game_clock(), fill_);
 
   auto* advice = new QLabel(QStringLiteral("抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
                                            "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。"),
@@ -53,8 +54,6 @@ StartScreen::StartScreen(Game& game, Stage* stage)
   connect(&flow_, &StartFlow::fill_bar, this, &StartScreen::fill_bar);
   connect(&flow_, &StartFlow::check_passed, this, &StartScreen::open_main_screen);
 
-  tick_timer_.setInterval(kTickMs);
-  connect(&tick_timer_, &QTimer::timeout, this, &StartScreen::on_tick);
   tick_timer_.start();
 }
 
@@ -94,10 +93,10 @@ void StartScreen::on_tick() { flow_.tick(); }
 
 void StartScreen::fill_bar() {
   notice_->hide();
-  fill_->stop();
+  fill_play_->stop();
   fill_->setStartValue(bar_->value());
   fill_->setEndValue(bar_->maximum());
-  fill_->start();
+  fill_play_->start();
 }
 
 void StartScreen::open_main_screen() {

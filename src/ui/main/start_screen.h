@@ -1,9 +1,10 @@
 #pragma once
 #include <QRect>
-#include <QTimer>
 #include <memory>
 
-#include "core/tools/start_flow.h"
+#include "core/clock/game_clock.h"
+#include "ui/clocked_animation.h"
+#include "core/flow/start_flow.h"
 #include "ui/screen.h"
 #include "ui/sky.h"
 
@@ -43,10 +44,11 @@ class StartScreen : public Screen {
   // The timer's handler (tests stop `tick_timer()` and call it).
   void on_tick();
   StartFlow& flow() { return flow_; }
-  QTimer& tick_timer() { return tick_timer_; }
+  ClockTimer& tick_timer() { return tick_timer_; }
   QWidget* notice_panel() const { return notice_; }
   QProgressBar* progress_bar() const { return bar_; }
   QPropertyAnimation* fill_animation() const { return fill_; }
+  bool filling() const { return fill_play_->running(); }
   ScreenSky& sky() { return sky_; }
 
  signals:
@@ -61,13 +63,14 @@ class StartScreen : public Screen {
   void open_main_screen();
 
   StartFlow flow_;
-  QTimer tick_timer_;
+  ClockTimer tick_timer_{game_clock(), std::chrono::milliseconds(kTickMs), [this] { on_tick(); }};
   ScreenSky sky_;
   QWidget* notice_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPropertyAnimation* fill_ = nullptr;
   bool begun_ = false;
+  std::unique_ptr<ClockedAnimation> fill_play_;  // by the game clock
 };
 
 }  // namespace lingfu

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/game.h"
@@ -265,7 +264,8 @@ void BagLingshiPage::on_unseal_pressed(int64_t level) {
     unseal_button(level)->setText(LingshiBagView::kCancelText);
     window_->show_jieling_info(level);
     // The window takes the foot of the page; keep the pressed card in sight above it.
-    QTimer::singleShot(0, this, [this, level] { list_->ensureWidgetVisible(stock_card(level), 0, 20); });
+    QMetaObject::invokeMethod(
+        this, [this, level] { list_->ensureWidgetVisible(stock_card(level), 0, 20); }, Qt::QueuedConnection);
   } else {
     window_->hide();
   }
@@ -279,9 +279,12 @@ void BagLingshiPage::close_window() {
 void BagLingshiPage::schedule_list_refresh() {
   if (refresh_pending_) return;
   refresh_pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (refresh_pending_) set_has_open_lingshi_info();
-  });
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (refresh_pending_) set_has_open_lingshi_info();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace lingfu

@@ -1,7 +1,7 @@
 #pragma once
 #include <QList>
 
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 #include "ui/screen.h"
 
 class QLabel;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/game.h"
@@ -170,7 +169,8 @@ void ShopLingshiPage::select_level(int64_t level) {
   for (int64_t l = 1; l <= 9; ++l) level_button(l)->setChecked(l == level);
   panel_->show_for(level);
   // The panel takes the foot of the page; keep the pressed row in sight above it.
-  QTimer::singleShot(0, this, [this, level] { scroll_->ensureWidgetVisible(level_row(level), 0, 20); });
+  QMetaObject::invokeMethod(
+      this, [this, level] { scroll_->ensureWidgetVisible(level_row(level), 0, 20); }, Qt::QueuedConnection);
 }
 
 void ShopLingshiPage::close_panel() {

@@ -65,7 +65,6 @@ class ShopLingshiPage : public Screen {
   bool expanded() const { return expanded_; }
   void select_level(int64_t level);
   void close_panel();
-  int64_t selected_level() const { return selected_; }
 
   QLabel* line(int index) const { return lines_.at(index); }
   QPushButton* level_button(int64_t level) const { return level_buttons_[static_cast<size_t>(level - 1)]; }

@@ -18,9 +18,7 @@ class ShopSystemPage : public Screen {
   int64_t chosen() const { return chosen_; }
 
   QLabel* coin_label() const { return coin_; }
-  QLabel* today_label() const { return today_; }
   QLabel* times_label() const { return times_; }
-  QLabel* gift_label() const { return gift_; }
   QLabel* exchange_title() const { return exchange_title_; }
   QLabel* chosen_label() const { return chosen_label_; }
   QSlider* slider() const { return slider_; }

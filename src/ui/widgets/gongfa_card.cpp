@@ -393,7 +393,6 @@ void GongfaCard::press_buy() {
   if (!gongfa_ || mode_ != GongfaCardMode::Shop) return;
   if (!game_.shop.buy_gongfa(*gongfa_)) return;
   show_book(nullptr, GongfaCardMode::Shop);
-  emit bought();
 }
 
 void GongfaCard::press_info() {

@@ -90,7 +90,6 @@ class GongfaCard : public Screen {
   void press_select();
 
  signals:
-  void bought();
   void selected();
 
  private:

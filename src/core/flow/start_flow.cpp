@@ -1,6 +1,7 @@
-#include "core/tools/start_flow.h"
+#include "core/flow/start_flow.h"
 
 #include "core/state/global.h"
+#include "core/flow/time_answer.h"
 #include "core/tools/time_tool.h"
 #include "platform/store_sdk.h"
 #include "platform/time_client.h"

@@ -1,4 +1,4 @@
-#include "core/tools/ad_tool.h"
+#include "core/flow/ad_tool.h"
 
 #include "core/state/bag_info.h"
 #include "core/state/fight_info.h"

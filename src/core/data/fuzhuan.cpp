@@ -1,4 +1,4 @@
-#include "core/model/fuzhuan.h"
+#include "core/data/fuzhuan.h"
 
 #include "core/data/fuzhuan_data.h"
 

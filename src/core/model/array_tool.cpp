@@ -1,4 +1,4 @@
-#include "core/tools/array_tool.h"
+#include "core/model/array_tool.h"
 
 #include <algorithm>
 
