@@ -85,11 +85,11 @@ void BM_RealPointerToPaint(benchmark::State& state) {
       state.SkipWithError("the window was never shown");
       return;
     }
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1)) {
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag.zhiju_stock(1))) {
       if (r.is_pen()) g.global.set_select_pen_name(r.data_name, r);
       if (r.ye_name == QStringLiteral("金")) g.global.set_select_ink_name(r.data_name, color_tool::get_attr_color(r.ye_name), r);
     }
-    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag, 1))
+    for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(g.bag.zhiju_stock(1)))
       if (r.is_paper()) g.global.set_select_paper_name(r.data_name, r);
     QElapsedTimer clock;
     clock.start();

@@ -44,6 +44,8 @@ class Stage : public QWidget {
   // The frame clock: `frame` with the seconds since the last frame, while running.
   void start_frames();
   void stop_frames();
+  // One frame by hand (the paint benchmarks count what each frame pushes).
+  void step_frame(double seconds) { emit frame(seconds); }
   // Hands the game clock the real time that passes, at every wake-up, whether frames run or
   // not (a hidden window keeps cultivating); the clock's next due period is a wake-up too.
   // The running program does this; tests hand the clock its time themselves.

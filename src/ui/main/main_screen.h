@@ -79,6 +79,7 @@ class MainScreen : public Screen {
   QPushButton* shop_button() const { return shop_button_; }
   QPushButton* zhifu_button() const { return zhifu_button_; }
   QPushButton* xiantu_button() const { return xiantu_button_; }
+  QPushButton* share_button() const { return share_button_; }
   QPushButton* settings_button() const { return settings_button_; }
 
  signals:
