@@ -58,8 +58,10 @@ TEST_F(GoodsUiTest, BatchMakingFromTheRecipePane) {
   // It leaves by itself; the pane then shows the new count.
   ASSERT_TRUE(batch->close_timer().isActive());
   EXPECT_EQ(batch->close_timer().interval(), BatchMakingWindow::kCloseAfterMs);
-  // Its timer's end, without waiting for it.
-  QMetaObject::invokeMethod(&batch->close_timer(), "timeout", Qt::DirectConnection);
+  // Its time handed in: not a moment before its end.
+  game().game_clock.advance(std::chrono::milliseconds(BatchMakingWindow::kCloseAfterMs - 1));
+  ASSERT_NE(on_stage<BatchMakingWindow>(), nullptr);
+  game().game_clock.advance(std::chrono::milliseconds(1));
   gone();
   EXPECT_EQ(on_stage<BatchMakingWindow>(), nullptr);
   press(recipes->recipe_button(QStringLiteral("金气符")));

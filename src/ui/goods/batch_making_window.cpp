@@ -118,9 +118,6 @@ BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget*
   connect(start_, &QPushButton::clicked, this, &BatchMakingWindow::start);
   connect(info_, &QPushButton::clicked, this,
           [this] { emit game_.bus.show_fuzhuan_main_info_with_create_info(record_); });
-  close_timer_.setSingleShot(true);
-  close_timer_.setInterval(kCloseAfterMs);
-  connect(&close_timer_, &QTimer::timeout, this, &Screen::close_screen);
 
   if (!plan_) {
     title_->setText(record_ ? record_->fuzhuan_name : QString());

@@ -1,8 +1,8 @@
 #pragma once
-#include <QTimer>
 #include <QVector>
 #include <optional>
 
+#include "core/clock/game_clock.h"
 #include "core/crafting/batch_making.h"
 #include "ui/screen.h"
 
@@ -48,7 +48,7 @@ class BatchMakingWindow : public Screen {
     QLabel* count;
   };
   const QVector<PlanRow>& plan_rows() const { return plan_rows_; }
-  QTimer& close_timer() { return close_timer_; }
+  ClockTimer& close_timer() { return close_timer_; }
 
   static inline const QString kStartText = QStringLiteral("开始制作");
 
@@ -75,7 +75,11 @@ class BatchMakingWindow : public Screen {
   QLabel* making_;
   QLabel* info_line_;
   QVector<PlanRow> plan_rows_;
-  QTimer close_timer_;
+  // Once, by the game clock: the window leaves by itself after the run.
+  ClockTimer close_timer_{game_clock(), std::chrono::milliseconds(kCloseAfterMs), [this] {
+    close_timer_.stop();
+    close_screen();
+  }};
 };
 
 }  // namespace lingfu
