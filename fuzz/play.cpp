@@ -35,7 +35,7 @@ void play(Game& game, Surroundings& s) {
 struct Harness {
   Harness() : root(scratch_dir("documents")) {
     world = make_world(root + QStringLiteral("/world"));
-    for (const auto& [path, payload] : world.docs) documents[path] = payload;
+    for (const auto& [path, payload] : world.docs) documents[path] = IoTool::read_document(payload);
     game_dir = root + QStringLiteral("/game");
     std::vector<SealedStore::Write> writes;
     for (const auto& [path, payload] : world.docs) writes.push_back({path, payload});
@@ -45,8 +45,9 @@ struct Harness {
   // run also reaches the store's paths: the documents replaced (their backups kept) and read.
   void play_on_disk(const QString& target, const QByteArray& doc) {
     std::vector<SealedStore::Write> writes;
-    for (const auto& [path, payload] : documents) writes.push_back({path, path == target ? doc : payload});
-    if (!documents.count(target)) writes.push_back({target, doc});
+    for (const auto& [path, payload] : world.docs)
+      if (path != target) writes.push_back({path, payload});
+    writes.push_back({target, doc});
     SealedStore writer(kPassphrase, game_dir);
     writer.set_barrier(SealedStore::Barrier::FileSystem);
     writer.commit(writes);
@@ -120,7 +121,7 @@ int play_document(Slot slot, const uint8_t* data, size_t size) {
     return 0;
   }
   IoTool::Documents documents = h.documents;
-  documents[target] = std::move(doc);
+  documents[target] = IoTool::read_document(doc);
   IoTool io(h.game_dir, std::move(documents));
   io.set_saving_open(false);
   Surroundings s;

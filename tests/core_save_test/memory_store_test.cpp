@@ -18,7 +18,9 @@ const QString kBag = QStringLiteral("auto_load_gs/bag_info");
 
 TEST(MemoryStore, LoadsGatesSavesAndRemovesWithoutTouchingTheDisk) {
   QTemporaryDir dir;
-  IoTool io(dir.path(), {{kBag, R"({"ad_icon":7})"}, {"lingshi/5", "{}"}, {"gongfa/1", "not json"}});
+  IoTool io(dir.path(), {{kBag, IoTool::read_document(R"({"ad_icon":7})")},
+                         {"lingshi/5", QJsonObject{}},
+                         {"gongfa/1", IoTool::read_document("not json")}});
   EXPECT_EQ(io.load_event(kBag), (QJsonObject{{"ad_icon", 7}}));
   EXPECT_EQ(io.load_event("gongfa/1"), QJsonObject{});
   EXPECT_EQ(io.load_event("gongfa/2"), std::nullopt);
@@ -34,7 +36,7 @@ TEST(MemoryStore, LoadsGatesSavesAndRemovesWithoutTouchingTheDisk) {
   io.remove_event("lingshi/5");
   EXPECT_EQ(io.load_event(kBag), (QJsonObject{{"a", 2}}));  // gathered, not yet committed
   io.flush();
-  EXPECT_EQ(io.documents()->at(kBag), R"({"a":2})");
+  EXPECT_EQ(io.documents()->at(kBag), (QJsonObject{{"a", 2}}));
   EXPECT_FALSE(io.has_save("lingshi/5"));
   EXPECT_EQ(io.load_event("lingshi/5"), std::nullopt);
 
@@ -65,7 +67,7 @@ TEST(MemoryStore, AGameLoadsFromMemoryWhatItLoadsFromItsFiles) {
     file.chop(4);
     const SealedStore::ReadResult r = raw.read(file);
     ASSERT_EQ(r.status, SealedStore::Status::Ok) << file.toStdString();
-    docs[file] = r.payload;
+    docs[file] = IoTool::read_document(r.payload);
   }
   ASSERT_GT(docs.size(), 10u);  // the bag, the global state and the opened stones
 

@@ -94,7 +94,7 @@ void IoTool::commit_pending(bool tell) {
       removals.push_back(&p);
   }
   if (memory_) {
-    for (SealedStore::Write& w : writes) (*memory_)[w.save_path] = std::move(w.payload);
+    for (const SealedStore::Write& w : writes) (*memory_)[w.save_path] = read_document(w.payload);
     for (const Pending* p : removals) memory_->erase(p->save_path);
     return;
   }
@@ -136,7 +136,7 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
   } else if (memory_) {
     const auto doc = memory_->find(save_path);
     if (doc == memory_->end()) return std::nullopt;
-    payload = doc->second;
+    return doc->second;
   } else {
     SealedStore::ReadResult r = store_->read(save_path);
     switch (r.status) {
@@ -163,12 +163,16 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
     payload = std::move(r.payload);
     legacy = r.legacy;
   }
-  QJsonParseError err{};
-  const QJsonDocument d = QJsonDocument::fromJson(payload, &err);
   if (legacy) {
     legacy_[save_path] = payload;
     if (saving_open()) reseal_legacy();
   }
+  return read_document(payload);
+}
+
+QJsonObject IoTool::read_document(const QByteArray& text) {
+  QJsonParseError err{};
+  const QJsonDocument d = QJsonDocument::fromJson(text, &err);
   if (err.error != QJsonParseError::NoError || !d.isObject()) return QJsonObject{};
   return d.object();
 }

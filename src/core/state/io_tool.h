@@ -26,12 +26,14 @@ class IoTool : public QObject {
   Q_OBJECT
  public:
   IoTool(QString data_dir, const std::string& passphrase);
-  // Save path -> the document's JSON text.
-  using Documents = std::map<QString, QByteArray>;
-  // A store held in memory: loads read `documents`, commits replace and remove them, and no
-  // file is touched (the fuzz targets load many games a second this way). Nothing is damaged
-  // or unreadable in memory, so only the gate and the gathering work as on disk.
+  // Save path -> the document as its text reads (`read_document`).
+  using Documents = std::map<QString, QJsonObject>;
+  // A store held in memory: loads give `documents` (shared, not copied), commits replace and
+  // remove them, and no file is touched (the fuzz targets load many games a second this way).
+  // Nothing is damaged or unreadable in memory; the gate and the gathering work as on disk.
   IoTool(QString data_dir, Documents documents);
+  // How a save's text reads: its JSON object, or an empty one when the text is not one.
+  static QJsonObject read_document(const QByteArray& text);
   // Writes what is still gathered (without signals: the listeners may be gone).
   ~IoTool() override;
 
