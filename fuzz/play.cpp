@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "core/data/fuzhuan_store.h"
@@ -15,22 +14,53 @@ namespace lingfu::fuzz {
 
 namespace {
 
-// One store for the whole run (its key is derived once). The world's documents are written
-// once; before every input the fuzzed document takes its slot and any world file that play
-// removed (a stone run dry, a dropped record) is written back, so each input meets the same files.
+// What one input plays once its documents are in place.
+void play(Game& game, Surroundings& s) {
+  start_play(game, s.clock);
+  // Played with saving closed, as before a time check passes: the rules run the same, the
+  // world stays as it was written, and the run is not spent writing files. The documents are
+  // still built.
+  game.global.check_time_fail();
+  play_a_little(game, 3);
+  // Time passes: the daily resets and the shelf's renewal come due.
+  s.clock.now += 2 * 86400;
+  game.global.check_time = true;
+  play_a_little(game, 1);
+  build_documents(game);
+}
+
+// The world is played once per run and kept in memory; an input is loaded from a copy of its
+// documents (shared, so the copy costs little) with the fuzzed one in its slot. The store in
+// memory skips what no document can change: the key derivation, sealing and the files.
 struct Harness {
   Harness() : root(scratch_dir("documents")) {
     world = make_world(root + QStringLiteral("/world"));
+    for (const auto& [path, payload] : world.docs) documents[path] = IoTool::read_document(payload);
     game_dir = root + QStringLiteral("/game");
-    writer = std::make_unique<SealedStore>(kPassphrase, game_dir);
-    writer->set_barrier(SealedStore::Barrier::FileSystem);
-    io = std::make_unique<IoTool>(game_dir, kPassphrase);
+    std::vector<SealedStore::Write> writes;
+    for (const auto& [path, payload] : world.docs) writes.push_back({path, payload});
+    SealedStore(kPassphrase, game_dir).commit(writes);
+  }
+  // The first input of a run goes through sealed files, as a game's start does, so that the
+  // run also reaches the store's paths: the documents replaced (their backups kept) and read.
+  void play_on_disk(const QString& target, const QByteArray& doc) {
+    std::vector<SealedStore::Write> writes;
+    for (const auto& [path, payload] : world.docs)
+      if (path != target) writes.push_back({path, payload});
+    writes.push_back({target, doc});
+    SealedStore writer(kPassphrase, game_dir);
+    writer.set_barrier(SealedStore::Barrier::FileSystem);
+    writer.commit(writes);
+    IoTool io(game_dir, kPassphrase);
+    Surroundings s;
+    Game game(s.platform(game_dir), io);
+    play(game, s);
   }
   QString root;
   World world;
+  IoTool::Documents documents;
   QString game_dir;
-  std::unique_ptr<SealedStore> writer;
-  std::unique_ptr<IoTool> io;
+  bool played_on_disk = false;
 };
 
 Harness& harness() {
@@ -83,26 +113,20 @@ QString path_of(Slot slot) {
 int play_document(Slot slot, const uint8_t* data, size_t size) {
   Harness& h = harness();
   const QString target = path_of(slot);
-  std::vector<SealedStore::Write> writes;
-  for (const auto& [path, payload] : h.world.docs)
-    if (path != target && !QFile::exists(h.writer->file_for(path))) writes.push_back({path, payload});
-  writes.push_back({target, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))});
-  h.writer->commit(writes);
-
+  QByteArray doc(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // libFuzzer's own first call is empty and counts no coverage: the next one goes to disk.
+  if (!h.played_on_disk && size > 0) {
+    h.played_on_disk = true;
+    h.play_on_disk(target, doc);
+    return 0;
+  }
+  IoTool::Documents documents = h.documents;
+  documents[target] = IoTool::read_document(doc);
+  IoTool io(h.game_dir, std::move(documents));
+  io.set_saving_open(false);
   Surroundings s;
-  h.io->set_saving_open(false);
-  Game game(s.platform(h.game_dir), *h.io);
-  start_play(game, s.clock);
-  // Played with saving closed, as before a time check passes: the rules run the same, the
-  // world stays as it was written, and the run is not spent writing files. The documents are
-  // still built.
-  game.global.check_time_fail();
-  play_a_little(game, 3);
-  // Time passes: the daily resets and the shelf's renewal come due.
-  s.clock.now += 2 * 86400;
-  game.global.check_time = true;
-  play_a_little(game, 1);
-  build_documents(game);
+  Game game(s.platform(h.game_dir), io);
+  play(game, s);
   return 0;
 }
 

@@ -110,6 +110,17 @@ void play_session(Game& game, Surroundings& s) {
   NoMadeJielingfu none;
   game.bag.jieling_lingshi(1, 1, none);
   game.bag.jieling_lingshi(2, 1, none);
+  // Two stones of each level are kept, the rest spent: every path of the stones is still
+  // met, and an input does not load and write eighteen more of the same.
+  for (const int64_t level : {1, 2}) {
+    int kept = 0;
+    const LingshiList opened = game.bag.lingshi_has_open;
+    for (const LingshiPtr& stone : opened)
+      if (stone->lingshi_level == level && ++kept > 2) {
+        game.bag.remove_open_lingshi(stone.get());
+        stone->remove_lingshi_data();
+      }
+  }
   // Tools and a made talisman.
   game.bag.buy_zhiju(zhiju_data::get_fubi_info_by_level(1));
   game.bag.buy_zhiju(zhiju_data::get_fuzhi_info_by_level(1));

@@ -12,6 +12,9 @@ namespace lingfu {
 IoTool::IoTool(QString data_dir, const std::string& passphrase)
     : data_dir_(std::move(data_dir)), store_(std::make_unique<SealedStore>(passphrase, data_dir_)) {}
 
+IoTool::IoTool(QString data_dir, Documents documents)
+    : data_dir_(std::move(data_dir)), memory_(std::move(documents)) {}
+
 IoTool::~IoTool() { commit_pending(false); }
 
 bool IoTool::is_valid_save_path(const QString& save_path) {
@@ -21,7 +24,16 @@ bool IoTool::is_valid_save_path(const QString& save_path) {
   return kPath.match(save_path).hasMatch();
 }
 
-QString IoTool::file_for(const QString& save_path) const { return store_->file_for(save_path); }
+QString IoTool::file_for(const QString& save_path) const {
+  if (memory_) return QDir(data_dir_).filePath(save_path + QStringLiteral(".sav"));
+  return store_->file_for(save_path);
+}
+
+bool IoTool::has_save(const QString& save_path) const {
+  if (memory_) return memory_->count(save_path) != 0;
+  const QString file = store_->file_for(save_path);
+  return QFileInfo::exists(file) || QFileInfo::exists(file + QStringLiteral(".bak"));
+}
 
 void IoTool::put(const QString& save_path, std::optional<QByteArray> payload) {
   legacy_.erase(save_path);  // what is written now replaces what was read
@@ -81,6 +93,11 @@ void IoTool::commit_pending(bool tell) {
     else
       removals.push_back(&p);
   }
+  if (memory_) {
+    for (const SealedStore::Write& w : writes) (*memory_)[w.save_path] = read_document(w.payload);
+    for (const Pending* p : removals) memory_->erase(p->save_path);
+    return;
+  }
   const SealedStore::CommitResult r = store_->commit(writes);
   // Removals follow the writes that stop naming the object (the inventory's list), and only
   // when all of them held: a crash in between leaves a file nothing names, never a name
@@ -116,6 +133,10 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
     // Not on disk yet: what the game saved last is what it reads.
     if (!pending_[*it].payload) return std::nullopt;
     payload = *pending_[*it].payload;
+  } else if (memory_) {
+    const auto doc = memory_->find(save_path);
+    if (doc == memory_->end()) return std::nullopt;
+    return doc->second;
   } else {
     SealedStore::ReadResult r = store_->read(save_path);
     switch (r.status) {
@@ -142,12 +163,16 @@ std::optional<QJsonObject> IoTool::load_event(const QString& save_path) {
     payload = std::move(r.payload);
     legacy = r.legacy;
   }
-  QJsonParseError err{};
-  const QJsonDocument d = QJsonDocument::fromJson(payload, &err);
   if (legacy) {
     legacy_[save_path] = payload;
     if (saving_open()) reseal_legacy();
   }
+  return read_document(payload);
+}
+
+QJsonObject IoTool::read_document(const QByteArray& text) {
+  QJsonParseError err{};
+  const QJsonDocument d = QJsonDocument::fromJson(text, &err);
   if (err.error != QJsonParseError::NoError || !d.isObject()) return QJsonObject{};
   return d.object();
 }

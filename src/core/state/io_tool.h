@@ -26,6 +26,14 @@ class IoTool : public QObject {
   Q_OBJECT
  public:
   IoTool(QString data_dir, const std::string& passphrase);
+  // Save path -> the document as its text reads (`read_document`).
+  using Documents = std::map<QString, QJsonObject>;
+  // A store held in memory: loads give `documents` (shared, not copied), commits replace and
+  // remove them, and no file is touched (the fuzz targets load many games a second this way).
+  // Nothing is damaged or unreadable in memory; the gate and the gathering work as on disk.
+  IoTool(QString data_dir, Documents documents);
+  // How a save's text reads: its JSON object, or an empty one when the text is not one.
+  static QJsonObject read_document(const QByteArray& text);
   // Writes what is still gathered (without signals: the listeners may be gone).
   ~IoTool() override;
 
@@ -62,6 +70,10 @@ class IoTool : public QObject {
   // "dir/name" made only of the characters the game itself writes; anything else is refused.
   static bool is_valid_save_path(const QString& save_path);
   QString file_for(const QString& save_path) const;
+  // Whether a save lies at the path: its file or a backup (which comes back at the next load).
+  bool has_save(const QString& save_path) const;
+  // The documents of a store in memory; nullptr for the sealed files.
+  const Documents* documents() const { return memory_ ? &*memory_ : nullptr; }
 
   // Save files that could not be opened this run (each was moved aside, never overwritten).
   const QStringList& damaged_files() const { return damaged_files_; }
@@ -70,6 +82,7 @@ class IoTool : public QObject {
   // see (the documents name each other: the inventory its stones, the player its technique).
   const QStringList& unreadable_files() const { return unreadable_; }
   const QString& data_dir() const { return data_dir_; }
+  // The sealed files (not for a store in memory).
   SealedStore& store() { return *store_; }
 
  signals:
@@ -94,7 +107,8 @@ class IoTool : public QObject {
   void commit_pending(bool tell);
 
   QString data_dir_;
-  std::unique_ptr<SealedStore> store_;
+  std::unique_ptr<SealedStore> store_;  // null for a store in memory
+  std::optional<Documents> memory_;
   bool saving_open_ = false;
   bool save_failing_ = false;
   bool flush_queued_ = false;

@@ -1,7 +1,5 @@
 #include "core/tools/save_name.h"
 
-#include <QFileInfo>
-
 #include "core/state/io_tool.h"
 
 namespace lingfu {
@@ -19,10 +17,7 @@ QString SaveNameBook::claim(const IoTool& io, const QString& dir, int64_t candid
   for (;; ++candidate) {
     const QString name = QString::number(candidate);
     const QString path = dir + QLatin1Char('/') + name;
-    const QString file = io.file_for(path);
-    // A backup alone still comes back at the next load, so it holds its name too.
-    if (taken_.contains(path) || QFileInfo::exists(file) || QFileInfo::exists(file + QStringLiteral(".bak")))
-      continue;
+    if (taken_.contains(path) || io.has_save(path)) continue;
     taken_.insert(path);
     return name;
   }
