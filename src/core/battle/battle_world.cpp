@@ -307,56 +307,63 @@ void BattleWorld::ball_hits(BattleBall& ball, BattleEnemy& enemy) {
 void BattleWorld::step() {
   const double dt = static_cast<double>(kStep.count()) / 1e6;
   ++steps_;
-
-  for (BattleBall& b : balls_)
-    if (b.work && !b.removed) move_ball(b, dt);
-  for (BattleEnemy& e : enemies_)
-    if (e.work && !e.removed) move_enemy(e, dt);
-
-  bool animating = false;
-  for (BattleBall& b : balls_) {
-    if (b.shrink_left < 0 || b.removed) continue;
-    b.shrink_left -= dt;
-    if (b.shrink_left <= 0) b.removed = true;
+  bool animating = false, removals = false;
+  // A shrink runs down; at its end the body goes.
+  auto shrink = [&](double& left, bool& removed) {
+    if (left < 0 || removed) return;
+    left -= dt;
     animating = true;
-  }
-  for (BattleEnemy& e : enemies_) {
-    if (e.shrink_left < 0 || e.removed) continue;
-    e.shrink_left -= dt;
-    if (e.shrink_left <= 0) e.removed = true;
-    animating = true;
-  }
-  for (FloatText& t : texts_) t.age += dt;
-  texts_.erase(std::remove_if(texts_.begin(), texts_.end(), [](const FloatText& t) { return t.age >= kShrinkSeconds; }),
-               texts_.end());
-  animating = animating || !texts_.empty();
+    if (left <= 0) removed = removals = true;
+  };
 
-  // Overlaps that began this step: balls' areas and the player's area against enemy bodies.
+  // Enemies first: the balls' overlaps are found against where they stand after this step.
   circles_.clear();
-  for (const BattleEnemy& e : enemies_)
+  for (BattleEnemy& e : enemies_) {
+    if (e.removed) continue;
+    if (e.work) move_enemy(e, dt);
+    shrink(e.shrink_left, e.removed);
     if (!e.removed) circles_.push_back({e.x, e.y, e.radius(), e.id});
+  }
   grid_.rebuild(circles_);
 
+  // Then each ball in one pass: it moves, shrinks, and finds the enemies it began to overlap.
   ball_events_.clear();
   for (std::size_t i = 0; i < balls_.size(); ++i) {
     BattleBall& b = balls_[i];
     if (b.removed) continue;
+    if (b.work) {
+      move_ball(b, dt);
+      if (b.removed) {
+        removals = true;
+        continue;
+      }
+    }
+    shrink(b.shrink_left, b.removed);
+    if (b.removed) continue;
     now_touching_.clear();
-    grid_.for_each_overlap(b.x, b.y, b.radius(), [&](const OverlapGrid::Circle& c) { now_touching_.push_back(c.id); });
+    grid_.for_each_overlap(b.x, b.y, b.radius(), [&](uint32_t id) { now_touching_.push_back(id); });
     if (now_touching_.empty() && b.touching.empty()) continue;
-    std::sort(now_touching_.begin(), now_touching_.end());
+    if (now_touching_.size() > 1) std::sort(now_touching_.begin(), now_touching_.end());
     for (uint32_t id : now_touching_)
       if (!std::binary_search(b.touching.begin(), b.touching.end(), id)) ball_events_.emplace_back(i, id);
     b.touching.assign(now_touching_.begin(), now_touching_.end());
   }
+  // And the player's area.
   player_events_.clear();
   now_touching_.clear();
-  grid_.for_each_overlap(kPlayerX, kPlayerY, kPlayerRadius,
-                         [&](const OverlapGrid::Circle& c) { now_touching_.push_back(c.id); });
+  grid_.for_each_overlap(kPlayerX, kPlayerY, kPlayerRadius, [&](uint32_t id) { now_touching_.push_back(id); });
   std::sort(now_touching_.begin(), now_touching_.end());
   for (uint32_t id : now_touching_)
     if (!std::binary_search(player_touching_.begin(), player_touching_.end(), id)) player_events_.push_back(id);
   player_touching_.swap(now_touching_);
+
+  for (FloatText& t : texts_) t.age += dt;
+  if (!texts_.empty() && texts_.front().age >= kShrinkSeconds) {
+    // Texts join in time order: the expired ones lead.
+    const auto end = std::find_if(texts_.begin(), texts_.end(), [](const FloatText& t) { return t.age < kShrinkSeconds; });
+    texts_.erase(texts_.begin(), end);
+  }
+  animating = animating || !texts_.empty();
 
   for (const auto& [ball, id] : ball_events_)
     if (BattleEnemy* e = enemy_by_id(id)) ball_hits(balls_[ball], *e);
@@ -364,10 +371,13 @@ void BattleWorld::step() {
     if (BattleEnemy* e = enemy_by_id(id)) out_hurt(*e);
 
   // Removals take effect at the end of the step.
-  balls_.erase(std::remove_if(balls_.begin(), balls_.end(), [](const BattleBall& b) { return b.removed; }),
-               balls_.end());
-  enemies_.erase(std::remove_if(enemies_.begin(), enemies_.end(), [](const BattleEnemy& e) { return e.removed; }),
-                 enemies_.end());
+  if (removals) {
+    balls_.erase(std::remove_if(balls_.begin(), balls_.end(), [](const BattleBall& b) { return b.removed; }),
+                 balls_.end());
+    enemies_.erase(
+        std::remove_if(enemies_.begin(), enemies_.end(), [](const BattleEnemy& e) { return e.removed; }),
+        enemies_.end());
+  }
 
   // Frozen and nothing left to shrink or float: the step sleeps until the fight moves again.
   if (frozen_ && !animating) physics_.stop();

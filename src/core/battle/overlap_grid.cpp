@@ -5,20 +5,13 @@
 
 namespace lingfu {
 
-int OverlapGrid::cell_x(double x) const {
-  const double c = std::floor((x - min_x_) / cell_);
-  return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cols_ - 1)));
-}
-
-int OverlapGrid::cell_y(double y) const {
-  const double c = std::floor((y - min_y_) / cell_);
-  return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(rows_ - 1)));
-}
-
 void OverlapGrid::rebuild(const std::vector<Circle>& circles) {
   cells_.clear();
-  sorted_.clear();
   starts_.clear();
+  xs_.clear();
+  ys_.clear();
+  rs_.clear();
+  ids_.clear();
   if (circles.empty()) return;
   double min_x = circles[0].x, max_x = min_x, min_y = circles[0].y, max_y = min_y;
   max_r_ = 0;
@@ -30,6 +23,7 @@ void OverlapGrid::rebuild(const std::vector<Circle>& circles) {
     max_r_ = std::max(max_r_, c.r);
   }
   cell_ = std::clamp(2 * max_r_, kMinCell, kMaxCell);
+  inv_cell_ = 1 / cell_;
   min_x_ = min_x;
   min_y_ = min_y;
   cols_ = static_cast<int>(std::clamp(std::floor((max_x - min_x) / cell_) + 1, 1.0, double{kMaxSide}));
@@ -44,12 +38,17 @@ void OverlapGrid::rebuild(const std::vector<Circle>& circles) {
     ++starts_[cell + 1];
   }
   for (std::size_t c = 0; c < n_cells; ++c) starts_[c + 1] += starts_[c];
-  sorted_.resize(circles.size());
-  // Fill from the back so each cell keeps the circles in the order given.
-  std::vector<uint32_t>& fill = cells_;
+  xs_.resize(circles.size());
+  ys_.resize(circles.size());
+  rs_.resize(circles.size());
+  ids_.resize(circles.size());
+  // Filled from the back so each cell keeps the circles in the order given.
   for (std::size_t i = circles.size(); i-- > 0;) {
-    const uint32_t cell = fill[i];
-    sorted_[--starts_[cell + 1]] = circles[i];
+    const uint32_t at = --starts_[cells_[i] + 1];
+    xs_[at] = circles[i].x;
+    ys_[at] = circles[i].y;
+    rs_[at] = circles[i].r;
+    ids_[at] = circles[i].id;
   }
   // starts_[c + 1] now holds the start of cell c; shift back into place.
   for (std::size_t c = 0; c < n_cells; ++c) starts_[c] = starts_[c + 1];
