@@ -303,3 +303,36 @@ TEST_F(BattleWorldTest, PlayerHpAtZeroPausesTheFight) {
 
 }  // namespace
 }  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// The revive is the battle ad's reward: watched to its end it revives, skipped it does not.
+TEST_F(BattleTest, BattleAdWatchedToTheEndRevives) {
+  struct Case {
+    const char* name;
+    bool store;  // requests alternate between the providers, the store first
+    std::vector<int> codes;
+    bool revived;
+  };
+  const Case cases[] = {{"watched", true, {200, 203, 202}, true}, {"skipped", false, {202}, false}};
+  tg.random.push(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_stage(1);
+    fight().start_fight();
+    enemy_at(100, 100, 5);
+    fight().player_hp = 0;
+    fight().pause();
+    auto& q = c.store ? tg.store.ad_codes : tg.ad.ad_codes;
+    q.insert(q.end(), c.codes.begin(), c.codes.end());
+    game().ad.load_fight_ad();
+    testing::deliver();
+    EXPECT_EQ(fight().player_hp, c.revived ? 20 : 0);
+    EXPECT_EQ(fight().has_enemy_num, c.revived ? 0 : 1);
+    EXPECT_EQ(world->frozen(), !c.revived);
+  }
+}
+
+}  // namespace
+}  // namespace lingfu
