@@ -46,9 +46,22 @@ TEST_F(FightFuzhuanTest, AMadeTalismanIsScaledByItsGradeAndPaysWithItsRecord) {
   game().fuzhuan_store.save_new_maked_fuzhuan(best);
   fight().set_level_info(1);
 
+  game().bag.fight_fuzhuan_info[QStringLiteral("水气符")] = 4;
   const std::vector<FightFuzhuanEntry> offered = selection_entries(fight());
-  ASSERT_EQ(offered.size(), 1u);
-  FightFuzhuanEntry entry = offered[0];
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0].title(), QStringLiteral("水气符")) << "stock ones first";
+  EXPECT_EQ(offered[0].lingqi_text(), QStringLiteral("使用需灵气\n200"));
+  // Chosen, unchosen and chosen again: the bar holds what is chosen, stock ones first.
+  toggle_selected(fight(), offered[1]);
+  toggle_selected(fight(), offered[0]);
+  toggle_selected(fight(), offered[0]);
+  EXPECT_FALSE(is_selected(fight(), offered[0]));
+  toggle_selected(fight(), offered[0]);
+  ASSERT_TRUE(is_selected(fight(), offered[1]));
+  const std::vector<FightFuzhuanEntry> bar = bar_entries(fight());
+  ASSERT_EQ(bar.size(), 2u);
+  EXPECT_EQ(bar[0].count_text(), QStringLiteral("数量：4"));
+  FightFuzhuanEntry entry = bar[1];
   EXPECT_EQ(entry.title(), QStringLiteral("木气符·极品"));
   EXPECT_EQ(entry.lingqi_text(), QStringLiteral("使用需灵气\n173"));
   EXPECT_EQ(entry.count_text(), QStringLiteral("数量：2"));
@@ -66,7 +79,9 @@ TEST_F(FightFuzhuanTest, AMadeTalismanIsScaledByItsGradeAndPaysWithItsRecord) {
   EXPECT_EQ(entry.made_record->fuzhuan_has_num, 0);
   EXPECT_EQ(fight().all_bullet.size(), 34u);
   // Spent records are offered no more.
-  EXPECT_TRUE(selection_entries(fight()).empty());
+  const std::vector<FightFuzhuanEntry> left = selection_entries(fight());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_FALSE(left[0].made);
 }
 
 TEST_F(FightFuzhuanTest, StockNeverGoesBelowZero) {

@@ -74,6 +74,7 @@ TEST_F(FightInfoTest, TalentsCostAtTheirBounds) {
     f.has_used_point = 20 - c.free;
     game().io.remove_event(path);
     game().io.flush();
+    EXPECT_EQ(f.can_add_point(QString::fromLatin1(c.talent)), c.ok);
     EXPECT_EQ(f.add_point(QString::fromLatin1(c.talent)), c.ok);
     EXPECT_EQ(f.has_used_point, 20 - c.free + (c.ok ? c.cost : 0));
     if (c.level) {

@@ -1,5 +1,7 @@
 #include "core/battle/fight_fuzhuan.h"
 
+#include <algorithm>
+
 #include "core/data/fuzhuan_data.h"
 #include "core/data/fuzhuan_fight_data.h"
 #include "core/state/bag_info.h"
@@ -75,6 +77,25 @@ std::vector<FightFuzhuanEntry> bar_entries(const FightInfo& fight) {
   for (const MadeFuzhuanPtr& r : fight.has_selected_fuzhuan.created)
     if (auto e = FightFuzhuanEntry::created(r)) out.push_back(std::move(*e));
   return out;
+}
+
+bool is_selected(const FightInfo& fight, const FightFuzhuanEntry& entry) {
+  const FightFuzhuanChoice& c = fight.has_selected_fuzhuan;
+  if (entry.made) return std::find(c.created.begin(), c.created.end(), entry.made_record) != c.created.end();
+  return c.base.contains(entry.fuzhuan_name);
+}
+
+void toggle_selected(FightInfo& fight, const FightFuzhuanEntry& entry) {
+  FightFuzhuanChoice& c = fight.has_selected_fuzhuan;
+  if (entry.made) {
+    const auto it = std::find(c.created.begin(), c.created.end(), entry.made_record);
+    if (it != c.created.end())
+      c.created.erase(it);
+    else
+      c.created.push_back(entry.made_record);
+  } else if (!c.base.removeOne(entry.fuzhuan_name)) {
+    c.base.append(entry.fuzhuan_name);
+  }
 }
 
 FightUse use_fight_fuzhuan(FightInfo& fight, FightFuzhuanEntry& entry) {

@@ -40,6 +40,11 @@ std::vector<FightFuzhuanEntry> selection_entries(FightInfo& fight);
 // the chosen made records.
 std::vector<FightFuzhuanEntry> bar_entries(const FightInfo& fight);
 
+// The selection window's choose button: whether the entry is in the stage's choice (a stock
+// one by name, a made one by its record), and the press that puts it in or takes it out.
+bool is_selected(const FightInfo& fight, const FightFuzhuanEntry& entry);
+void toggle_selected(FightInfo& fight, const FightFuzhuanEntry& entry);
+
 enum class FightUse { Used, NoLingqi, NoneLeft };
 
 // The use button: the energy is checked and spent, one talisman paid (the inventory's stock or

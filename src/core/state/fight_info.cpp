@@ -122,9 +122,14 @@ std::optional<int64_t> FightInfo::talent_cost(const QString& talent) {
   return t->cost;
 }
 
+bool FightInfo::can_add_point(const QString& talent) const {
+  const Talent* t = talent_named(talent);
+  return t && free_points() >= t->cost;
+}
+
 bool FightInfo::add_point(const QString& talent) {
   const Talent* t = talent_named(talent);
-  if (!t || free_points() < t->cost) return false;
+  if (!t || !can_add_point(talent)) return false;
   has_used_point += t->cost;
   ++(this->*t->level);
   save_fight_info();

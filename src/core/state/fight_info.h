@@ -106,6 +106,8 @@ class FightInfo : public QObject {
   // "speed", "hurt", "size", "point", "replay" or "chuantou"; false when the points fall short.
   bool add_point(const QString& talent);
   int64_t free_points() const { return player_level - has_used_point; }
+  // Whether the talent's add button is enabled.
+  bool can_add_point(const QString& talent) const;
   // What a talent needs: more free points than this, and costs one more. Nothing for an
   // unknown talent.
   static std::optional<int64_t> talent_cost(const QString& talent);
