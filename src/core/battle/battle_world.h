@@ -87,7 +87,8 @@ class BattleWorld : public QObject, public FightField {
   void launch_tick();
 
   // A ball prepared from its launch record with the talents and the affinity, standing at the
-  // player, heading for the first defence point; put on the field.
+  // player, heading for the first defence point; put on the field. The references handed back
+  // here and by `add_enemy` hold until the next body joins or a step ends.
   BattleBall& launch(const BulletRecord& record);
   BattleBall prepare_ball(const BulletRecord& record) const;
   // A new enemy at a spawn point, its figures drawn for the stage; put on the field.
