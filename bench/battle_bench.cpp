@@ -6,8 +6,9 @@
 // keep the balls from meeting balls and the enemies from meeting enemies: it finds exactly the
 // pairs our step finds and resolves no collisions. Its balls are steered toward their circuit's
 // points as ours are. Our step does all of a step (movement, arrival, overlaps, hits, floating
-// texts, removals); Box2D's only the movement and the overlaps. Every 60 steps both scenes are
-// put back (outside the timing), so enemies grown by hits do not drift the figures.
+// texts, removals); Box2D's only the movement and the overlaps. Both scenes are put back every
+// 60 steps, and our enemies' sizes after every step (enemies grow with each hit they survive),
+// outside the timing, so that both work on the same circles throughout.
 //
 // Also a whole stage played headless, with the factor by which it runs faster than real time.
 #include <benchmark/benchmark.h>
@@ -83,7 +84,10 @@ struct Scene {
       BattleBall& b = world->launch(BulletRecord{QStringLiteral("金"), 0, 0, 0});
       b.x = bx(rng);
       b.y = by(rng);
-      b.target = route[static_cast<std::size_t>(point(rng))];
+      // Somewhere along a circuit: the points before its target are behind it.
+      const auto at = static_cast<std::ptrdiff_t>(point(rng));
+      b.route.assign(route.begin() + at, route.end());
+      b.target = b.route.front();
     }
     // One step first, so the overlaps the scene starts with are known and not entered anew
     // after every reset.
@@ -97,6 +101,12 @@ struct Scene {
   void reset() {
     world->balls() = start_balls;
     world->enemies() = start_enemies;
+  }
+  // Enemies grow with every hit they survive; Box2D's keep their size, so between steps ours
+  // are put back to theirs (outside the timing) and both find overlaps among the same circles.
+  void restore_sizes() {
+    auto& now = world->enemies();
+    for (std::size_t i = 0; i < now.size(); ++i) now[i].size = start_enemies[i].size;
   }
 };
 
@@ -125,10 +135,11 @@ class Box2dScene : public b2ContactListener {
     for (const Placed& p : s.enemies) enemies_.push_back(circle(b2_dynamicBody, p, false, kEnemy, kBall | kPlayer));
     for (std::size_t i = 0; i < s.balls.size(); ++i) {
       balls_.push_back(circle(b2_dynamicBody, s.balls[i], true, kBall, kEnemy));
-      targets_.push_back(s.start_balls[i].target);
+      steer_.push_back(s.start_balls[i]);
       start_.push_back(s.balls[i]);
     }
     circle(b2_staticBody, {750, 1600, BattleWorld::kPlayerRadius}, true, kPlayer, kEnemy);
+    start_steer_ = steer_;
     step();
     entered = 0;
   }
@@ -140,13 +151,12 @@ class Box2dScene : public b2ContactListener {
     for (std::size_t i = 0; i < balls_.size(); ++i) {
       b2Body* b = balls_[i];
       const b2Vec2 p = b->GetPosition();
-      const double x = p.x * kPxPerMeter, y = p.y * kPxPerMeter;
-      QPointF& t = targets_[i];
-      if (std::abs(std::trunc(x) - t.x()) <= 10 && std::abs(std::trunc(y) - t.y()) <= 10) {
-        const auto at = std::find(route_.begin(), route_.end(), t);
-        t = (at == route_.end() || at + 1 == route_.end()) ? route_.front() : *(at + 1);
-      }
-      const double dx = t.x() - x, dy = t.y() - y, d = std::hypot(dx, dy);
+      BattleBall& ball = steer_[i];
+      ball.x = p.x * kPxPerMeter;
+      ball.y = p.y * kPxPerMeter;
+      BattleWorld::steer(ball, route_);  // the same circuit rule as the world's
+      const QPointF t = ball.target;
+      const double dx = t.x() - ball.x, dy = t.y() - ball.y, d = std::hypot(dx, dy);
       const double v = 150 / kPxPerMeter;
       b->SetLinearVelocity(d > 0 ? b2Vec2(static_cast<float>(dx / d * v), static_cast<float>(dy / d * v))
                                  : b2Vec2(0, 0));
@@ -155,6 +165,7 @@ class Box2dScene : public b2ContactListener {
   }
 
   void reset() {
+    steer_ = start_steer_;
     for (std::size_t i = 0; i < balls_.size(); ++i) {
       balls_[i]->SetTransform(
           b2Vec2(static_cast<float>(start_[i].x / kPxPerMeter), static_cast<float>(start_[i].y / kPxPerMeter)), 0);
@@ -167,7 +178,7 @@ class Box2dScene : public b2ContactListener {
   b2World world_;
   std::vector<QPointF> route_;
   std::vector<b2Body*> balls_, enemies_;
-  std::vector<QPointF> targets_;
+  std::vector<BattleBall> steer_, start_steer_;
   std::vector<Placed> start_;
 };
 
@@ -181,12 +192,11 @@ void BM_world_step(benchmark::State& state) {
   s.reset();
   int n = 0;
   for (auto _ : state) {
-    if (++n % kResetEvery == 0) {
-      state.PauseTiming();
-      s.reset();
-      state.ResumeTiming();
-    }
     s.world->step();
+    state.PauseTiming();
+    if (++n % kResetEvery == 0) s.reset();
+    s.restore_sizes();
+    state.ResumeTiming();
   }
   state.counters["balls"] = static_cast<double>(s.world->balls().size());
   state.counters["enemies"] = static_cast<double>(s.world->enemies().size());
@@ -215,13 +225,16 @@ void BM_world_vs_box2d(benchmark::State& state) {
   for (auto _ : state) {
     s.reset();
     b.reset();
-    auto t0 = Clock::now();
-    for (int i = 0; i < kResetEvery; ++i) s.world->step();
-    auto t1 = Clock::now();
+    for (int i = 0; i < kResetEvery; ++i) {
+      const auto t0 = Clock::now();
+      s.world->step();
+      const auto t1 = Clock::now();
+      s.restore_sizes();
+      ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    }
+    const auto t1 = Clock::now();
     for (int i = 0; i < kResetEvery; ++i) b.step();
-    auto t2 = Clock::now();
-    ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
-    theirs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    theirs += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
     steps += kResetEvery;
     for (const BattleBall& ball : s.world->balls()) hits_ours += 1'000'000 - ball.HP;
   }

@@ -259,7 +259,17 @@ void BattleWorld::on_player_hp_changed(qint64 amount, const QString& element) {
   if (fight_.player_hp.value_or(0) <= 0) fight_.pause();
 }
 
-void BattleWorld::reset_move_to_point(BattleBall& ball) {
+bool BattleWorld::steer(BattleBall& ball, const std::vector<QPointF>& points) {
+  if (std::abs(std::trunc(ball.x) - ball.target.x()) <= kArrive &&
+      std::abs(std::trunc(ball.y) - ball.target.y()) <= kArrive) {
+    // Between circuits the target is the player; the full circuit then leads on.
+    if (ball.target == FightInfo::kPlayerPos) ++ball.player_passes;
+    reset_move_to_point(ball, points);
+  }
+  return !ball.removed;
+}
+
+void BattleWorld::reset_move_to_point(BattleBall& ball, const std::vector<QPointF>& points) {
   const auto it = std::find(ball.route.begin(), ball.route.end(), ball.target);
   if (it != ball.route.end()) ball.route.erase(it);
   if (!ball.route.empty()) {
@@ -271,18 +281,12 @@ void BattleWorld::reset_move_to_point(BattleBall& ball) {
     ball.removed = true;
     return;
   }
-  ball.route = fight_.player_set_point;
+  ball.route = points;
   ball.target = FightInfo::kPlayerPos;
 }
 
 void BattleWorld::move_ball(BattleBall& ball, double dt) {
-  if (std::abs(std::trunc(ball.x) - ball.target.x()) <= kArrive &&
-      std::abs(std::trunc(ball.y) - ball.target.y()) <= kArrive) {
-    // Between circuits the target is the player; the full circuit then leads on.
-    if (ball.target == FightInfo::kPlayerPos) ++ball.player_passes;
-    reset_move_to_point(ball);
-    if (ball.removed) return;
-  }
+  if (!steer(ball, fight_.player_set_point)) return;
   move_toward(ball.x, ball.y, ball.target.x(), ball.target.y(), ball.speed, dt);
 }
 

@@ -99,6 +99,12 @@ class BattleWorld : public QObject, public FightField {
   // An enemy with its figures set, put on the field as it is (tests and benchmarks).
   BattleEnemy& add_enemy(BattleEnemy enemy);
 
+  // A ball's circuit: at its target (the square of kArrive around it, the ball's place
+  // truncated) it heads for the next point, or the player between circuits, or leaves (false,
+  // `removed` set) after its last. `points` are the stage's defence points.
+  static bool steer(BattleBall& ball, const std::vector<QPointF>& points);
+  static void reset_move_to_point(BattleBall& ball, const std::vector<QPointF>& points);
+
   // Hit handling of an enemy. False when it was dying already.
   bool get_hurt(BattleEnemy& enemy, int64_t damage, int64_t qinxi_level, const QString& element);
   // The enemy has reached the player.
@@ -140,8 +146,6 @@ class BattleWorld : public QObject, public FightField {
   void freeze();
   void unfreeze();
   void on_player_hp_changed(qint64 amount, const QString& element);
-  // Arrival at the target (the square of kArrive around it, the ball's place truncated).
-  void reset_move_to_point(BattleBall& ball);
   void move_ball(BattleBall& ball, double dt);
   void move_enemy(BattleEnemy& enemy, double dt);
   void ball_hits(BattleBall& ball, BattleEnemy& enemy);
