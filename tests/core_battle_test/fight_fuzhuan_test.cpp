@@ -95,6 +95,12 @@ TEST_F(FightFuzhuanTest, StockNeverGoesBelowZero) {
   EXPECT_EQ(use_fight_fuzhuan(fight(), b), FightUse::NoneLeft);
   EXPECT_EQ(game().bag.fight_fuzhuan_info.value(jq), 0);
   EXPECT_EQ(game().player.player_used_lingqi, 200);
+
+  // The talisman and its energy are saved together: a restart keeps both spent.
+  auto again = tg.reopen();
+  again->load_services();
+  EXPECT_EQ(again->bag.fight_fuzhuan_info.value(jq), 0);
+  EXPECT_EQ(again->player.player_used_lingqi, 200);
 }
 
 }  // namespace

@@ -226,6 +226,9 @@ void FightInfo::add_hurt_player_num() {
 
 void FightInfo::use_lingqi(int64_t amount) {
   player_.player_used_lingqi = capped_add(player_.player_used_lingqi, amount);
+  // Saved with the talisman it pays for: a battle runs no cultivation tick that would save it,
+  // and a game closed mid-fight must not give the energy back while the talisman stays spent.
+  player_.save_player_info();
   emit player_lingqi_change();
 }
 
