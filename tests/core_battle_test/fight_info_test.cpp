@@ -244,3 +244,23 @@ TEST_F(FightInfoTest, TalismansAtHand) {
 
 }  // namespace
 }  // namespace lingfu
+
+namespace lingfu {
+namespace {
+
+// The kills and hits of a stage lost and left are kept: every pause saves the lasting fields.
+TEST_F(BattleTest, APauseKeepsTheLifetimeCounts) {
+  fight().set_level_info(1);
+  fight().add_kill_enemy_num();
+  fight().add_hurt_player_num();
+  fight().add_hurt_player_num();
+  fight().player_hp = 0;
+  fight().pause();
+  auto again = tg.reopen();
+  again->load_services();
+  EXPECT_EQ(again->fight.player_kill_enemy_num, 1);
+  EXPECT_EQ(again->fight.enemy_hurt_player_num, 2);
+}
+
+}  // namespace
+}  // namespace lingfu
