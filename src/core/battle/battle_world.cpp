@@ -209,7 +209,7 @@ BattleEnemy& BattleWorld::add_enemy(BattleEnemy enemy) {
   enemy.id = next_id_++;
   enemy.work = !frozen_;
   enemies_.push_back(std::move(enemy));
-  emit enemy_entered(enemies_.back().id);
+  emit enemy_entered(enemies_.back().element);
   return enemies_.back();
 }
 

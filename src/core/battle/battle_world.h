@@ -138,8 +138,8 @@ class BattleWorld : public QObject, public FightField {
   static inline const QPointF kPlayerTextOffset{-71, -300};
 
  signals:
-  // A ball or an enemy entered the field (the screen plays the enemy's sound).
-  void enemy_entered(uint32_t id);
+  // An enemy entered the field: the screen plays its element's sound (index in element order).
+  void enemy_entered(int element);
 
  private:
   void start_fighting();
