@@ -17,6 +17,7 @@ set(LAYERS
   "core/state/" "${_base} core/model/ core/state/"
   "core/crafting/" "${_base} core/model/ core/state/ core/crafting/"
   "core/flow/" "${_base} core/model/ core/state/ core/flow/"
+  "core/battle/" "${_base} core/model/ core/state/ core/battle/"
   "core/view/" "platform/ core/"
   "core/" "platform/ core/"
   "ui/" "platform/ core/ ui/"

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       {"gongfa", w.gongfa_path},
       {"lingshi", w.lingshi_path},
       {"fuzhuan_store", QStringLiteral("auto_load_gs/fuzhuan_data")},
+      {"fight", QStringLiteral("auto_load_gs/fight")},
   };
   for (const auto& [name, path] : targets) {
     const QByteArray doc = w.payload(path);

@@ -106,6 +106,8 @@ QString path_of(Slot slot) {
       return harness().world.lingshi_path;
     case Slot::FuzhuanStore:
       return QString::fromLatin1(FuzhuanStore::kSavePath);
+    case Slot::Fight:
+      return QString::fromLatin1(FightInfo::kSavePath);
   }
   return {};
 }

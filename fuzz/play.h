@@ -7,7 +7,7 @@
 
 namespace lingfu::fuzz {
 
-enum class Slot { Global, Player, Bag, Shop, Gongfa, Lingshi, FuzhuanStore };
+enum class Slot { Global, Player, Bag, Shop, Gongfa, Lingshi, FuzhuanStore, Fight };
 
 // The save path the slot names in the session's world.
 QString path_of(Slot slot);

@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 
+#include "core/battle/battle_world.h"
+#include "core/battle/fight_fuzhuan.h"
 #include "core/data/made_jielingfu.h"
 #include "core/data/zhiju_data.h"
 #include "core/tools/time_tool.h"
@@ -73,12 +75,33 @@ void play_a_little(Game& game, int ticks) {
     break;
   }
   (void)game.player.get_max_lingqi();
+
+  // A few seconds of the furthest stage, headless, with the loaded talents.
+  FightInfo& f = game.fight;
+  for (const char* t : {"speed", "hurt", "size", "point", "replay", "chuantou"})
+    (void)f.can_add_point(QString::fromLatin1(t));
+  f.set_level_info(f.xianlu_level);
+  GameClock clock;
+  BattleWorld field(clock, f);
+  for (QPointF p : {QPointF(750, 1250), QPointF(1100, 1600), QPointF(750, 1950)}) f.add_player_point(p);
+  const QString jq = QStringLiteral("金气符");
+  if (auto entry = FightFuzhuanEntry::base(jq, 1)) {
+    f.player_all_lingqi = int64_t{1} << 40;
+    game.bag.fight_fuzhuan_info[jq] = 1;
+    (void)use_fight_fuzhuan(f, *entry);
+  }
+  f.start_fight();
+  clock.advance(std::chrono::seconds(8));
+  (void)f.add_player_exp();
+  f.player_hp = 0;
+  f.on_ad_load_over();
 }
 
 void build_documents(Game& game) {
   (void)game.bag.to_json();
   (void)game.player.to_json();
   (void)game.fuzhuan_store.to_json();
+  (void)game.fight.to_json();
   for (const auto& [realm, g] : game.player.all_xiulian_gongfa)
     if (g) (void)g->to_json();
   for (const LingshiPtr& s : game.bag.lingshi_has_open) (void)s->to_json();
@@ -131,6 +154,7 @@ void play_session(Game& game, Surroundings& s) {
   game.global.save_global_info();
   game.bag.add_ad_icon();
   game.player.auto_use_lingshi = true;
+  game.fight.add_point(QStringLiteral("speed"));
   XiulianTick tick(game.player);
   for (int i = 0; i < 3; ++i) tick.tick();
   game.player.save_player_info();

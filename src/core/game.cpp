@@ -16,8 +16,8 @@ Game::Game(Platform platform, IoTool* borrowed_io)
       bag(saves_, global, bus),
       shop(saves_, global, bus, bag),
       player(saves_, global, bag),
-      fight(io),
       fuzhuan_store(io, platform_.data_dir),
+      fight(io, bag, fuzhuan_store, player, bus, platform_.random),
       ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {
   global.set_start_of_play([this] { load_services(); }, [this] { bag.check_bag_time(); });
   global.set_drawing_stock([this](const QString& text) { emit bus.show_draw_info(text); },

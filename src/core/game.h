@@ -97,9 +97,9 @@ class Game {
   BagInfo bag;
   ShopInfo shop;
   PlayerInfo player;
-  FightInfo fight;
   // The talismans made by hand; read from its file on first use.
   FuzhuanStore fuzhuan_store;
+  FightInfo fight;
   ad_tool ad;
 };
 
