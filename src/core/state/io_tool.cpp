@@ -178,6 +178,7 @@ QJsonObject IoTool::read_document(const QByteArray& text) {
 }
 
 void IoTool::prefetch(const QStringList& save_paths) {
+  if (!store_) return;  // documents held in memory are there already
   QStringList on_disk;
   on_disk.reserve(save_paths.size());
   for (const QString& p : save_paths)
@@ -185,7 +186,9 @@ void IoTool::prefetch(const QStringList& save_paths) {
   store_->prefetch(on_disk);
 }
 
-void IoTool::drop_prefetched() { store_->prefetch({}); }
+void IoTool::drop_prefetched() {
+  if (store_) store_->prefetch({});
+}
 
 void IoTool::make_not_exit_dir(const QString& full_path) {
   // Only directories inside the data directory are ever made.
