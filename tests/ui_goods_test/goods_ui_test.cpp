@@ -85,9 +85,11 @@ TEST_F(GoodsUiTest, DetailWindowInBothModes) {
   EXPECT_TRUE(info->fight_tab()->isChecked());
   EXPECT_FALSE(info->draw_tab()->isChecked());
   EXPECT_TRUE(info->fight_page()->isVisible());
-  // Until the fight table is in core the box says there is no battle information.
-  ASSERT_NE(info->no_fight_label(), nullptr);
-  EXPECT_TRUE(info->no_fight_label()->isVisible());
+  // The fight table's own figures of 金气符, unscaled in recipe mode.
+  EXPECT_EQ(info->no_fight_label(), nullptr);
+  ASSERT_NE(info->balls_label(), nullptr);
+  EXPECT_EQ(info->balls_label()->text(), QStringLiteral("发射元素球：15 枚"));
+  EXPECT_EQ(info->energy_label()->text(), QStringLiteral("消耗灵气：200 点"));
   shot(QStringLiteral("fuzhuan_detail_fight"));
   press(info->close_button());
   gone();
@@ -104,6 +106,12 @@ TEST_F(GoodsUiTest, DetailWindowInBothModes) {
   EXPECT_EQ(bar_texts(info->draw_page()), (QStringList{QStringLiteral("66%"), QStringLiteral("66%"),
                                                        QStringLiteral("33%"), QStringLiteral("33%")}));
   shot(QStringLiteral("fuzhuan_detail_made"));
+  // The 极品 record's figures, scaled by its grade.
+  press(info->fight_tab());
+  ASSERT_NE(info->balls_label(), nullptr);
+  EXPECT_EQ(info->balls_label()->text(), QStringLiteral("发射元素球：17 枚  （极品:已加成）"));
+  EXPECT_EQ(info->energy_label()->text(), QStringLiteral("消耗灵气：173 点  （极品:已加成）"));
+  shot(QStringLiteral("fuzhuan_detail_made_fight"));
 }
 
 // Three 极品 sold for 17 一级灵石; the card stays at 0. The bag's tab shows the same cards

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/data/fuzhuan_data.h"
+#include "core/data/fuzhuan_fight_data.h"
 #include "core/state/bag_info.h"
 #include "core/state/global.h"
 #include "core/state/shop_info.h"
@@ -65,7 +66,7 @@ DetailFightBox fight_box(const FuzhuanRecord& recipe, const std::optional<FightF
 }  // namespace
 
 int64_t fuzhuan_grade_percent(int64_t level_num) {
-  return 115 - 10 * (std::clamp<int64_t>(level_num, 1, 4) - 1);
+  return *FuzhuanFightData::grade_percent(std::clamp<int64_t>(level_num, 1, 4));
 }
 
 MadeFuzhuanList sale_records(FuzhuanStore& store) {
@@ -125,9 +126,9 @@ bool sell_fuzhuan(FuzhuanStore& store, BagInfo& bag, const Global& global, Signa
 }
 
 std::optional<FightFigures> fight_figures_of(const QString& fnn) {
-  // HOOK: read the battle's fight talisman table here once it is in core (its row by `fnn`).
-  (void)fnn;
-  return std::nullopt;
+  const FuzhuanFightRow* row = FuzhuanFightData::get_row(fnn);
+  if (!row) return std::nullopt;
+  return FightFigures{row->fight_info_base, row->buttle_num, row->use_lingqi, row->hurt, row->speed, row->size};
 }
 
 FuzhuanDetailView fuzhuan_detail_view(const FuzhuanRecord& recipe,

@@ -63,8 +63,7 @@ struct FightFigures {
   int64_t speed = 0;
   int64_t size = 0;
 };
-// HOOK: nothing until the fight talisman table is in core; the window then shows the box
-// without battle information for every talisman.
+// The fight table's row for `fnn`; nothing for a talisman that is not for fight.
 std::optional<FightFigures> fight_figures_of(const QString& fnn);
 
 // One element row; in recipe mode only the required side is shown.
