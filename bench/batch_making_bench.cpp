@@ -2,6 +2,7 @@
 // take the same time within 1.5x, since the copies the stocks allow are found at once and
 // spent together. Saving is closed, as it is before the clock is confirmed: the store's and the
 // inventory's documents are built but not written.
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -46,11 +47,4 @@ BENCHMARK(BM_batch_making)->Arg(1)->Arg(1'000'000)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_core_benchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 // outside the timing, so that both work on the same circles throughout.
 //
 // Also a whole stage played headless, with the factor by which it runs faster than real time.
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -288,11 +289,4 @@ BENCHMARK(BM_whole_stage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_core_benchmarks(argc, argv); }

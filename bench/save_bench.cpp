@@ -11,6 +11,7 @@
 // turns, the store's flush is waited for apart from both (it would otherwise slow the baseline)
 // and the ratio is given for the save alone and with that wait. The baseline without the
 // directory flush is measured too, for reference.
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -342,11 +343,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return lingfu::bench::run_core_benchmarks(argc, argv, &reporter);
 }

@@ -11,6 +11,7 @@
 // `tick_us` is what the tick costs the game, `durable_us` adds the wait until that flush ends
 // (what a power cut needs), and the baseline always runs after it. With saving closed only the
 // tick's logic is left.
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -207,11 +208,4 @@ BENCHMARK(BM_active_tick_saving_closed)->Unit(benchmark::kMicrosecond)->MinTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_core_benchmarks(argc, argv); }
