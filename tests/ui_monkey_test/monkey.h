@@ -1,0 +1,66 @@
+#pragma once
+// The monkey: a player of the real game in its window who presses what shows, drags lists and
+// the paper, moves sliders, types a key now and then and lets game time pass, and after every
+// action checks what must always hold. A run is fixed by its seed; `Action`s are recorded as
+// text lines so a failure can be replayed and shrunk in a fresh process.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lingfu::monkey {
+
+enum class Start { NewPlayer, Rich };
+const char* start_name(Start s);
+std::optional<Start> start_from(const std::string& name);
+
+// One thing the player does. The numbers in [0, 1) pick, against what shows at that moment,
+// which control, where and how far, so a list of actions stays playable when some are removed.
+struct Action {
+  enum Kind : char {
+    Press = 'p',   // a control that shows, is enabled and is on top at the point pressed
+    Drag = 'd',    // a finger's drag from a point of a scrolling list
+    Stroke = 's',  // a stroke on the crafting paper
+    Slide = 'l',   // a slider's handle dragged
+    Time = 't',    // game time passes
+    Key = 'k',     // Escape, Tab, Return or Space
+    Wheel = 'w',   // a wheel notch over a point
+  };
+  Kind kind = Press;
+  double u = 0, v = 0, w = 0;
+
+  std::string text() const;
+  static std::optional<Action> parse(const std::string& line);
+  // The next action of a run; the draw does not look at the game, so a run's actions depend on
+  // its seed alone.
+  static Action draw(std::mt19937_64& rng);
+};
+
+class Player {
+ public:
+  Player(Start start, uint64_t seed);
+  ~Player();
+  // Does the action and says what it did ("press QPushButton \"购买\" at 120,455").
+  std::string act(const Action& a);
+  // The first invariant that no longer holds, as "<name>: <details>"; nothing when all hold.
+  std::optional<std::string> check();
+  // Where the game is: base screen, open screen and tab, crafting pane, windows on top.
+  std::string state_signature() const;
+  // The window as it shows now.
+  bool save_picture(const QString& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// The smallest sub-list of `actions` for which `fails` still holds (delta debugging: drop
+// chunks while the failure stays, halving the chunk size down to single actions).
+std::vector<Action> shrink(std::vector<Action> actions, const std::function<bool(const std::vector<Action>&)>& fails);
+
+}  // namespace lingfu::monkey

@@ -1,0 +1,294 @@
+// The monkey plays each starting state in a process of its own (a crash or a sanitizer report
+// ends only that process); a failed run is replayed and shrunk to the fewest actions that still
+// fail the same way, and that list is printed with the seed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "monkey.h"
+
+namespace lingfu::monkey {
+namespace {
+
+std::string env(const char* name) { return qEnvironmentVariable(name).toStdString(); }
+
+// ---- The child: plays one run and stops at the first broken rule.
+
+void append_line(int fd, const std::string& line) {
+  const std::string l = line + "\n";
+  // Straight to the file: what was done before a crash is on disk.
+  if (fd >= 0 && ::write(fd, l.data(), l.size()) < 0) std::perror("journal");
+}
+
+std::vector<Action> read_plan(const QString& path) {
+  std::vector<Action> out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  while (!f.atEnd())
+    if (auto a = Action::parse(f.readLine().toStdString())) out.push_back(*a);
+  return out;
+}
+
+TEST(Monkey, DISABLED_Child) {
+  const std::optional<Start> start = start_from(env("LINGFU_MONKEY_START"));
+  ASSERT_TRUE(start) << "LINGFU_MONKEY_START is new or rich";
+  const uint64_t seed = std::stoull(env("LINGFU_MONKEY_SEED"));
+  std::vector<Action> plan;
+  const QString plan_file = qEnvironmentVariable("LINGFU_MONKEY_PLAN");
+  const bool replay = !plan_file.isEmpty();
+  if (replay) plan = read_plan(plan_file);
+  std::mt19937_64 rng(seed);
+  const int64_t count = replay ? static_cast<int64_t>(plan.size()) : std::stoll(env("LINGFU_MONKEY_ACTIONS"));
+  const int journal = ::open(qEnvironmentVariable("LINGFU_MONKEY_JOURNAL").toLocal8Bit().constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  const int states = ::open(qEnvironmentVariable("LINGFU_MONKEY_STATES").toLocal8Bit().constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  const bool verbose = replay;
+  Player player(*start, seed);
+  std::set<std::string> seen;
+  for (int64_t i = 0; i < count; ++i) {
+    const Action a = replay ? plan[static_cast<size_t>(i)] : Action::draw(rng);
+    append_line(journal, a.text());
+    const std::string done = player.act(a);
+    if (verbose) std::cout << "  " << i + 1 << ". " << a.text() << "  # " << done << std::endl;
+    const std::string state = player.state_signature();
+    if (seen.insert(state).second) append_line(states, state);
+    if (std::optional<std::string> bad = player.check()) {
+      const QString shot = qEnvironmentVariable("LINGFU_MONKEY_SHOT");
+      if (!shot.isEmpty()) player.save_picture(shot);
+      std::cout << "MONKEY-FAIL " << *bad << "\n  after action " << i + 1 << ": " << done << std::endl;
+      ::close(journal);
+      ::close(states);
+      FAIL() << *bad;
+    }
+  }
+  ::close(journal);
+  ::close(states);
+}
+
+// ---- The parent: runs children, shrinks what fails.
+
+struct Outcome {
+  bool failed = false;
+  std::string kind;     // the broken rule's name, or the crash
+  std::string details;  // the child's failure line, or the sanitizer's report head
+  std::vector<Action> done;
+  std::vector<std::string> states;
+  QString output;
+};
+
+// The name a failure is known by: an invariant's name, a sanitizer's error kind, a signal.
+std::string failure_kind(const QString& out, int exit_code, QProcess::ExitStatus status, std::string* details) {
+  static const QRegularExpression fail(QStringLiteral("MONKEY-FAIL ([^:\\n]*):([^\\n]*)"));
+  static const QRegularExpression sanitizer(QStringLiteral("ERROR: (\\w+Sanitizer): ([\\w-]+)[^\\n]*"));
+  static const QRegularExpression ub(QStringLiteral("runtime error: [^\\n]*"));
+  if (auto m = sanitizer.match(out); m.hasMatch()) {
+    *details = m.captured(0).toStdString();
+    return "crash: " + m.captured(2).toStdString();
+  }
+  if (auto m = ub.match(out); m.hasMatch()) {
+    *details = m.captured(0).toStdString();
+    return "undefined behaviour";
+  }
+  if (auto m = fail.match(out); m.hasMatch()) {
+    *details = m.captured(0).toStdString();
+    return m.captured(1).toStdString();
+  }
+  if (status == QProcess::CrashExit) return "crash: signal";
+  *details = out.right(2000).toStdString();
+  return "exit " + std::to_string(exit_code);
+}
+
+Outcome run_child(Start start, uint64_t seed, int64_t actions, const std::vector<Action>* plan) {
+  QTemporaryDir work;
+  const QString journal = work.filePath(QStringLiteral("journal")), states = work.filePath(QStringLiteral("states"));
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QStringLiteral("LINGFU_MONKEY_START"), QString::fromLatin1(start_name(start)));
+  e.insert(QStringLiteral("LINGFU_MONKEY_SEED"), QString::number(seed));
+  e.insert(QStringLiteral("LINGFU_MONKEY_ACTIONS"), QString::number(actions));
+  e.insert(QStringLiteral("LINGFU_MONKEY_JOURNAL"), journal);
+  e.insert(QStringLiteral("LINGFU_MONKEY_STATES"), states);
+  if (plan) {
+    QFile f(work.filePath(QStringLiteral("plan")));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const Action& a : *plan) f.write((a.text() + "\n").c_str());
+    f.close();
+    e.insert(QStringLiteral("LINGFU_MONKEY_PLAN"), f.fileName());
+  }
+  QProcess child;
+  child.setProcessEnvironment(e);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=Monkey.DISABLED_Child"), QStringLiteral("--gtest_also_run_disabled_tests"),
+               QStringLiteral("--gtest_brief=1")});
+  // A run that hangs is a failure too.
+  const bool ended = child.waitForFinished(20 * 60 * 1000);
+  Outcome o;
+  o.output = QString::fromLocal8Bit(child.readAll());
+  if (!ended) {
+    child.kill();
+    child.waitForFinished();
+    o.failed = true;
+    o.kind = "hang";
+  } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    o.failed = true;
+    o.kind = failure_kind(o.output, child.exitCode(), child.exitStatus(), &o.details);
+  }
+  o.done = read_plan(journal);
+  QFile sf(states);
+  if (sf.open(QIODevice::ReadOnly))
+    for (const QByteArray& l : sf.readAll().split('\n'))
+      if (!l.isEmpty()) o.states.push_back(l.toStdString());
+  return o;
+}
+
+// The shortest list that fails the same way, replayed in fresh processes; `budget_ms` bounds
+// the search (the best list so far is kept).
+std::vector<Action> shortest_failing(Start start, uint64_t seed, const Outcome& failed, qint64 budget_ms, int* replays) {
+  QElapsedTimer clock;
+  clock.start();
+  *replays = 0;
+  const auto fails = [&](const std::vector<Action>& list) {
+    if (clock.elapsed() > budget_ms) return false;
+    ++*replays;
+    const Outcome o = run_child(start, seed, 0, &list);
+    return o.failed && o.kind == failed.kind;
+  };
+  return shrink(failed.done, fails);
+}
+
+// What a failure prints: the seed, the start, the rule, the actions and the replay's own words.
+std::string report(Start start, uint64_t seed, const Outcome& failed, const std::vector<Action>& shortest, int replays) {
+  std::ostringstream out;
+  out << "The monkey broke a rule: " << failed.kind << "\n  " << failed.details << "\n"
+      << "  start " << start_name(start) << ", seed " << seed << ", after " << failed.done.size() << " actions\n"
+      << "  the shortest list that still fails (" << shortest.size() << " actions, " << replays << " replays):\n";
+  for (const Action& a : shortest) out << "    " << a.text() << "\n";
+  const Outcome again = run_child(start, seed, 0, &shortest);
+  out << "  its replay:\n" << again.output.right(12000).toStdString() << "\n"
+      << "  replay it: LINGFU_MONKEY_START=" << start_name(start) << " LINGFU_MONKEY_SEED=" << seed
+      << " LINGFU_MONKEY_PLAN=<file of the lines above> " << QCoreApplication::applicationFilePath().toStdString()
+      << " --gtest_filter=Monkey.DISABLED_Child --gtest_also_run_disabled_tests\n";
+  return out.str();
+}
+
+// Seeds and starting states for the short run; together a few thousand actions.
+struct Case {
+  Start start;
+  uint64_t seed;
+  int64_t actions;
+};
+constexpr Case kShortRun[] = {
+    {Start::NewPlayer, 1, 500}, {Start::Rich, 2, 700}, {Start::Rich, 3, 700},
+    {Start::NewPlayer, 4, 300}, {Start::Rich, 5, 700},
+};
+
+class MonkeyRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MonkeyRun, KeepsEveryRule) {
+  const Case c = GetParam();
+  const Outcome o = run_child(c.start, c.seed, c.actions, nullptr);
+  if (!o.failed) {
+    EXPECT_EQ(o.done.size(), static_cast<size_t>(c.actions));
+    return;
+  }
+  int replays = 0;
+  const std::vector<Action> shortest = shortest_failing(c.start, c.seed, o, 150 * 1000, &replays);
+  ADD_FAILURE() << report(c.start, c.seed, o, shortest, replays);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortRun, MonkeyRun, ::testing::ValuesIn(kShortRun),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(start_name(info.param.start)) + "_seed" + std::to_string(info.param.seed);
+                         });
+
+// Delta debugging keeps exactly what the failure needs, in order.
+TEST(Monkey, ShrinkKeepsOnlyWhatTheFailureNeeds) {
+  std::vector<Action> list;
+  for (int i = 0; i < 37; ++i) list.push_back(Action{Action::Press, i / 100.0, 0, 0});
+  // Fails when action 5 comes before action 30 (both needed), as a press then another does.
+  const auto fails = [](const std::vector<Action>& l) {
+    bool five = false;
+    for (const Action& a : l) {
+      if (std::abs(a.u - 0.05) < 1e-9) five = true;
+      if (five && std::abs(a.u - 0.30) < 1e-9) return true;
+    }
+    return false;
+  };
+  const std::vector<Action> shortest = shrink(list, fails);
+  ASSERT_EQ(shortest.size(), 2u);
+  EXPECT_DOUBLE_EQ(shortest[0].u, 0.05);
+  EXPECT_DOUBLE_EQ(shortest[1].u, 0.30);
+  // And an action survives its text.
+  const Action a{Action::Stroke, 0.25, 0.5, 0.125};
+  const std::optional<Action> back = Action::parse(a.text() + "  # a comment");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, Action::Stroke);
+  EXPECT_DOUBLE_EQ(back->w, 0.125);
+  EXPECT_FALSE(Action::parse("x 1 2 3"));
+}
+
+// The long run (scripts/monkey): seeds one after another, both starting states in turn, until
+// LINGFU_MONKEY_SECONDS have passed; every failure is shrunk and written to
+// LINGFU_MONKEY_FINDINGS, and the figures are printed as it goes.
+TEST(Monkey, DISABLED_LongRun) {
+  const qint64 seconds = qEnvironmentVariableIntValue("LINGFU_MONKEY_SECONDS");
+  ASSERT_GT(seconds, 0);
+  uint64_t seed = std::stoull(env("LINGFU_MONKEY_SEED"));
+  const int64_t per_run = std::max(1, qEnvironmentVariableIntValue("LINGFU_MONKEY_RUN_ACTIONS"));
+  const QString findings = qEnvironmentVariable("LINGFU_MONKEY_FINDINGS");
+  QElapsedTimer clock;
+  clock.start();
+  int64_t actions = 0;
+  int runs = 0;
+  std::set<std::string> states, kinds;
+  int failures = 0;
+  while (clock.elapsed() < seconds * 1000) {
+    const Start start = runs % 2 == 0 ? Start::Rich : Start::NewPlayer;
+    const Outcome o = run_child(start, seed, per_run, nullptr);
+    ++runs;
+    actions += static_cast<int64_t>(o.done.size());
+    states.insert(o.states.begin(), o.states.end());
+    if (o.failed) {
+      ++failures;
+      const bool new_kind = kinds.insert(o.kind).second;
+      std::string text;
+      if (new_kind) {
+        int replays = 0;
+        const std::vector<Action> shortest = shortest_failing(start, seed, o, 10 * 60 * 1000, &replays);
+        text = report(start, seed, o, shortest, replays);
+      } else {
+        text = "again: " + o.kind + " (start " + start_name(start) + ", seed " + std::to_string(seed) + ", after " +
+               std::to_string(o.done.size()) + " actions)\n";
+      }
+      std::cout << text << std::flush;
+      if (!findings.isEmpty()) {
+        QFile f(findings);
+        if (f.open(QIODevice::Append)) f.write(text.c_str());
+      }
+    }
+    std::cout << "[monkey " << clock.elapsed() / 1000 << " s] runs " << runs << ", actions " << actions
+              << ", states " << states.size() << ", failures " << failures << " (" << kinds.size() << " kinds), seed "
+              << seed << std::endl;
+    ++seed;
+  }
+  std::cout << "states reached:\n";
+  for (const std::string& s : states) std::cout << "  " << s << "\n";
+  EXPECT_EQ(failures, 0) << "see the reports above";
+}
+
+}  // namespace
+}  // namespace lingfu::monkey
