@@ -131,6 +131,14 @@ class CraftingUiTest : public CultivationFixture {
     QCoreApplication::processEvents();
     EXPECT_TRUE(testing::snapshot(*window, name)) << name.toStdString();
   }
+  // The bars a pane shows: one per row of a composition or comparison.
+  static int shown_bars(QWidget* pane) {
+    QCoreApplication::processEvents();
+    int n = 0;
+    for (QProgressBar* b : pane->findChildren<QProgressBar*>())
+      if (b->isVisibleTo(pane)) ++n;
+    return n;
+  }
   DrawCanvas& canvas() { return zhifu->draw()->canvas(); }
   BagInfo& bag() { return game().bag; }
 

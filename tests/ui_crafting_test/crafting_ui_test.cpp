@@ -118,6 +118,12 @@ TEST_F(CraftingUiTest, NewPlayerDrawsInfusesAndFormsAJinQiFu) {
   EXPECT_TRUE(game().global.select_pen_name.isEmpty());
   EXPECT_EQ(recipes->title()->text(), QStringLiteral("所有已解锁符篆"));
 
+  // Pressing the recipe again, now without a drawing, replaces the comparison by the
+  // composition.
+  press(recipes->recipe_button(QStringLiteral("金气符")));
+  EXPECT_EQ(recipes->name_label()->text(), QStringLiteral("金气符"));
+  EXPECT_EQ(shown_bars(recipes->detail()), 2);
+
   // Leaving: the question, then the main screen again.
   press(zhifu->close_button());
   EXPECT_EQ(zhifu->check_label()->text(), ZhifuScreen::kCloseQuestion);
@@ -284,6 +290,28 @@ TEST_F(CraftingUiTest, DrawingWithoutPossibleRecipeIsToldWhy) {
   EXPECT_TRUE(zhifu->recipes()->no_recipe_label()->isVisible());
   EXPECT_EQ(zhifu->recipes()->no_recipe_label()->text(), show_has_fuzhuan_control::kNoPossibleText);
   shot(QStringLiteral("zhifu_recipe_pane_none_possible"));
+}
+
+// One recipe after another, and back: each shows its own composition, nothing of the one
+// before stays.
+TEST_F(CraftingUiTest, RecipesPressedOneAfterAnother) {
+  placed_gongfa(1, kHuang)->gongfa_curr_total_num = 5000;
+  bag().has_fuzhuan_info = Fuzhuan_data::all_fuzhuan_fnn();
+  open_zhifu();
+  right();
+  right();
+  show_has_fuzhuan_control* recipes = zhifu->recipes();
+  for (const char* name : {"金气符", "木气符", "金气符", "一级解灵符"}) {
+    const QString n = QString::fromUtf8(name);
+    const FuzhuanRecord* r = Fuzhuan_data::get_fuzhuan_data_by_real_name(n);
+    ASSERT_NE(r, nullptr) << name;
+    recipes->list_area()->ensureWidgetVisible(recipes->recipe_button(n), 0, 40);
+    press(recipes->recipe_button(n));
+    EXPECT_EQ(recipes->name_label()->text(), n);
+    EXPECT_EQ(shown_bars(recipes->detail()), static_cast<int>(Fuzhuan_data::get_fuzhuan_info(*r).size())) << name;
+    for (QPushButton* b : recipes->recipe_buttons()) EXPECT_EQ(b->isChecked(), b->text() == n);
+  }
+  shot(QStringLiteral("zhifu_recipe_second_press"));
 }
 
 // Every question the screen asks, answered both ways where it matters.

@@ -17,6 +17,7 @@
 #include "core/tools/color_tool.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
+#include "ui/layout_tool.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -326,10 +327,7 @@ void info_in_buttom_panel::toggle() {
 
 void info_in_buttom_panel::show_detail() {
   const DrawTallies tallies = canvas_.all_draw_info;
-  while (QLayoutItem* item = entries_layout_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_layout(entries_layout_);
   composition_.clear();
   if (tallies.empty()) {
     zhuling_->hide();
@@ -392,10 +390,7 @@ void info_in_buttom_panel::show_player_info() {
     total += entry.second->gongfa_curr_total_num;
   }
   QLayout* seg = segments_->layout();
-  while (QLayoutItem* item = seg->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_layout(seg);
   for (const auto& [index, amount] : per_element) {
     auto* s = new QWidget(segments_);
     const QColor c = index >= 0 ? elements()[static_cast<std::size_t>(index)].color : color_tool::kUnknownColor;
@@ -436,10 +431,7 @@ void info_in_buttom_panel::hide_zhuling_info() {
 void info_in_buttom_panel::clear_all_info() {
   if (expanded()) toggle();
   composition_.clear();
-  while (QLayoutItem* item = entries_layout_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_layout(entries_layout_);
   zhuling_->hide();
   energy_timer_.stop();
 }

@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
+#include "ui/layout_tool.h"
 #include "ui/scoll_tool.h"
 #include "ui/style.h"
 
@@ -105,23 +106,16 @@ QPushButton* show_has_fuzhuan_control::recipe_button(const QString& name) const 
 }
 
 void show_has_fuzhuan_control::clear_rows() {
-  while (QLayoutItem* item = rows_layout_->takeAt(0)) {
-    delete item->widget();
-    delete item->layout();
-    delete item;
-  }
-  QLayout* made = made_row_->layout();
-  while (QLayoutItem* item = made->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_layout(rows_layout_);
+  clear_layout(made_row_->layout());
   made_buttons_.clear();
   made_row_->hide();
 }
 
 void show_has_fuzhuan_control::set_has_fuzhuan_data() {
   draw_info_ = canvas_.all_draw_info;
-  for (QPushButton* b : buttons_) delete b;
+  clear_layout(list_layout_);
+  list_layout_->addStretch();
   buttons_.clear();
   detail_->hide();
   none_->hide();
