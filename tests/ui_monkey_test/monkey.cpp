@@ -1,6 +1,7 @@
 #include "monkey.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <iostream>
 #include <sstream>
 
 #include "core/data/fuzhuan_data.h"
@@ -32,7 +34,9 @@
 #include "support/fakes.h"
 #include "support/scripted_sdk.h"
 #include "ui/crafting/draw_pane.h"
+#include "ui/crafting/select_control.h"
 #include "ui/crafting/zhifu_screen.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
 #include "ui/main/work_panel.h"
@@ -44,11 +48,19 @@
 
 namespace lingfu::monkey {
 
-const char* start_name(Start s) { return s == Start::Rich ? "rich" : "new"; }
+const char* start_name(Start s) {
+  switch (s) {
+    case Start::NewPlayer: return "new";
+    case Start::Rich: return "rich";
+    case Start::Drawing: return "drawing";
+  }
+  return "?";
+}
 
 std::optional<Start> start_from(const std::string& name) {
   if (name == "new") return Start::NewPlayer;
   if (name == "rich") return Start::Rich;
+  if (name == "drawing") return Start::Drawing;
   return std::nullopt;
 }
 
@@ -68,16 +80,21 @@ std::optional<Action> Action::parse(const std::string& line) {
   return a;
 }
 
-Action Action::draw(std::mt19937_64& rng) {
+Action Action::draw(std::mt19937_64& rng, Start start) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   // Mostly presses; time often enough that the cultivation ticks and timers have their say.
+  // At the paper, strokes as often as presses, else the close button and the arrows lead the
+  // player away before a talisman is ever infused.
   static constexpr std::pair<Kind, int> kWeights[] = {{Press, 56}, {Drag, 10}, {Stroke, 8}, {Slide, 5},
                                                       {Time, 16},  {Key, 3},   {Wheel, 2}};
+  static constexpr std::pair<Kind, int> kAtThePaper[] = {{Press, 38}, {Drag, 8}, {Stroke, 30}, {Slide, 5},
+                                                         {Time, 16},  {Key, 2},  {Wheel, 1}};
+  const auto& weights = start == Start::Drawing ? kAtThePaper : kWeights;
   int total = 0;
-  for (auto [k, weight] : kWeights) total += weight;
+  for (auto [k, weight] : weights) total += weight;
   int pick = static_cast<int>(unit(rng) * total);
   Action a;
-  for (auto [k, weight] : kWeights) {
+  for (auto [k, weight] : weights) {
     if (pick < weight) {
       a.kind = k;
       break;
@@ -127,13 +144,40 @@ struct Player::Impl {
     style::load_game_font();
     // Saving opens as after a passing time check; the main screen asks again and is answered.
     game->global.set_last_save_time(static_cast<int64_t>(clock.now_unix()));
-    if (start == Start::Rich) make_rich();
+    if (start != Start::NewPlayer) make_rich();
     game->io.flush();
     window = std::make_unique<GameWindow>(*game);
     window->shell().show_main_screen();
     window->show();
     settle();
+    if (start == Start::Drawing) take_up_the_brush();
     before = ledger();
+  }
+
+  // The crafting screen opened by its button, a level-1 pen, 金 ink and paper chosen on the
+  // tool pane, the paper in view.
+  void take_up_the_brush() {
+    auto* main = qobject_cast<MainScreen*>(window->shell().base());
+    testing::click(main->zhifu_button());
+    settle();
+    hub.finish_animations();
+    auto* zhifu = stage()->findChild<ZhifuScreen*>();
+    if (!zhifu) return;
+    for (const QString& name : {QStringLiteral("一级符笔"), QStringLiteral("金灵液：一级"), QStringLiteral("一级符纸")}) {
+      draw_zhiju_panel* panel = zhifu->tools()->panel();
+      for (shop_zhiju_packed* c : panel->cards()) {
+        if (c->record().data_name != name) continue;
+        panel->scroll_area()->ensureWidgetVisible(c, 0, 40);
+        QCoreApplication::processEvents();
+        testing::click(c->use_button());
+        settle();
+        break;
+      }
+    }
+    testing::click(zhifu->right_arrow());
+    settle();
+    hub.finish_animations();
+    settle();
   }
 
   ~Impl() {
@@ -267,20 +311,34 @@ struct Player::Impl {
   }
   static std::string where(const QPoint& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
 
+  // Said before the events go out, so a crash's report names what was pressed.
+  void announce(const std::string& what) const {
+    if (announcing) std::cout << "     doing: " << what << std::endl;
+  }
+
   std::string press(const Action& a) {
     std::vector<QAbstractButton*> buttons = reachable<QAbstractButton>();
     if (buttons.empty()) return "press: nothing to press";
-    QAbstractButton* b = buttons[static_cast<size_t>(a.u * buttons.size())];
+    // One kind of button first (its words), then one of that kind: thirteen 使用 buttons on
+    // the tool pane do not drown the rest.
+    std::map<std::string, std::vector<QAbstractButton*>> kinds;
+    for (QAbstractButton* b : buttons) kinds[describe(b)].push_back(b);
+    const double at_kind = a.u * static_cast<double>(kinds.size());
+    auto kind = kinds.begin();
+    std::advance(kind, static_cast<std::ptrdiff_t>(at_kind));
+    const std::vector<QAbstractButton*>& same = kind->second;
+    QAbstractButton* b = same[static_cast<size_t>((at_kind - std::floor(at_kind)) * static_cast<double>(same.size()))];
     const QPoint at = point_in(b, a.v, a.w);
     const std::string what = describe(b);
     if (!on_top_at(b, at)) return "press " + what + ": covered at " + where(at);
+    announce("press " + what + " at " + where(at));
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     return "press " + what + " at " + where(at);
   }
 
   std::string drag(const Action& a) {
     std::vector<QAbstractScrollArea*> lists = reachable<QAbstractScrollArea>();
-    if (lists.empty()) return "drag: no list shows";
+    if (lists.empty()) return press(a);
     QAbstractScrollArea* list = lists[static_cast<size_t>(a.u * lists.size())];
     const QPoint from = point_in(list, a.v, 0.5);
     // Light touches, short and long drags, up or down; one in five sideways.
@@ -293,6 +351,7 @@ struct Player::Impl {
       const int d = distance * step / 5;
       path.push_back(from + (sideways ? QPoint(d, 0) : QPoint(0, d)));
     }
+    announce("drag " + describe(list));
     finger(from, path);
     return "drag " + describe(list) + " from " + where(from) + (sideways ? " sideways " : " by ") +
            std::to_string(distance);
@@ -301,7 +360,7 @@ struct Player::Impl {
   std::string stroke(const Action& a) {
     PaperView* paper = nullptr;
     for (PaperView* p : reachable<PaperView>()) paper = p;
-    if (!paper) return "stroke: no paper shows";
+    if (!paper) return press(a);
     std::mt19937_64 shape(static_cast<uint64_t>(a.u * 1e9));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const int points = 2 + static_cast<int>(a.v * 40);
@@ -316,7 +375,7 @@ struct Player::Impl {
     std::vector<QAbstractSlider*> sliders;
     for (QAbstractSlider* s : reachable<QAbstractSlider>())
       if (!qobject_cast<QScrollBar*>(s)) sliders.push_back(s);
-    if (sliders.empty()) return "slide: no slider shows";
+    if (sliders.empty()) return press(a);
     QAbstractSlider* s = sliders[static_cast<size_t>(a.u * sliders.size())];
     const QRect part = visible_part(s);
     const auto at = [&](double x) {
@@ -636,11 +695,13 @@ struct Player::Impl {
   int answered = 0;
   Ledger before;
   bool timed = false;
+  bool announcing = false;
   std::map<QString, std::pair<qint64, qint64>> opened_files;
 };
 
 Player::Player(Start start, uint64_t seed) : d_(std::make_unique<Impl>(start, seed)) {}
 Player::~Player() = default;
+void Player::announce_actions(bool on) { d_->announcing = on; }
 std::string Player::act(const Action& a) { return d_->act(a); }
 std::optional<std::string> Player::check() { return d_->check(); }
 std::string Player::state_signature() const { return d_->state_signature(); }

@@ -15,7 +15,10 @@
 
 namespace lingfu::monkey {
 
-enum class Start { NewPlayer, Rich };
+// Where a run begins: a new player; a rich one (every recipe, stones of every level, made and
+// bought talismans, tools of three levels, energy to spare); the rich one at the crafting
+// paper with pen, ink and paper chosen.
+enum class Start { NewPlayer, Rich, Drawing };
 const char* start_name(Start s);
 std::optional<Start> start_from(const std::string& name);
 
@@ -24,9 +27,9 @@ std::optional<Start> start_from(const std::string& name);
 struct Action {
   enum Kind : char {
     Press = 'p',   // a control that shows, is enabled and is on top at the point pressed
-    Drag = 'd',    // a finger's drag from a point of a scrolling list
-    Stroke = 's',  // a stroke on the crafting paper
-    Slide = 'l',   // a slider's handle dragged
+    Drag = 'd',    // a finger's drag from a point of a scrolling list (a press when none shows)
+    Stroke = 's',  // a stroke on the crafting paper (a press when it does not show)
+    Slide = 'l',   // a slider's handle dragged (a press when none shows)
     Time = 't',    // game time passes
     Key = 'k',     // Escape, Tab, Return or Space
     Wheel = 'w',   // a wheel notch over a point
@@ -37,8 +40,8 @@ struct Action {
   std::string text() const;
   static std::optional<Action> parse(const std::string& line);
   // The next action of a run; the draw does not look at the game, so a run's actions depend on
-  // its seed alone.
-  static Action draw(std::mt19937_64& rng);
+  // its seed and starting state alone.
+  static Action draw(std::mt19937_64& rng, Start start);
 };
 
 class Player {
@@ -51,6 +54,8 @@ class Player {
   std::optional<std::string> check();
   // Where the game is: base screen, open screen and tab, crafting pane, windows on top.
   std::string state_signature() const;
+  // Prints each press and drag before it is made (a replay's log then names what crashed).
+  void announce_actions(bool on);
   // The window as it shows now.
   bool save_picture(const QString& path) const;
 

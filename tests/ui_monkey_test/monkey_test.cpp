@@ -1,6 +1,7 @@
 // The monkey plays each starting state in a process of its own (a crash or a sanitizer report
 // ends only that process); a failed run is replayed and shrunk to the fewest actions that still
 // fail the same way, and that list is printed with the seed.
+#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <set>
@@ -42,6 +44,20 @@ std::vector<Action> read_plan(const QString& path) {
   return out;
 }
 
+// Without a sanitizer a crash would say nothing: the stack goes to the output first.
+void on_crash(int sig) {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  const char head[] = "MONKEY-CRASH stack:\n";
+  if (::write(STDOUT_FILENO, head, sizeof head - 1) < 0) {}
+  backtrace_symbols_fd(frames, n, STDOUT_FILENO);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+void print_stack_on_crash() {
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, on_crash);
+}
+
 TEST(Monkey, DISABLED_Child) {
   const std::optional<Start> start = start_from(env("LINGFU_MONKEY_START"));
   ASSERT_TRUE(start) << "LINGFU_MONKEY_START is new or rich";
@@ -57,10 +73,14 @@ TEST(Monkey, DISABLED_Child) {
   const int states = ::open(qEnvironmentVariable("LINGFU_MONKEY_STATES").toLocal8Bit().constData(),
                             O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   const bool verbose = replay;
+#ifndef __SANITIZE_ADDRESS__
+  print_stack_on_crash();  // the sanitizer prints its own
+#endif
   Player player(*start, seed);
+  player.announce_actions(verbose);
   std::set<std::string> seen;
   for (int64_t i = 0; i < count; ++i) {
-    const Action a = replay ? plan[static_cast<size_t>(i)] : Action::draw(rng);
+    const Action a = replay ? plan[static_cast<size_t>(i)] : Action::draw(rng, *start);
     append_line(journal, a.text());
     const std::string done = player.act(a);
     if (verbose) std::cout << "  " << i + 1 << ". " << a.text() << "  # " << done << std::endl;
@@ -192,9 +212,11 @@ struct Case {
   int64_t actions;
 };
 constexpr Case kShortRun[] = {
-    {Start::NewPlayer, 1, 500}, {Start::Rich, 2, 700}, {Start::Rich, 3, 700},
-    {Start::NewPlayer, 4, 300}, {Start::Rich, 5, 700},
+    {Start::NewPlayer, 1, 600}, {Start::Rich, 2, 700},    {Start::Rich, 3, 700},
+    {Start::Drawing, 4, 700},   {Start::Drawing, 5, 500}, {Start::NewPlayer, 6, 300},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << start_name(c.start) << " seed " << c.seed << ", " << c.actions << " actions"; }
 
 class MonkeyRun : public ::testing::TestWithParam<Case> {};
 
@@ -241,7 +263,7 @@ TEST(Monkey, ShrinkKeepsOnlyWhatTheFailureNeeds) {
   EXPECT_FALSE(Action::parse("x 1 2 3"));
 }
 
-// The long run (scripts/monkey): seeds one after another, both starting states in turn, until
+// The long run (scripts/monkey): seeds one after another, the starting states in turn, until
 // LINGFU_MONKEY_SECONDS have passed; every failure is shrunk and written to
 // LINGFU_MONKEY_FINDINGS, and the figures are printed as it goes.
 TEST(Monkey, DISABLED_LongRun) {
@@ -257,7 +279,8 @@ TEST(Monkey, DISABLED_LongRun) {
   std::set<std::string> states, kinds;
   int failures = 0;
   while (clock.elapsed() < seconds * 1000) {
-    const Start start = runs % 2 == 0 ? Start::Rich : Start::NewPlayer;
+    constexpr Start kStarts[] = {Start::Rich, Start::NewPlayer, Start::Drawing};
+    const Start start = kStarts[runs % 3];
     const Outcome o = run_child(start, seed, per_run, nullptr);
     ++runs;
     actions += static_cast<int64_t>(o.done.size());
