@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <sys/stat.h>
+
 #include <cmath>
+#include <tuple>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -596,8 +599,10 @@ struct Player::Impl {
       if (rel.contains(QStringLiteral(".damaged-")))
         return "saves: a damaged document was moved aside: " + rel.toStdString();
       if (!rel.endsWith(QStringLiteral(".sav"))) continue;
-      const QFileInfo info(file);
-      const auto stamp = std::make_pair(info.lastModified().toMSecsSinceEpoch(), info.size());
+      struct stat st {};
+      if (::stat(QFile::encodeName(file).constData(), &st) != 0) continue;
+      const Stamp stamp{static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
       auto& seen = opened_files[rel];
       if (seen == stamp) continue;
       const QString save_path = rel.chopped(4);
@@ -696,12 +701,16 @@ struct Player::Impl {
   Ledger before;
   bool timed = false;
   bool announcing = false;
-  std::map<QString, std::pair<qint64, qint64>> opened_files;
+  // What each document was when it last opened: inode, size, change time in nanoseconds.
+  using Stamp = std::tuple<int64_t, int64_t, int64_t>;
+  std::map<QString, Stamp> opened_files;
 };
 
 Player::Player(Start start, uint64_t seed) : d_(std::make_unique<Impl>(start, seed)) {}
 Player::~Player() = default;
 void Player::announce_actions(bool on) { d_->announcing = on; }
+Game& Player::game() { return *d_->game; }
+QWidget* Player::stage() { return d_->stage(); }
 std::string Player::act(const Action& a) { return d_->act(a); }
 std::optional<std::string> Player::check() { return d_->check(); }
 std::string Player::state_signature() const { return d_->state_signature(); }

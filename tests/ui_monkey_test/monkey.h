@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
+namespace lingfu {
+class Game;
+}
+
 namespace lingfu::monkey {
 
 // Where a run begins: a new player; a rich one (every recipe, stones of every level, made and
@@ -56,6 +62,9 @@ class Player {
   std::string state_signature() const;
   // Prints each press and drag before it is made (a replay's log then names what crashed).
   void announce_actions(bool on);
+  // For the tests of the rules themselves: the game and the window being played.
+  Game& game();
+  QWidget* stage();
   // The window as it shows now.
   bool save_picture(const QString& path) const;
 

@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game.h"
+#include "core/model/lingshi.h"
 #include "monkey.h"
+#include "ui/main/main_screen.h"
+#include <QPushButton>
 
 namespace lingfu::monkey {
 namespace {
@@ -261,6 +265,62 @@ TEST(Monkey, ShrinkKeepsOnlyWhatTheFailureNeeds) {
   EXPECT_EQ(back->kind, Action::Stroke);
   EXPECT_DOUBLE_EQ(back->w, 0.125);
   EXPECT_FALSE(Action::parse("x 1 2 3"));
+}
+
+// Each rule of the monkey speaks when what it guards is broken behind the game's back.
+struct Breach {
+  const char* what;
+  std::function<void(Player&)> make;
+  const char* said;  // how the failure starts
+};
+
+TEST(Monkey, ItsRulesCatchWhatTheyGuard) {
+  const Breach breaches[] = {
+      {"stones from nothing", [](Player& p) { p.game().bag.lingshi_not_open["l3"] += 5; },
+       "ledger: stones grew without a reward"},
+      {"a stone opened without a talisman",
+       [](Player& p) {
+         p.game().bag.lingshi_not_open["l1"] -= 1;
+         auto s = std::make_shared<Lingshi>(p.game().saves(), 1);
+         s->open_lingshi();
+         p.game().bag.add_open_lingshi(s);
+       },
+       "ledger: 1 stones opened for 0 talismans"},
+      {"a negative count", [](Player& p) { p.game().bag.zhiju_l2["paper"] = -1; }, "negative count: tools l2/paper"},
+      {"a document that does not open",
+       [](Player& p) {
+         p.game().bag.save_bag_info();
+         p.game().io.flush();
+         ASSERT_EQ(p.check(), std::nullopt);
+         QFile f(p.game().io.file_for(QString::fromLatin1(BagInfo::kSavePath)));
+         f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << f.fileName().toStdString();
+         f.seek(40);
+         f.write("not what was sealed");
+       },
+       "saves: auto_load_gs/bag_info does not open"},
+      {"a button partly under a stray widget",
+       [](Player& p) {
+         auto* main = qobject_cast<MainScreen*>(p.stage()->findChild<MainScreen*>());
+         ASSERT_NE(main, nullptr);
+         QPushButton* shop = main->shop_button();
+         auto* stray = new QWidget(main);
+         const QRect r(shop->mapTo(main, QPoint(0, 0)), shop->size());
+         stray->setGeometry(r.x() + r.width() * 3 / 4, r.y(), r.width() / 2, r.height());
+         stray->show();
+         stray->raise();
+       },
+       "covered: QPushButton \"商店\" is partly under QWidget"},
+  };
+  for (const Breach& b : breaches) {
+    SCOPED_TRACE(b.what);
+    Player player(Start::NewPlayer, 7);
+    ASSERT_EQ(player.check(), std::nullopt) << "a fresh game keeps every rule";
+    b.make(player);
+    const std::optional<std::string> said = player.check();
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(said->rfind(b.said, 0), 0u) << *said;
+  }
 }
 
 // The long run (scripts/monkey): seeds one after another, the starting states in turn, until
