@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -78,7 +79,7 @@ std::optional<Action> Action::parse(const std::string& line) {
   char k = 0;
   Action a;
   if (!(in >> k >> a.u >> a.v >> a.w)) return std::nullopt;
-  if (std::string("pdsltkw").find(k) == std::string::npos) return std::nullopt;
+  if (std::string("pdsltkwr").find(k) == std::string::npos) return std::nullopt;
   a.kind = static_cast<Kind>(k);
   return a;
 }
@@ -89,9 +90,9 @@ Action Action::draw(std::mt19937_64& rng, Start start) {
   // At the paper, strokes as often as presses, else the close button and the arrows lead the
   // player away before a talisman is ever infused.
   static constexpr std::pair<Kind, int> kWeights[] = {{Press, 56}, {Drag, 10}, {Stroke, 8}, {Slide, 5},
-                                                      {Time, 16},  {Key, 3},   {Wheel, 2}};
+                                                      {Time, 16},  {Key, 3},   {Wheel, 2}, {Restart, 1}};
   static constexpr std::pair<Kind, int> kAtThePaper[] = {{Press, 38}, {Drag, 8}, {Stroke, 30}, {Slide, 5},
-                                                         {Time, 16},  {Key, 2},  {Wheel, 1}};
+                                                         {Time, 16},  {Key, 2},  {Wheel, 1}, {Restart, 1}};
   const auto& weights = start == Start::Drawing ? kAtThePaper : kWeights;
   int total = 0;
   for (auto [k, weight] : weights) total += weight;
@@ -149,12 +150,46 @@ struct Player::Impl {
     game->global.set_last_save_time(static_cast<int64_t>(clock.now_unix()));
     if (start != Start::NewPlayer) make_rich();
     game->io.flush();
+    open_window();
+    if (start == Start::Drawing) take_up_the_brush();
+    before = ledger();
+  }
+
+  void open_window() {
     window = std::make_unique<GameWindow>(*game);
     window->shell().show_main_screen();
     window->show();
     settle();
-    if (start == Start::Drawing) take_up_the_brush();
-    before = ledger();
+  }
+
+  // The player quits and starts again over the same directory: everything held comes back.
+  std::string restart() {
+    const Ledger was = held();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    game->io.flush();
+    game.reset();
+    game = std::make_unique<Game>(Platform{clock, random, time, store, ad, dir.path(), testing::kTestPassphrase});
+    open_window();
+    const Ledger now = held();
+    std::ostringstream lost;
+    const auto same = [&](const char* what, int64_t a, int64_t b) {
+      if (a != b && lost.tellp() == 0) lost << "restart: " << what << " " << a << " -> " << b;
+    };
+    same("unopened stones (worth)", was.sealed_value, now.sealed_value);
+    same("opened stones", was.opened_count, now.opened_count);
+    same("unsealing talismans", was.bought_jieling, now.bought_jieling);
+    same("made talismans", was.made_total, now.made_total);
+    same("tools", was.tools, now.tools);
+    same("ad coins", was.ad_coins, now.ad_coins);
+    same("techniques in the bag", was.techniques, now.techniques);
+    restart_fault = lost.str();
+    return "restart";
+  }
+  // The ledger with the made talismans read, as a screen that shows them reads them.
+  Ledger held() {
+    game->fuzhuan_store.get_all_maked_fuzhuan();
+    return ledger();
   }
 
   // The crafting screen opened by its button, a level-1 pen, 金 ink and paper chosen on the
@@ -444,7 +479,8 @@ struct Player::Impl {
       ad.ad_codes = {AdSdk::kAdLoadFailed};
     }
     before = ledger();
-    timed = a.kind == Action::Time;
+    // Time and a restart (the clock is checked again) may change what a press may not.
+    timed = a.kind == Action::Time || a.kind == Action::Restart;
     std::string done;
     switch (a.kind) {
       case Action::Press: done = press(a); break;
@@ -454,6 +490,7 @@ struct Player::Impl {
       case Action::Key: done = key(a); break;
       case Action::Wheel: done = wheel(a); break;
       case Action::Time: done = pass_time(a); break;
+      case Action::Restart: done = restart(); break;
     }
     settle();
     // A player looks before the next press: what slides or fades has come most of its way; the
@@ -539,6 +576,7 @@ struct Player::Impl {
         for (const MadeFuzhuanPtr& r : list)
           if (r) negative("made talismans", r->save_name, r->fuzhuan_has_num);
     if (bad.tellp() != 0) return bad.str();
+    if (!restart_fault.empty()) return std::exchange(restart_fault, {});
     if (auto ledger_fault = check_ledger()) return ledger_fault;
     if (auto save_fault = check_saves()) return save_fault;
     if (auto cover_fault = check_cover()) return cover_fault;
@@ -701,6 +739,7 @@ struct Player::Impl {
   Ledger before;
   bool timed = false;
   bool announcing = false;
+  std::string restart_fault;
   // What each document was when it last opened: inode, size, change time in nanoseconds.
   using Stamp = std::tuple<int64_t, int64_t, int64_t>;
   std::map<QString, Stamp> opened_files;

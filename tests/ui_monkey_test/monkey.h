@@ -39,6 +39,7 @@ struct Action {
     Time = 't',    // game time passes
     Key = 'k',     // Escape, Tab, Return or Space
     Wheel = 'w',   // a wheel notch over a point
+    Restart = 'r', // the game quit and started again over the same directory
   };
   Kind kind = Press;
   double u = 0, v = 0, w = 0;

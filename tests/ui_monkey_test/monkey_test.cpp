@@ -286,6 +286,12 @@ TEST(Monkey, ItsRulesCatchWhatTheyGuard) {
          p.game().bag.add_open_lingshi(s);
        },
        "ledger: 1 stones opened for 0 talismans"},
+      {"a restart that loses what was held",
+       [](Player& p) {
+         p.game().bag.lingshi_not_open["l1"] -= 1;  // never saved
+         p.act(Action{Action::Restart});
+       },
+       "restart: unopened stones (worth) "},
       {"a negative count", [](Player& p) { p.game().bag.zhiju_l2["paper"] = -1; }, "negative count: tools l2/paper"},
       {"a document that does not open",
        [](Player& p) {
