@@ -55,7 +55,8 @@ class VirtualTime : public QObject {
       QTimer* next = nullptr;
       int64_t at = target;
       uint64_t next_seq = 0;
-      for (auto& [t, due] : dues_) {
+      for (auto& [o, due] : dues_) {
+        auto* t = static_cast<QTimer*>(o);
         if (fired[t] >= kMaxFiresPerAdvance || due.at > at) continue;
         if (!next || due.at < at || due.seq < next_seq) {
           next = t;
@@ -137,7 +138,7 @@ class VirtualTime : public QObject {
       self_->fresh_.erase(o);
       self_->timers_.erase(o);
       self_->animations_.erase(o);
-      self_->dues_.erase(static_cast<QTimer*>(o));
+      self_->dues_.erase(o);
     }
     if (previous_remove_) previous_remove_(o);
   }
@@ -160,7 +161,7 @@ class VirtualTime : public QObject {
       }
       auto it = dues_.find(t);
       if (it == dues_.end() || it->second.id != t->timerId())
-        dues_[t] = Due{t->timerId(), now_ms_ + t->interval(), seq};
+        dues_[o] = Due{t->timerId(), now_ms_ + t->interval(), seq};
     }
   }
 
@@ -204,7 +205,7 @@ class VirtualTime : public QObject {
   std::unordered_map<QObject*, uint64_t> timers_;
   std::unordered_map<QObject*, uint64_t> animations_;
   uint64_t next_seq_ = 0;
-  std::unordered_map<QTimer*, Due> dues_;
+  std::unordered_map<QObject*, Due> dues_;  // active timers, by their QObject
   int64_t now_ms_ = 0;
   bool delivering_ = false;
 };
