@@ -262,7 +262,7 @@ struct Player::Impl {
     for (const FuzhuanRecord& r : recipes) {
       const bool jieling = r.fuzhuan_name == QStringLiteral("一级解灵符");
       if (&r != &recipes.front() && !jieling) continue;
-      MadePtr rec = made.save_new_maked_fuzhuan(made.make_maked_fuzhuan(r.fuzhuan_name, 2, {line}));
+      MadeFuzhuanPtr rec = made.save_new_maked_fuzhuan(made.make_maked_fuzhuan(r.fuzhuan_name, 2, {line}));
       if (rec && !jieling) made.change_fuzhuan_num(rec, 1);
     }
     g.bag.save_bag_info();
@@ -270,7 +270,6 @@ struct Player::Impl {
     std::unique_ptr<MadeJielingfu> made_jl = made_jielingfu_of(g);
     g.bag.jieling_lingshi(1, 1, *made_jl);
   }
-  using MadePtr = MadeFuzhuanPtr;
 
   QGraphicsView* view() const { return window.get(); }
   Stage* stage() const { return window->stage(); }

@@ -3,6 +3,7 @@
 // fail the same way, and that list is printed with the seed.
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ void print_stack_on_crash() {
 }
 
 TEST(Monkey, DISABLED_Child) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a run ends with the test that started it
   const std::optional<Start> start = start_from(env("LINGFU_MONKEY_START"));
   ASSERT_TRUE(start) << "LINGFU_MONKEY_START is new or rich";
   const uint64_t seed = std::stoull(env("LINGFU_MONKEY_SEED"));
@@ -159,7 +161,7 @@ Outcome run_child(Start start, uint64_t seed, int64_t actions, const std::vector
               {QStringLiteral("--gtest_filter=Monkey.DISABLED_Child"), QStringLiteral("--gtest_also_run_disabled_tests"),
                QStringLiteral("--gtest_brief=1")});
   // A run that hangs is a failure too.
-  const bool ended = child.waitForFinished(20 * 60 * 1000);
+  const bool ended = child.waitForFinished(10 * 60 * 1000);
   Outcome o;
   o.output = QString::fromLocal8Bit(child.readAll());
   if (!ended) {
