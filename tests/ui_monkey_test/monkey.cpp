@@ -91,8 +91,8 @@ Action Action::draw(std::mt19937_64& rng, Start start) {
   // player away before a talisman is ever infused.
   static constexpr std::pair<Kind, int> kWeights[] = {{Press, 56}, {Drag, 10}, {Stroke, 8}, {Slide, 5},
                                                       {Time, 16},  {Key, 3},   {Wheel, 2}, {Restart, 1}};
-  static constexpr std::pair<Kind, int> kAtThePaper[] = {{Press, 38}, {Drag, 8}, {Stroke, 30}, {Slide, 5},
-                                                         {Time, 16},  {Key, 2},  {Wheel, 1}, {Restart, 1}};
+  static constexpr std::pair<Kind, int> kAtThePaper[] = {{Press, 22}, {Drag, 5}, {Stroke, 50}, {Slide, 4},
+                                                         {Time, 16},  {Key, 1},  {Wheel, 1}, {Restart, 1}};
   const auto& weights = start == Start::Drawing ? kAtThePaper : kWeights;
   int total = 0;
   for (auto [k, weight] : weights) total += weight;
@@ -136,6 +136,7 @@ struct Ledger {
   int64_t ad_shows = 0;  // videos shown and moments shared
   int64_t offline_seconds = 0;
   int64_t techniques = 0;
+  int64_t energy = 0;  // available: what the techniques hold less what was used
 };
 
 }  // namespace
@@ -375,7 +376,7 @@ struct Player::Impl {
 
   std::string drag(const Action& a) {
     std::vector<QAbstractScrollArea*> lists = reachable<QAbstractScrollArea>();
-    if (lists.empty()) return press(a);
+    if (lists.empty()) return stroke(a);
     QAbstractScrollArea* list = lists[static_cast<size_t>(a.u * lists.size())];
     const QPoint from = point_in(list, a.v, 0.5);
     // Light touches, short and long drags, up or down; one in five sideways.
@@ -412,7 +413,7 @@ struct Player::Impl {
     std::vector<QAbstractSlider*> sliders;
     for (QAbstractSlider* s : reachable<QAbstractSlider>())
       if (!qobject_cast<QScrollBar*>(s)) sliders.push_back(s);
-    if (sliders.empty()) return press(a);
+    if (sliders.empty()) return stroke(a);
     QAbstractSlider* s = sliders[static_cast<size_t>(a.u * sliders.size())];
     const QRect part = visible_part(s);
     const auto at = [&](double x) {
@@ -540,6 +541,7 @@ struct Player::Impl {
     l.ad_shows = store.shows + ad.shows + store.moments;
     l.offline_seconds = g.global.offline_seconds();
     l.techniques = g.bag.has_gongfa_info.size();
+    l.energy = g.player.available_lingqi();
     return l;
   }
 
@@ -607,6 +609,9 @@ struct Player::Impl {
             << was.made_jieling << " -> " << now.made_jieling;
       if (out.tellp() == 0 && now.made_total > was.made_total + 1)
         out << "ledger: made talismans " << was.made_total << " -> " << now.made_total << " in one press";
+      // Energy is gathered over time; a press only spends it.
+      if (out.tellp() == 0 && !paid_by_ad && now.energy > was.energy)
+        out << "ledger: energy grew in a press: " << was.energy << " -> " << now.energy;
       // Ad coins come from videos and the moments feed.
       if (out.tellp() == 0 && now.ad_coins > was.ad_coins && now.ad_shows == was.ad_shows)
         out << "ledger: ad coins " << was.ad_coins << " -> " << now.ad_coins << " without a video";

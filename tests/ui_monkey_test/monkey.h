@@ -33,9 +33,9 @@ std::optional<Start> start_from(const std::string& name);
 struct Action {
   enum Kind : char {
     Press = 'p',   // a control that shows, is enabled and is on top at the point pressed
-    Drag = 'd',    // a finger's drag from a point of a scrolling list (a press when none shows)
-    Stroke = 's',  // a stroke on the crafting paper (a press when it does not show)
-    Slide = 'l',   // a slider's handle dragged (a press when none shows)
+    Drag = 'd',    // a finger's drag from a point of a scrolling list (else a stroke)
+    Stroke = 's',  // a stroke on the crafting paper (else a press)
+    Slide = 'l',   // a slider's handle dragged (else a stroke)
     Time = 't',    // game time passes
     Key = 'k',     // Escape, Tab, Return or Space
     Wheel = 'w',   // a wheel notch over a point
