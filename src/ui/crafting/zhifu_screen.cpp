@@ -48,6 +48,8 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   message_->setFont(style::game_font(style::kFontBody));
   message_->setAlignment(Qt::AlignCenter);
   message_->setGeometry(250, 1250, 1000, 260);
+  // A notice: presses go to what lies beneath it.
+  message_->setAttribute(Qt::WA_TransparentForMouseEvents);
   message_->hide();
 
   panel_ = new QWidget(this);
