@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -454,13 +456,23 @@ struct Player::Impl {
   }
   void time_passes(int64_t ms) {
     const double start = start_unix;
-    hub.advance(
-        ms, [&](int64_t now) { clock.set(start + static_cast<double>(now) / 1000.0); },
-        [&] {
-          testing::deliver();
-          answer_time();
-        });
-    clock.set(start + static_cast<double>(hub.now_ms()) / 1000.0);
+    // The game's rules go by its own clock, what is left of Qt's timers (a list settling, the
+    // sandbox's countdown) by the hub: both move on together, a slice at a time.
+    constexpr int64_t kSliceMs = 250;
+    for (int64_t left = ms; left > 0;) {
+      const int64_t slice = std::min(left, kSliceMs);
+      left -= slice;
+      hub.advance(
+          slice, [&](int64_t now) { clock.set(start + static_cast<double>(now) / 1000.0); },
+          [&] {
+            testing::deliver();
+            answer_time();
+          });
+      clock.set(start + static_cast<double>(hub.now_ms()) / 1000.0);
+      game->game_clock.advance(std::chrono::milliseconds(slice));
+      testing::deliver();
+      answer_time();
+    }
   }
 
   std::string act(const Action& a) {
