@@ -137,5 +137,19 @@ TEST(GameClockTest, TheOneWhoHandsInTimeHearsOfEveryStart) {
   EXPECT_EQ(told, (std::vector<microseconds>{microseconds(4400)}));
 }
 
+// A game thrown away before the screen that used its clock (a test reopening its game, a
+// screen deleted later): the timer stays stopped and leaves nothing to reach back into.
+TEST(GameClockTest, ATimerThatOutlivesItsClockStaysStopped) {
+  int fired = 0;
+  auto clock = std::make_unique<GameClock>();
+  ClockTimer t(*clock, milliseconds(10), [&] { ++fired; });
+  t.start();
+  clock.reset();
+  EXPECT_FALSE(t.isActive());
+  t.start();
+  EXPECT_FALSE(t.isActive());
+  EXPECT_EQ(fired, 0);
+}
+
 }  // namespace
 }  // namespace lingfu

@@ -7,7 +7,10 @@ namespace lingfu {
 GameClock::~GameClock() {
   // Timers outliving their clock must not reach back into it.
   for (ClockTimer* t : timers_)
-    if (t) t->active_ = false;
+    if (t) {
+      t->active_ = false;
+      t->clock_ = nullptr;
+    }
 }
 
 void GameClock::add(ClockTimer* t) { timers_.push_back(t); }
@@ -65,17 +68,20 @@ void GameClock::advance(Duration d) {
 }
 
 ClockTimer::ClockTimer(GameClock& clock, GameClock::Duration period, std::function<void()> on_due)
-    : clock_(clock), period_us_(std::max<int64_t>(1, period.count())), on_due_(std::move(on_due)) {
-  clock_.add(this);
+    : clock_(&clock), period_us_(std::max<int64_t>(1, period.count())), on_due_(std::move(on_due)) {
+  clock_->add(this);
 }
 
-ClockTimer::~ClockTimer() { clock_.remove(this); }
+ClockTimer::~ClockTimer() {
+  if (clock_) clock_->remove(this);
+}
 
 void ClockTimer::start() {
+  if (!clock_) return;
   active_ = true;
-  due_us_ = clock_.now_us_ + period_us_;
-  if (clock_.on_start_ && !clock_.advancing_)
-    clock_.on_start_(GameClock::Duration(period_us_ + period_us_ / GameClock::kLatenessDivisor));
+  due_us_ = clock_->now_us_ + period_us_;
+  if (clock_->on_start_ && !clock_->advancing_)
+    clock_->on_start_(GameClock::Duration(period_us_ + period_us_ / GameClock::kLatenessDivisor));
 }
 
 }  // namespace lingfu

@@ -55,7 +55,7 @@ class GameClock {
 
 // A repeating period on the game clock, the clock's counterpart of a repeating timer: stopped
 // when made, `start()` counts a whole period from now. It leaves its clock when destroyed, so
-// a screen's timers end with the screen.
+// a screen's timers end with the screen; a timer that outlives its clock stays stopped.
 class ClockTimer {
  public:
   ClockTimer(GameClock& clock, GameClock::Duration period, std::function<void()> on_due);
@@ -70,11 +70,11 @@ class ClockTimer {
   // The period in milliseconds, as a timer's interval reads.
   int interval() const { return static_cast<int>(period_us_ / 1000); }
   void set_period(GameClock::Duration period) { period_us_ = period.count() > 0 ? period.count() : 1; }
-  GameClock& clock() const { return clock_; }
+  GameClock& clock() const { return *clock_; }
 
  private:
   friend class GameClock;
-  GameClock& clock_;
+  GameClock* clock_;  // null once the clock has gone
   int64_t period_us_;
   int64_t due_us_ = 0;
   bool active_ = false;
