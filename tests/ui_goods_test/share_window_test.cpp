@@ -17,6 +17,11 @@ ShareWindow* open_share(GoodsUiTest& t, MainScreen* main) {
 TEST_F(ShareWindowTest, PagesHideTheControls) {
   GongfaPtr g = placed_gongfa(1, kHuang);
   g->gongfa_curr_total_num = 40;
+  FightInfo& fight = game().fight;
+  fight.player_level = 3;
+  fight.xianlu_level = 7;
+  fight.player_kill_enemy_num = 120;
+  fight.enemy_hurt_player_num = 9;
   ShareWindow* w = open_share(*this, main);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->controls()->isVisible());
@@ -48,8 +53,8 @@ TEST_F(ShareWindowTest, PagesHideTheControls) {
   EXPECT_FALSE(w->xiulian_page()->isVisible());
   QStringList lines;
   for (QLabel* l : w->fight_lines()) lines.append(l->text());
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("玩家等级：LV1"), QStringLiteral("仙路关卡：1"),
-                                QStringLiteral("已击杀敌人：0"), QStringLiteral("受伤害次数：0")}));
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("玩家等级：LV3"), QStringLiteral("仙路关卡：7"),
+                                QStringLiteral("已击杀敌人：120"), QStringLiteral("受伤害次数：9")}));
   shot(QStringLiteral("share_fight_page"));
   touch(w->fight_page());
   press(w->close_button());

@@ -66,10 +66,7 @@ std::vector<ShareFuzhuanEntry> share_fuzhuan_page(FuzhuanStore& store) {
 }
 
 ShareFightFigures share_fight_figures(const FightInfo& fight) {
-  // HOOK: read player_level, xianlu_level, player_kill_enemy_num and enemy_hurt_player_num of
-  // the battle state here once FightInfo keeps them.
-  (void)fight;
-  return {};
+  return {fight.player_level, fight.xianlu_level, fight.player_kill_enemy_num, fight.enemy_hurt_player_num};
 }
 
 std::vector<QString> share_fight_page(const ShareFightFigures& f) {

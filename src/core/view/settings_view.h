@@ -60,7 +60,7 @@ struct ShareFightFigures {
   int64_t player_kill_enemy_num = 0;
   int64_t enemy_hurt_player_num = 0;
 };
-// HOOK: the one place that reads FightInfo for the share window.
+// The one place that reads FightInfo for the share window: its lasting figures.
 ShareFightFigures share_fight_figures(const FightInfo& fight);
 std::vector<QString> share_fight_page(const ShareFightFigures& figures);
 
