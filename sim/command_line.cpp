@@ -14,7 +14,7 @@ QString help_text() {
       "                   idle   只修炼第一部功法 / the first technique only\n"
       "                   shop   购买商店中最好的功法并自动补充灵石\n"
       "                          / buy the best technique offered, auto-fill stones\n"
-      "                   craft  同上，并购买解灵符解封灵石 / the same, and unseal stones\n"
+      "                   craft  同上，解封灵石并每天制符 / the same, unseal stones and craft daily\n"
       "                   fight  同上，每天挑战下一关仙途 / the same, and fight the next stage daily\n"
       "  --seed N       随机种子（默认 1） / random seed (default 1)\n"
       "  --dir DIR      存档目录（默认新建临时目录；不要使用自己的存档目录）\n"

@@ -11,6 +11,12 @@
 #include "core/battle/battle_world.h"
 #include "core/battle/fight_fuzhuan.h"
 #include "core/clock/game_clock.h"
+#include "core/crafting/batch_making.h"
+#include "core/crafting/draw_canvas.h"
+#include "core/crafting/forming.h"
+#include "core/data/zhiju_data.h"
+#include "core/tools/color_tool.h"
+#include "core/tools/elements.h"
 #include "core/data/fuzhuan_data.h"
 #include "core/data/made_jielingfu.h"
 #include "core/flow/xiulian_tick.h"
@@ -35,10 +41,18 @@ constexpr int kHoursPerDay = 24;
 constexpr auto kMaxStage = 30min;
 // Sealed second-level stones kept back for techniques when buying unsealing talismans.
 constexpr int64_t kReserveForBooks = 20;
+// Sealed first-level stones kept back for the crafting tools.
+constexpr int64_t kReserveForTools = 30;
 // Unsealing talismans bought per hour at most: bounded work for each action.
 constexpr int kTalismansPerHour = 5;
 // Exchanges made for one purchase at most.
 constexpr int kExchangesPerAction = 20;
+// The talisman the craft strategy draws: 金 strokes and 土 strokes in its recipe's shares, then
+// copies of it made in batches.
+const char* const kRecipe = "金气符";
+constexpr int kJinPoints = 600, kTuPoints = 300;
+constexpr int64_t kCopiesPerDay = 20;
+constexpr int kToolRounds = 3;
 
 int64_t sealed_count(const BagInfo& bag) {
   int64_t n = 0;
@@ -114,6 +128,7 @@ class Run {
     buy_techniques(false);
     choose_techniques();
     if (!game_.player.auto_use_lingshi) tick_._on_auto_add_lingshi_pressed();
+    if ((s == Strategy::Craft || s == Strategy::Fight) && hour_of_day == 0) craft();
     if (s == Strategy::Craft || s == Strategy::Fight) unseal();
     if (s == Strategy::Fight && hour_of_day == 12) fight();
   }
@@ -182,12 +197,83 @@ class Run {
       if (game_.player.can_select_gongfa(*g) && game_.player.select_xiulian_gongfa(g)) return;
   }
 
+  // Once a day: the first time, the tools are bought and the talisman drawn, infused and formed
+  // as on the crafting screen; afterwards copies of the best one made are batch-made.
+  void craft() {
+    if (!game_.player.can_open_zhifu()) return;
+    MadeFuzhuanPtr best;
+    if (const MadeFuzhuanList* made = game_.fuzhuan_store.get_all_maked_fuzhuan_by_name(QString::fromUtf8(kRecipe)))
+      for (const MadeFuzhuanPtr& r : *made)
+        if (!best || r->fuzhuan_level_num < best->fuzhuan_level_num) best = r;
+    const int64_t before = sealed_value(game_.bag);
+    if (best) {
+      if (const auto plan = BatchPlan::of(best)) {
+        // Tools for the day's copies, as far as the stones go: one of each offer the plan uses
+        // while the stock falls short of it (a few purchases at most).
+        for (int round = 0; round < kToolRounds; ++round) {
+          if (batch_copies_possible(*plan, game_.bag, game_.player, kCopiesPerDay) >= kCopiesPerDay) break;
+          buy_tools({zhiju_data::get_fubi_info_by_level(plan->pen_level).data_name,
+                     zhiju_data::get_fuzhi_info_by_level(plan->paper_level).data_name},
+                    plan->paper_level);
+          QStringList inks;
+          for (const BatchPlan::Liquid& l : plan->liquids) inks.append(l.name);
+          buy_tools(inks, plan->liquids.empty() ? 1 : plan->liquids.front().level);
+        }
+        make_batch(*plan, kCopiesPerDay, game_.fuzhuan_store, game_.bag, game_.player);
+      }
+    } else {
+      draw_and_form();
+    }
+    spent_ += before - sealed_value(game_.bag);
+  }
+
+  bool buy_tools(const QStringList& names, int level) {
+    bool all = true;
+    for (const ZhijuRecord& offer : zhiju_data::get_zhiju_data_by_level(level))
+      if (names.contains(offer.data_name)) all = game_.bag.buy_zhiju(offer) && all;
+    return all;
+  }
+
+  void draw_and_form() {
+    const QString jin = QStringLiteral("金");
+    const QString tu = QStringLiteral("土");
+    const QString pen = zhiju_data::get_fubi_info_by_level(1).data_name;
+    const QString paper = zhiju_data::get_fuzhi_info_by_level(1).data_name;
+    const QString jin_ye = zhiju_data::ye_name_of(jin, 1);
+    const QString tu_ye = zhiju_data::ye_name_of(tu, 1);
+    if (!buy_tools({pen, paper, jin_ye, tu_ye}, 1)) return;
+    auto in_bag = [&](const QString& name) {
+      for (const ZhijuRecord& r : zhiju_data::get_zhiju_data_in_bag_by_level(game_.bag.zhiju_stock(1)))
+        if (r.data_name == name) return r;
+      return ZhijuRecord{};
+    };
+    DrawCanvas canvas(game_.game_clock, game_.global, game_.bag, game_.bus, game_.player, game_.random());
+    game_.global.set_select_pen_name(pen, in_bag(pen));
+    game_.global.set_select_ink_name(jin_ye, color_tool::get_attr_color(jin), in_bag(jin_ye));
+    game_.global.set_select_paper_name(paper, in_bag(paper));
+    stroke(canvas, kJinPoints, 100);
+    game_.global.set_select_ink_name(tu_ye, color_tool::get_attr_color(tu), in_bag(tu_ye));
+    stroke(canvas, kTuPoints, 300);
+    if (!canvas.press_zhuling()) canvas.real_start_zhuling();
+    while (canvas.start_zhuling) advance(std::chrono::milliseconds(DrawCanvas::kZhulingMs));
+    const FuzhuanRecord* recipe = Fuzhuan_data::get_fuzhuan_data_by_real_name(QString::fromUtf8(kRecipe));
+    if (!recipe) return;
+    const double success = Forming::success_value(Forming::get_fuzhuan_and_draw_info(*recipe, canvas.all_draw_info));
+    Forming::build(game_.io, game_.fuzhuan_store, game_.global, canvas, QString::fromUtf8(kRecipe), success);
+  }
+
+  static void stroke(DrawCanvas& canvas, int points, double y) {
+    canvas.pointer_press({10, y});
+    for (int i = 1; i < points; ++i) canvas.pointer_move({10.0 + i, y});
+    canvas.pointer_release();
+  }
+
   // Buys a few unsealing talismans with sealed stones and unseals what they open.
   void unseal() {
     auto made = made_jielingfu_of(game_);
     for (const Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
       const QString key = BagInfo::level_key(f.fuzhuan_price_level);
-      const int64_t reserve = f.fuzhuan_price_level == 2 ? kReserveForBooks : 0;
+      const int64_t reserve = f.fuzhuan_price_level == 2 ? kReserveForBooks : f.fuzhuan_price_level == 1 ? kReserveForTools : 0;
       const int64_t before = sealed_value(game_.bag);
       for (int i = 0; i < kTalismansPerHour; ++i) {
         const int64_t* stock = game_.bag.lingshi_not_open.find(key);

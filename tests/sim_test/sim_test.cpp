@@ -61,6 +61,7 @@ TEST(SimRun, EveryStrategyKeepsTheBooksAndOnlyRises) {
     }
     EXPECT_EQ(unsealed > 0, s == Strategy::Craft || s == Strategy::Fight);
     EXPECT_EQ(fought, s == Strategy::Fight ? 3 : 0) << "one stage a day";
+    if (s == Strategy::Craft) EXPECT_GT(end.made, 0) << "a talisman drawn, formed and batch-made";
   }
 }
 
