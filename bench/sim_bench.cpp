@@ -1,5 +1,5 @@
 // 30 game days of the craft-and-fight strategy through the real core: the whole simulation,
-// saves sealed on disk once an hour, a stage a day. `ratio` is game time over real time.
+// saves sealed on disk once a day, a stage a day. `ratio` is game time over real time.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

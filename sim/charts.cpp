@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace lingfu::sim {
@@ -40,10 +41,24 @@ QImage draw_chart(const QString& title, const std::vector<Sample>& hours, const 
   p.setPen(QColor(40, 30, 20));
   p.drawText(QRect(0, 10, kWidth, kTop - 20), Qt::AlignCenter, title);
 
-  double hi = 1;
+  double top = 1;
   for (const Series& s : series)
-    for (const Sample& h : hours) hi = std::max(hi, s.value(h));
-  hi *= 1.05;
+    for (const Sample& h : hours) top = std::max(top, s.value(h));
+  // Whole, round steps: the values are counts.
+  double y_step = 1;
+  while (y_step * 5 < top) {
+    if (y_step * 2 * 5 >= top) {
+      y_step *= 2;
+      break;
+    }
+    if (y_step * 5 * 5 >= top) {
+      y_step *= 5;
+      break;
+    }
+    y_step *= 10;
+  }
+  const int ticks = static_cast<int>(std::floor(top / y_step)) + 1;
+  const double hi = y_step * ticks;
   const double last_hour = std::max(1, hours.empty() ? 1 : hours.back().hour);
   const QRectF plot(kLeft, kTop, kWidth - kLeft - kRight, kHeight - kTop - kBottom);
   auto at = [&](double hour, double v) {
@@ -52,8 +67,8 @@ QImage draw_chart(const QString& title, const std::vector<Sample>& hours, const 
 
   f.setPixelSize(22);
   p.setFont(f);
-  for (int i = 0; i <= 5; ++i) {
-    const double v = hi * i / 5;
+  for (int i = 0; i <= ticks; ++i) {
+    const double v = y_step * i;
     const QPointF y = at(0, v);
     p.setPen(QColor(220, 210, 190));
     p.drawLine(QPointF(plot.left(), y.y()), QPointF(plot.right(), y.y()));

@@ -81,12 +81,14 @@ class Run {
       for (int h = 0; h < kHoursPerDay; ++h) {
         act(h);
         for (int s = 0; s < kSecondsPerHour; ++s) advance(1s);
-        // One turn of the event loop an hour: the gathered saves reach the sealed store.
-        QCoreApplication::processEvents();
-        game_.io.flush();
         const int hour = (day - 1) * kHoursPerDay + h + 1;
         r.hours.push_back(sample(day - (h + 1 < kHoursPerDay ? 1 : 0), hour));
       }
+      // One turn of the event loop a day: the saves gathered meanwhile (a later save of a
+      // document replaces the earlier) reach the sealed store in one commit. The disk's
+      // flushes, not the rules, would otherwise take most of the run.
+      QCoreApplication::processEvents();
+      game_.io.flush();
       r.days.push_back(day_sample(day, r.hours));
     }
     r.simulated_seconds = static_cast<int64_t>(clock_.now_unix() - kStartUnix);
