@@ -1,5 +1,9 @@
 #include "command_line.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace lingfu::sim {
 
 QString help_text() {
@@ -23,6 +27,20 @@ QString help_text() {
       "  --help         显示本说明 / show this help\n"
       "\n"
       "参数错误时退出码为 2。 / Bad arguments exit with code 2.\n");
+}
+
+QString player_data_dir() {
+  // The game's organisation and application are both "lingfu".
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lingfu/lingfu");
+}
+
+QString refuse_player_dir(const QString& dir, const QString& player_dir) {
+  if (dir.isEmpty() || player_dir.isEmpty()) return {};
+  const QFileInfo a(dir), b(player_dir);
+  const QString pa = a.exists() ? a.canonicalFilePath() : QDir::cleanPath(a.absoluteFilePath());
+  const QString pb = b.exists() ? b.canonicalFilePath() : QDir::cleanPath(b.absoluteFilePath());
+  if (pa != pb) return {};
+  return QStringLiteral("不能使用玩家自己的存档目录 (--dir is the player's own data directory): %1").arg(dir);
 }
 
 CommandLine parse_command_line(const QStringList& args) {

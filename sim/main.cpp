@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
   // No window: the charts' fonts only need the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (const QString refused = refuse_player_dir(c.options.dir, player_data_dir()); !refused.isEmpty()) {
+    std::fprintf(stderr, "lingfu-sim: %s\n", qUtf8Printable(refused));
+    return 2;
+  }
 
   QElapsedTimer wall;
   wall.start();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,6 +107,18 @@ TEST(SimCommandLine, ReadsItsArgumentsAndRefusesBadOnes) {
     SCOPED_TRACE(args.join(' ').toStdString());
     EXPECT_FALSE(parse_command_line(args).error.isEmpty());
   }
+}
+
+TEST(SimCommandLine, RefusesThePlayersOwnDataDirectory) {
+  QTemporaryDir root;
+  const QString player = root.filePath("lingfu/lingfu");
+  ASSERT_TRUE(QDir().mkpath(player));
+  ASSERT_TRUE(QFile::link(player, root.filePath("link")));
+  EXPECT_FALSE(refuse_player_dir(player, player).isEmpty());
+  EXPECT_FALSE(refuse_player_dir(player + "/", player).isEmpty());
+  EXPECT_FALSE(refuse_player_dir(root.filePath("link"), player).isEmpty());
+  EXPECT_TRUE(refuse_player_dir(root.filePath("scratch"), player).isEmpty());
+  EXPECT_TRUE(refuse_player_dir(root.filePath("lingfu"), player).isEmpty());
 }
 
 int run_sim(const QStringList& args, QString* out, QString* err) {
