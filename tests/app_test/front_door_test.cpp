@@ -124,7 +124,7 @@ TEST(FrontDoorTest, InstallPutsEverythingInTheUsualPlaces) {
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QDir root(prefix.path());
   for (const char* path :
-       {"bin/lingfu", "bin/lingfu-timed", "bin/lingfu-start", "share/applications/lingfu.desktop",
+       {"bin/lingfu", "bin/lingfu-timed", "bin/lingfu-start", "bin/lingfu-sim", "share/applications/lingfu.desktop",
         "share/icons/hicolor/scalable/apps/lingfu.svg", "share/icons/hicolor/256x256/apps/lingfu.png"}) {
     EXPECT_TRUE(QFile::exists(root.filePath(QString::fromUtf8(path)))) << path;
   }
