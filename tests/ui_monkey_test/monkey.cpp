@@ -604,10 +604,18 @@ struct Player::Impl {
     if (!timed) {
       const bool paid_by_ad = now.ad_shows > was.ad_shows || now.ad_coins < was.ad_coins ||
                               now.offline_seconds < was.offline_seconds;
-      // Stones come only from videos, ad coins and time away.
-      if (!paid_by_ad && now.sealed_value + now.opened_value > was.sealed_value + was.opened_value)
+      // A sale takes made talismans (unsealing ones too) and pays stones for them; unsealing
+      // spends them on stones it opens.
+      const int64_t made_gone = was.made_total - now.made_total;
+      const int64_t jieling_gone = was.made_jieling - now.made_jieling;
+      const bool unsealed = now.opened_count > was.opened_count;
+      const bool sold = made_gone > 0 && !unsealed;
+      const bool stones_grew = now.sealed_value + now.opened_value > was.sealed_value + was.opened_value;
+      // Stones come only from videos, ad coins, time away and sales.
+      if (!paid_by_ad && !sold && stones_grew)
         out << "ledger: stones grew without a reward: worth " << was.sealed_value + was.opened_value << " -> "
-            << now.sealed_value + now.opened_value;
+            << now.sealed_value + now.opened_value << " (made talismans " << was.made_total << " -> " << now.made_total
+            << ")";
       // A stone opens only with an unsealing talisman spent for it, at most ten a talisman.
       const int64_t opened = now.opened_count - was.opened_count;
       const int64_t talismans = (was.bought_jieling - now.bought_jieling) + (was.made_jieling - now.made_jieling);
@@ -615,11 +623,12 @@ struct Player::Impl {
           (talismans < 1 || opened > 10 * talismans || was.sealed_count - now.sealed_count != opened))
         out << "ledger: " << opened << " stones opened for " << talismans << " talismans, unopened "
             << was.sealed_count << " -> " << now.sealed_count;
-      // A made talisman goes only by unsealing, and one forming makes one.
-      if (out.tellp() == 0 && now.made_total < was.made_total && was.made_jieling - now.made_jieling != was.made_total - now.made_total)
+      // A made talisman goes by unsealing, or by a sale that pays stones.
+      if (out.tellp() == 0 && made_gone > 0 && !(unsealed && made_gone == jieling_gone) && !(sold && stones_grew))
         out << "ledger: made talismans " << was.made_total << " -> " << now.made_total << " with unsealing ones "
-            << was.made_jieling << " -> " << now.made_jieling;
-      if (out.tellp() == 0 && now.made_total > was.made_total + 1)
+            << was.made_jieling << " -> " << now.made_jieling << " and no stones paid";
+      // One forming makes one; batch making makes more, for the tools it spends.
+      if (out.tellp() == 0 && now.made_total > was.made_total + 1 && now.tools >= was.tools)
         out << "ledger: made talismans " << was.made_total << " -> " << now.made_total << " in one press";
       // Energy is gathered over time; a press only spends it.
       if (out.tellp() == 0 && !paid_by_ad && now.energy > was.energy)
