@@ -16,6 +16,7 @@
 #include "core/game.h"
 #include "core/tools/color_tool.h"
 #include "support/fakes.h"
+#include "ui/screen_context.h"
 #include "ui/crafting/cloud_sky.h"
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/zhifu_screen.h"
@@ -94,7 +95,7 @@ struct Crafting {
       window->resize(900, 1920);
       main = window->shell().show_main_screen();
       main->second_timer().stop();
-      zhifu = new ZhifuScreen(g);
+      zhifu = new ZhifuScreen(services_of(g));
       main->open_on_top(zhifu);
       // As opening it from the main screen does: the main screen and its sky hide beneath.
       main->hide();

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "support/fakes.h"
+#include "ui/screen_context.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
@@ -86,7 +87,7 @@ struct Idle {
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
     if (screen == Screen::Shop) main->open_shop();
     if (screen == Screen::Crafting) {
-      auto* zhifu = new ZhifuScreen(g);
+      auto* zhifu = new ZhifuScreen(services_of(g));
       main->open_on_top(zhifu);
       main->hide();
       zhifu->press_right();

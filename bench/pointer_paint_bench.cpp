@@ -18,6 +18,7 @@
 #include "core/data/zhiju_data.h"
 #include "core/tools/color_tool.h"
 #include "support/fakes.h"
+#include "ui/screen_context.h"
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
@@ -76,7 +77,7 @@ void BM_RealPointerToPaint(benchmark::State& state) {
     window.resize(900, 1920);
     window.move(0, 0);
     MainScreen* main = window.shell().show_main_screen();
-    auto* zhifu = new ZhifuScreen(g);
+    auto* zhifu = new ZhifuScreen(services_of(g));
     main->open_on_top(zhifu);
     main->hide();
     zhifu->press_right();

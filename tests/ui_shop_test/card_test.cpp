@@ -1,3 +1,4 @@
+#include "ui/screen_context.h"
 #include <QImage>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ class CardTest : public ShopUiTest {
     return g;
   }
   GongfaCard* add_card() {
-    auto* c = new GongfaCard(game(), &host);
+    auto* c = new GongfaCard(services_of(game()), &host);
     host.layout()->addWidget(c);
     host.raise();
     host.show();

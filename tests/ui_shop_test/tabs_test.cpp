@@ -1,4 +1,5 @@
 #include "shop_fixture.h"
+#include "ui/screen_context.h"
 #include "ui/main/alert_box.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 
@@ -68,9 +69,9 @@ TEST_F(TabsTest, OpeningEitherScreenBringsTheShelfUpToDate) {
     Game& g = *t.game;
     auto open = [&] {
       if (bag_screen) {
-        BagScreen s(g);
+        BagScreen s(services_of(g));
       } else {
-        ShopScreen s(g);
+        ShopScreen s(services_of(g));
       }
     };
     open();

@@ -16,6 +16,7 @@
 #include "support/fakes.h"
 #include "support/stones.h"
 #include "support/snapshot.h"
+#include "ui/screen_context.h"
 #include "ui/game_window.h"
 #include "ui/main/alert_box.h"
 #include "ui/recycler_list.h"
@@ -66,13 +67,13 @@ class StoneUiTest : public ::testing::Test {
   void add_opened_stones(int n) { testing::add_opened_stones(game(), n, 100, 1, 1); }
 
   ShopScreen* open_shop(const QString& tab) {
-    auto* s = new ShopScreen(game());
+    auto* s = new ShopScreen(services_of(game()));
     main->open_in_work_panel(s);
     click(s->tab_button(tab));
     return s;
   }
   BagLingshiPage* open_bag_stones() {
-    auto* s = new BagScreen(game());
+    auto* s = new BagScreen(services_of(game()));
     main->open_in_work_panel(s);
     click(s->tab_button(BagScreen::kLingshiTab));
     return s->lingshi_page();

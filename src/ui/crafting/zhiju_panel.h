@@ -20,7 +20,7 @@ class ShopLevelGauge;
 class shop_zhiju_packed : public Screen {
   Q_OBJECT
  public:
-  explicit shop_zhiju_packed(Game& game, QWidget* parent = nullptr);
+  explicit shop_zhiju_packed(const Services& services, QWidget* parent = nullptr);
 
   void set_zhiju_info(const ZhijuRecord& record);
   void set_zhiju_info_in_bag(const ZhijuRecord& record);
@@ -87,7 +87,7 @@ class ZhijuPanel : public Screen {
   void zhiju_chosen(const ZhijuRecord& record);
 
  protected:
-  ZhijuPanel(Game& game, ZhijuCardMode mode, QWidget* parent);
+  ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* parent);
   // The panel's level and its records.
   virtual ZhijuPanelView panel_view() const = 0;
   virtual void change_level(int delta) = 0;
@@ -109,7 +109,7 @@ class ZhijuPanel : public Screen {
 class shop_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit shop_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit shop_zhiju_panel(const Services& services, QWidget* parent = nullptr);
 
  protected:
   ZhijuPanelView panel_view() const override;
@@ -121,7 +121,7 @@ class shop_zhiju_panel : public ZhijuPanel {
 class bag_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit bag_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit bag_zhiju_panel(const Services& services, QWidget* parent = nullptr);
 
  protected:
   ZhijuPanelView panel_view() const override;
@@ -134,7 +134,7 @@ class bag_zhiju_panel : public ZhijuPanel {
 class draw_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit draw_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit draw_zhiju_panel(const Services& services, QWidget* parent = nullptr);
   // Hides the level buttons for as long as the panel lives: every tool of one visit to the
   // crafting screen is of one level.
   void locked_zhiju();

@@ -4,15 +4,26 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "core/view/xiulian_lingshi_view.h"
 #include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
-    : Screen(game, parent),
+XiulianLingshiCard::XiulianLingshiCard(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       gem_(new XiulianGem(this, 150)),
       name_(new QLabel(this)),
       bar_(new QProgressBar(this)),
@@ -43,7 +54,7 @@ XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
   layout->addWidget(amount_);
   layout->addWidget(supply_);
   supply_->hide();
-  connect(&game_.bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
+  connect(&services_.bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
 }
 
 void XiulianLingshiCard::set_lingshi_info(const LingshiPtr& stone) {

@@ -17,7 +17,7 @@ class XiulianLingshiCard : public Screen {
  public:
   static constexpr QSize kSize{300, 400};
 
-  XiulianLingshiCard(Game& game, QWidget* parent = nullptr);
+  XiulianLingshiCard(const Services& services, QWidget* parent = nullptr);
 
   // Binds the card to the stone and draws it.
   void set_lingshi_info(const LingshiPtr& stone);

@@ -7,7 +7,18 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
@@ -16,8 +27,8 @@
 
 namespace lingfu {
 
-yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
-    : Screen(game, parent),
+yuansu_main_info::yuansu_main_info(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       frame_(new QWidget(this)),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)),
       list_(new QScrollArea(frame_)),
@@ -90,7 +101,7 @@ void yuansu_main_info::set_yuansu_info() {
   v->setContentsMargins(0, 0, 20, 0);
   v->setSpacing(30);
   rows_.clear();
-  for (const YuansuRowView& view : yuansu_rows(game_.bus.get_player_yuansu_info(game_.player))) {
+  for (const YuansuRowView& view : yuansu_rows(services_.bus.get_player_yuansu_info(services_.player))) {
     Row r = add_row(content);
     r.swatch->set_color(view.color);
     r.name->setText(view.name);

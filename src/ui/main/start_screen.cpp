@@ -5,17 +5,28 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "ui/main/main_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-StartScreen::StartScreen(Game& game, Stage* stage)
-    : Screen(game, stage),
-      flow_(game.store_sdk(), game.time_client(), game.global, game.clock()),
-      sky_(this, stage, game.random()) {
+StartScreen::StartScreen(const Services& services, Stage* stage)
+    : Screen(services, stage),
+      flow_(services.store_sdk, services.time_client, services.global, services.clock),
+      sky_(this, stage, services.random) {
   setObjectName(QStringLiteral("start_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));

@@ -6,7 +6,18 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/shop/page_column.h"
@@ -15,8 +26,8 @@
 
 namespace lingfu {
 
-JielingfuCard::JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent)
-    : Screen(game, parent),
+JielingfuCard::JielingfuCard(const Services& services, Fuzhuan jielingfu, QWidget* parent)
+    : Screen(services, parent),
       jielingfu_(std::move(jielingfu)),
       name_(xiulian_label({}, this, style::kFontBody + 8, style::kTextDark, true)),
       info_(xiulian_label({}, this, style::kFontSmall, style::kTextDark)),
@@ -46,25 +57,25 @@ JielingfuCard::JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent)
   col->addLayout(foot);
   h->addLayout(col, 1);
   connect(buy_, &QPushButton::clicked, this, [this] {
-    if (buy_jielingfu(game_, jielingfu_)) refresh();
+    if (buy_jielingfu(services_.bag, services_.bus, jielingfu_)) refresh();
   });
   refresh();
 }
 
 void JielingfuCard::refresh() {
-  const JielingfuCardView v = jielingfu_card_view(game_.bag, jielingfu_);
+  const JielingfuCardView v = jielingfu_card_view(services_.bag, jielingfu_);
   name_->setText(v.name);
   info_->setText(v.info);
   owned_->setText(v.owned_text);
   price_->setText(v.price_text);
 }
 
-ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent) : Screen(game, parent) {
+ShopFuzhuanPage::ShopFuzhuanPage(const Services& services, QWidget* parent) : Screen(services, parent) {
   setObjectName(QStringLiteral("shop_fuzhuan_page"));
   const PageColumn page(this, 30);
   scroll_ = page.list;
   for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
-    auto* c = new JielingfuCard(game, std::move(f), page.header);
+    auto* c = new JielingfuCard(services, std::move(f), page.header);
     page.column->addWidget(c);
     cards_.append(c);
   }

@@ -16,7 +16,7 @@ class RecyclerList;
 class JielingfuCard : public Screen {
   Q_OBJECT
  public:
-  JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent = nullptr);
+  JielingfuCard(const Services& services, Fuzhuan jielingfu, QWidget* parent = nullptr);
   void refresh();
   const Fuzhuan& jielingfu() const { return jielingfu_; }
 
@@ -40,7 +40,7 @@ class JielingfuCard : public Screen {
 class ShopFuzhuanPage : public Screen {
   Q_OBJECT
  public:
-  explicit ShopFuzhuanPage(Game& game, QWidget* parent = nullptr);
+  explicit ShopFuzhuanPage(const Services& services, QWidget* parent = nullptr);
   const QList<JielingfuCard*>& cards() const { return cards_; }
   RecyclerList* scroll_area() const { return scroll_; }
 

@@ -5,7 +5,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/recycler_list.h"
@@ -23,8 +34,8 @@ QLabel* text_label(QWidget* parent, int size, const QColor& color, bool bold = f
 
 }  // namespace
 
-ExchangePanel::ExchangePanel(Game& game, QWidget* parent)
-    : Screen(game, parent),
+ExchangePanel::ExchangePanel(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       title_(text_label(this, style::kFontBody + 8, style::kGold, true)),
       close_(new QPushButton(QStringLiteral("×"), this)) {
   setObjectName(QStringLiteral("exchange_panel"));
@@ -64,7 +75,7 @@ ExchangePanel::ExchangePanel(Game& game, QWidget* parent)
   for (size_t k = 0; k < rows_.size(); ++k) {
     connect(rows_[k].button, &QPushButton::clicked, this, [this, k] {
       const bool breaking = k == 0;
-      game_.bag.change_lingshi_to(breaking ? level_ + 1 : level_ - 1, level_);
+      services_.bag.change_lingshi_to(breaking ? level_ + 1 : level_ - 1, level_);
       refresh();
       emit exchanged();
     });
@@ -81,7 +92,7 @@ void ExchangePanel::show_for(int64_t level) {
 
 void ExchangePanel::refresh() {
   for (Row& r : rows_) r.box->hide();
-  for (const ExchangeRow& e : exchange_rows(game_.bag, level_)) {
+  for (const ExchangeRow& e : exchange_rows(services_.bag, level_)) {
     Row& r = rows_[e.breaking ? 0 : 1];
     r.from_gem->set_stone(Lingshi::pic_for_level(e.from_level), e.from_level);
     r.to_gem->set_stone(Lingshi::pic_for_level(e.to_level), e.to_level);
@@ -95,8 +106,8 @@ void ExchangePanel::refresh() {
   }
 }
 
-ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
-    : Screen(game, parent), expand_(new QPushButton(kExpandText)), panel_(new ExchangePanel(game, this)) {
+ShopLingshiPage::ShopLingshiPage(const Services& services, QWidget* parent)
+    : Screen(services, parent), expand_(new QPushButton(kExpandText)), panel_(new ExchangePanel(services, this)) {
   setObjectName(QStringLiteral("shop_lingshi_page"));
   const PageColumn page(this, 20);
   scroll_ = page.list;
@@ -154,7 +165,7 @@ ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
 }
 
 void ShopLingshiPage::refresh_lines() {
-  const QStringList texts = ShopLingshiView::lines(game_.bag);
+  const QStringList texts = ShopLingshiView::lines(services_.bag);
   for (int i = 0; i < lines_.size() && i < texts.size(); ++i) lines_[i]->setText(texts[i]);
 }
 

@@ -9,7 +9,18 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
+#include "core/state/fight_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
+#include "ui/screen_context.h"
 #include "ui/scoll_tool.h"
 #include "ui/style.h"
 
@@ -201,8 +212,8 @@ QWidget* GongfaCard::make_rates(QLabel** tupo, QLabel** xiulian, QLabel** huifu,
   return row;
 }
 
-GongfaCard::GongfaCard(Game& game, QWidget* parent)
-    : Screen(game, parent),
+GongfaCard::GongfaCard(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       content_(new QWidget(this)),
       sold_view_(new SoldSeal(this)),
       gem_(new ElementGem(content_)),
@@ -305,13 +316,13 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
   connect(buy_button_, &QPushButton::clicked, this, &GongfaCard::press_buy);
   connect(info_button_, &QPushButton::clicked, this, &GongfaCard::press_info);
   connect(select_button_, &QPushButton::clicked, this, &GongfaCard::press_select);
-  connect(&game_.bus, &SignalBus::time_changed, this, [this] {
+  connect(&services_.bus, &SignalBus::time_changed, this, [this] {
     if (mode_ == GongfaCardMode::Detail && !view_.sold) flip_detail();
   });
   // A candidate's select control appears once the current technique has filled.
-  connect(&game_.player, &PlayerInfo::player_info_changed, this, [this] {
+  connect(&services_.player, &PlayerInfo::player_info_changed, this, [this] {
     if (mode_ == GongfaCardMode::Select && gongfa_) {
-      view_ = gongfa_card_view(gongfa_.get(), mode_, game_.player);
+      view_ = gongfa_card_view(gongfa_.get(), mode_, services_.player);
       select_button_->setVisible(view_.show_select);
       select_wait_label_->setVisible(view_.show_select_wait);
     }
@@ -329,7 +340,7 @@ void GongfaCard::follow_scroll(QWidget* area) { Scoll_tool::follow(this, area); 
 
 void GongfaCard::show_book(const GongfaPtr& g, GongfaCardMode mode) {
   mode_ = mode;
-  view_ = gongfa_card_view(g.get(), mode, game_.player);
+  view_ = gongfa_card_view(g.get(), mode, services_.player);
   // A sold place holds no technique (and so no price).
   gongfa_ = view_.sold ? nullptr : g;
   detail_battle_ = false;
@@ -391,12 +402,12 @@ void GongfaCard::flip_detail() {
 
 void GongfaCard::press_buy() {
   if (!gongfa_ || mode_ != GongfaCardMode::Shop) return;
-  if (!game_.shop.buy_gongfa(*gongfa_)) return;
+  if (!services_.shop.buy_gongfa(*gongfa_)) return;
   show_book(nullptr, GongfaCardMode::Shop);
 }
 
 void GongfaCard::press_info() {
-  if (gongfa_) game_.bus.show_book_info(gongfa_);
+  if (gongfa_) services_.bus.show_book_info(gongfa_);
 }
 
 void GongfaCard::press_select() {
@@ -405,7 +416,7 @@ void GongfaCard::press_select() {
   // The redraw may take this card away before the advance returns.
   const GongfaPtr g = gongfa_;
   const QPointer<GongfaCard> self(this);
-  if (game_.player.select_xiulian_gongfa(g) && self) emit selected();
+  if (services_.player.select_xiulian_gongfa(g) && self) emit selected();
 }
 
 }  // namespace lingfu

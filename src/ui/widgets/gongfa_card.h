@@ -47,7 +47,7 @@ class SoldSeal : public QWidget {
 class GongfaCard : public Screen {
   Q_OBJECT
  public:
-  explicit GongfaCard(Game& game, QWidget* parent = nullptr);
+  explicit GongfaCard(const Services& services, QWidget* parent = nullptr);
 
   void set_book_info(const GongfaPtr& gongfa);             // the shop shelf: with its buy button
   void set_book_in_bag(const GongfaPtr& gongfa);           // the bag: with the realm it serves
