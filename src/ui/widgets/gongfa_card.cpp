@@ -9,18 +9,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/clock/game_clock.h"
-#include "core/data/fuzhuan_store.h"
-#include "core/flow/ad_tool.h"
-#include "core/state/bag_info.h"
-#include "core/state/fight_info.h"
-#include "core/state/global.h"
-#include "core/state/io_tool.h"
 #include "core/state/player_info.h"
 #include "core/state/shop_info.h"
 #include "core/state/signal_bus.h"
-#include "core/tools/json_fields.h"
-#include "ui/screen_context.h"
 #include "ui/scoll_tool.h"
 #include "ui/style.h"
 
