@@ -12,7 +12,6 @@
 #include "core/model/lingshi.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
-#include "ui/screen_context.h"
 #include "ui/crafting/cloud_sky.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/widgets/xiulian_widgets.h"
@@ -227,7 +226,7 @@ TEST(StonePictures, Snapshots) {
     tg.random.push(99 + level);  // save-name draw
     auto stone = std::make_shared<Lingshi>(tg.game->saves(), level);
     stone->open_lingshi();
-    auto* card = new XiulianLingshiCard(services_of(*tg.game), &strip);
+    auto* card = new XiulianLingshiCard(tg.game->bus, &strip);
     card->move(kPad + (level - 1) * (XiulianLingshiCard::kSize.width() + kPad), kPad);
     card->set_lingshi_info(stone);
   }

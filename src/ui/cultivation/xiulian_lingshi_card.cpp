@@ -11,13 +11,14 @@
 
 namespace lingfu {
 
-XiulianLingshiCard::XiulianLingshiCard(const Services& services, QWidget* parent)
-    : Screen(services, parent),
+XiulianLingshiCard::XiulianLingshiCard(SignalBus& bus, QWidget* parent)
+    : QWidget(parent),
       gem_(new XiulianGem(this, 150)),
       name_(new QLabel(this)),
       bar_(new QProgressBar(this)),
       amount_(new QLabel(this)),
       supply_(new QLabel(this)) {
+  setAttribute(Qt::WA_StyledBackground, true);  // its card look is drawn from the stylesheet
   setObjectName(QStringLiteral("xiulian_lingshi_card"));
   style::set_role(this, style::kCard);
   setFixedSize(kSize);
@@ -43,7 +44,7 @@ XiulianLingshiCard::XiulianLingshiCard(const Services& services, QWidget* parent
   layout->addWidget(amount_);
   layout->addWidget(supply_);
   supply_->hide();
-  connect(&services_.bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
+  connect(&bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
 }
 
 void XiulianLingshiCard::set_lingshi_info(const LingshiPtr& stone) {

@@ -168,7 +168,7 @@ void XiulianPanel::set_used_lingshi_in_node() {
   int at = 0;
   for (const LingshiPtr& stone : services_.player.used_open_lingshi) {
     if (!stone) continue;
-    auto* card = new XiulianLingshiCard(services_, strip_content_);
+    auto* card = new XiulianLingshiCard(services_.bus, strip_content_);
     card->set_lingshi_info(stone);
     Scoll_tool::follow(card, strip_area_);
     strip_layout_->insertWidget(at++, card);

@@ -206,7 +206,7 @@ BagLingshiPage::BagLingshiPage(const Services& services, QWidget* parent)
   list_->set_spacing(kCardGap);
   list_->set_rows(
       [this](QWidget* content) {
-        auto* card = new XiulianLingshiCard(services_, content);
+        auto* card = new XiulianLingshiCard(services_.bus, content);
         card->set_recycled(true);
         return card;
       },
