@@ -16,14 +16,17 @@
 
 namespace lingfu {
 
-JielingfuCard::JielingfuCard(const Services& services, Fuzhuan jielingfu, QWidget* parent)
-    : Screen(services, parent),
+JielingfuCard::JielingfuCard(BagInfo& bag, SignalBus& bus, Fuzhuan jielingfu, QWidget* parent)
+    : QWidget(parent),
+      bag_(bag),
+      bus_(bus),
       jielingfu_(std::move(jielingfu)),
       name_(xiulian_label({}, this, style::kFontBody + 8, style::kTextDark, true)),
       info_(xiulian_label({}, this, style::kFontSmall, style::kTextDark)),
       owned_(xiulian_label({}, this, style::kFontBody, style::kTextDark)),
       price_(xiulian_label({}, this, style::kFontBody, style::kTextDark, true)),
       buy_(new QPushButton(kBuyText, this)) {
+  setAttribute(Qt::WA_StyledBackground, true);  // its card look is drawn from the stylesheet
   setObjectName(QStringLiteral("jielingfu_card"));
   style::set_role(this, style::kCard);
   auto* h = new QHBoxLayout(this);
@@ -47,13 +50,13 @@ JielingfuCard::JielingfuCard(const Services& services, Fuzhuan jielingfu, QWidge
   col->addLayout(foot);
   h->addLayout(col, 1);
   connect(buy_, &QPushButton::clicked, this, [this] {
-    if (buy_jielingfu(services_.bag, services_.bus, jielingfu_)) refresh();
+    if (buy_jielingfu(bag_, bus_, jielingfu_)) refresh();
   });
   refresh();
 }
 
 void JielingfuCard::refresh() {
-  const JielingfuCardView v = jielingfu_card_view(services_.bag, jielingfu_);
+  const JielingfuCardView v = jielingfu_card_view(bag_, jielingfu_);
   name_->setText(v.name);
   info_->setText(v.info);
   owned_->setText(v.owned_text);
@@ -65,7 +68,7 @@ ShopFuzhuanPage::ShopFuzhuanPage(const Services& services, QWidget* parent) : Sc
   const PageColumn page(this, 30);
   scroll_ = page.list;
   for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
-    auto* c = new JielingfuCard(services, std::move(f), page.header);
+    auto* c = new JielingfuCard(services.bag, services.bus, std::move(f), page.header);
     page.column->addWidget(c);
     cards_.append(c);
   }
