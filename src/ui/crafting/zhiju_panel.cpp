@@ -38,8 +38,10 @@ const QString& panel_sheet() {
 
 }  // namespace
 
-shop_zhiju_packed::shop_zhiju_packed(const Services& services, QWidget* parent)
-    : Screen(services, parent),
+shop_zhiju_packed::shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* parent)
+    : QWidget(parent),
+      bag_(bag),
+      bus_(bus),
       swatch_slot_(new QWidget(this)),
       swatch_(new ElementGem(swatch_slot_, kSwatchSize)),
       text_(new QLabel(this)),
@@ -89,7 +91,7 @@ void shop_zhiju_packed::set_zhiju_info_in_draw(const ZhijuRecord& record) {
 void shop_zhiju_packed::show_record(const ZhijuRecord& record, ZhijuCardMode mode) {
   record_ = record;
   mode_ = mode;
-  view_ = zhiju_card_view(record_, mode_, services_.bag);
+  view_ = zhiju_card_view(record_, mode_, bag_);
   swatch_->setVisible(view_.show_swatch);
   if (view_.show_swatch) swatch_->set_color(view_.swatch_color);
   text_->setText(view_.text);
@@ -102,7 +104,7 @@ void shop_zhiju_packed::show_record(const ZhijuRecord& record, ZhijuCardMode mod
 
 void shop_zhiju_packed::_on_buy_pressed() {
   if (mode_ != ZhijuCardMode::Shop) return;
-  if (buy_zhiju(services_.bag, services_.bus, record_)) show_record(record_, mode_);
+  if (buy_zhiju(bag_, bus_, record_)) show_record(record_, mode_);
 }
 
 void shop_zhiju_packed::_on_use_pressed() {
@@ -193,7 +195,7 @@ void ZhijuPanel::set_zhiju_detail_info() {
   }
   int at = 0;
   for (const ZhijuRecord& r : panel_view().records) {
-    auto* card = new shop_zhiju_packed(services_, list_);
+    auto* card = new shop_zhiju_packed(services_.bag, services_.bus, list_);
     switch (mode_) {
       case ZhijuCardMode::Shop:
         card->set_zhiju_info(r);

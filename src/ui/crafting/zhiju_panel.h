@@ -12,15 +12,17 @@ class QVBoxLayout;
 
 namespace lingfu {
 
+class BagInfo;
 class ElementGem;
+class SignalBus;
 class ShopLevelGauge;
 
 // The tool card: one tool record in the shop (price, holding line, buy button), the bag, or on
-// the crafting screen (a use button).
-class shop_zhiju_packed : public Screen {
+// the crafting screen (a use button). It reads and pays from the bag and tells on the bus.
+class shop_zhiju_packed : public QWidget {
   Q_OBJECT
  public:
-  explicit shop_zhiju_packed(const Services& services, QWidget* parent = nullptr);
+  shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* parent = nullptr);
 
   void set_zhiju_info(const ZhijuRecord& record);
   void set_zhiju_info_in_bag(const ZhijuRecord& record);
@@ -51,6 +53,8 @@ class shop_zhiju_packed : public Screen {
  private:
   void show_record(const ZhijuRecord& record, ZhijuCardMode mode);
 
+  BagInfo& bag_;
+  SignalBus& bus_;
   ZhijuRecord record_;
   ZhijuCardMode mode_ = ZhijuCardMode::Bag;
   ZhijuCardView view_;
