@@ -126,7 +126,7 @@ void Shell::on_info_panel_visible() {
   const SignalBus& bus = services_.bus;
   if (!bus.show_info_main) return;
   if (bus.show_type == SignalBus::kShowTypeBook) {
-    auto* card = new GongfaCard(services_, info_panel_->card_area());
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, info_panel_->card_area());
     card->show_info_in_alert_panel(bus.show_info_main);
     static_cast<QVBoxLayout*>(info_panel_->card_area()->layout())->addWidget(card, 0, Qt::AlignVCenter);
     card->show();

@@ -26,7 +26,7 @@ class CardTest : public ShopUiTest {
     return g;
   }
   GongfaCard* add_card() {
-    auto* c = new GongfaCard(services_of(game()), &host);
+    auto* c = new GongfaCard(game().bus, game().player, game().shop, &host);
     host.layout()->addWidget(c);
     host.raise();
     host.show();

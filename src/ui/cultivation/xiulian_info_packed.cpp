@@ -30,7 +30,7 @@ xiulian_info_packed::xiulian_info_packed(const Services& services, QWidget* pare
       status_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
       status_bar_(new QProgressBar(this)),
       fight_(xiulian_label({}, this, style::kFontBody, style::kGold)),
-      card_(new GongfaCard(services, this)) {
+      card_(new GongfaCard(services.bus, services.player, services.shop, this)) {
   setObjectName(QStringLiteral("xiulian_info_packed"));
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(

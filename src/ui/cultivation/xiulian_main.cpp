@@ -103,7 +103,7 @@ void xiulian_main::set_xiulianzhilu_info() {
   cards->setContentsMargins(0, 0, 0, 0);
   cards->setSpacing(30);
   for (const GongfaPtr& g : view.candidates) {
-    auto* card = new GongfaCard(services_, select_list_);
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, select_list_);
     card->set_book_wait_select(g);
     card->follow_scroll(list_);
     cards->addWidget(card);

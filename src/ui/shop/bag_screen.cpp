@@ -25,7 +25,7 @@ BagGongfaPage::BagGongfaPage(const Services& services, QWidget* parent)
   list_->set_spacing(kCardSpacing);
   list_->set_rows(
       [this](QWidget* content) {
-        return new GongfaCard(services_, content);  // its drags reach the list through the content
+        return new GongfaCard(services_.bus, services_.player, services_.shop, content);  // its drags reach the list through the content
       },
       [this](QWidget* w, int row) { bind_card(static_cast<GongfaCard*>(w), row); });
   empty_label_->setParent(list_->content());

@@ -140,7 +140,7 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
   ll->setContentsMargins(12, 0, 28, 12);
   ll->setSpacing(30);
   for (int i = 0; i < kPlaces; ++i) {
-    auto* card = new GongfaCard(services_, list);
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, list);
     card->follow_scroll(scroll_);
     card->hide();
     ll->addWidget(card);
