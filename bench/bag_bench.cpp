@@ -10,13 +10,13 @@
 
 #include "core/game.h"
 #include "support/fakes.h"
-#include "ui/screen_context.h"
 #include "ui/game_window.h"
-#include "ui/shop/bag_screen.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
+#include "ui/shop/bag_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 #if __has_include("ui/recycler_list.h")
 #include "ui/recycler_list.h"
 #include "window_bench.h"

@@ -10,6 +10,8 @@
 // that while (run it for minutes to see the pictures come and go). scripts/paint-bench runs it
 // in Xvfb.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,15 +20,13 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 
 #include "support/fakes.h"
-#include "ui/screen_context.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"

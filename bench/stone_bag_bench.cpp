@@ -11,13 +11,13 @@
 
 #include "support/fakes.h"
 #include "support/stones.h"
-#include "ui/screen_context.h"
 #include "ui/game_window.h"
+#include "ui/main/main_screen.h"
 #include "ui/recycler_list.h"
+#include "ui/screen_context.h"
+#include "ui/shell.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/bag_screen.h"
-#include "ui/main/main_screen.h"
-#include "ui/shell.h"
 #include "ui/style.h"
 #include "window_bench.h"
 

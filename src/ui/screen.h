@@ -8,8 +8,8 @@ namespace lingfu {
 class Stage;
 
 // Base of every screen and panel: given the services it uses (a copy of the references the
-// shell handed down), connects to them with itself as the context (so its connections end with it), and is built anew each time it is opened and
-// deleted when closed. Sizes and positions are game pixels.
+// shell handed down), connects to them with itself as the context (so its connections end with it), and is
+// built anew each time it is opened and deleted when closed. Sizes and positions are game pixels.
 class Screen : public QWidget {
   Q_OBJECT
  public:

@@ -2,10 +2,10 @@
 #include <QScrollArea>
 
 #include "core/flow/xiulian_tick.h"
-#include "ui/screen_context.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
 #include "ui/cultivation/xiulian_main.h"
+#include "ui/screen_context.h"
+#include "ui/widgets/gongfa_card.h"
 #include "ui/widgets/xiulian_widgets.h"
 #include "ui_cultivation_fixture.h"
 

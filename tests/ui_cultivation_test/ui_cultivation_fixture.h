@@ -11,8 +11,8 @@
 #include "support/click.h"
 #include "support/cultivation.h"
 #include "support/snapshot.h"
-#include "ui/screen_context.h"
 #include "ui/game_window.h"
+#include "ui/screen_context.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "ui/screen_context.h"
-#include "ui/element_gem.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "ui/element_gem.h"
+#include "ui/screen_context.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui_cultivation_fixture.h"
 
 namespace lingfu {

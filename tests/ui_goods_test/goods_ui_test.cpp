@@ -1,16 +1,16 @@
+#include <QScrollBar>
+
 #include "core/crafting/batch_making.h"
 #include "core/view/fuzhuan_goods_view.h"
 #include "goods_ui_fixture.h"
-#include "ui/screen_context.h"
 #include "ui/goods/batch_making_window.h"
 #include "ui/goods/fuzhuan_main_info.h"
 #include "ui/main/alert_box.h"
 #include "ui/recycler_list.h"
+#include "ui/screen_context.h"
 #include "ui/shop/bag_screen.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 #include "ui/shop/shop_screen.h"
-
-#include <QScrollBar>
 
 namespace lingfu {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/screen_context.h"
 #include <QImage>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include "shop_fixture.h"
+#include "ui/screen_context.h"
 
 namespace lingfu {
 namespace {

@@ -12,16 +12,16 @@
 #include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
-#include "ui/screen_context.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/game_window.h"
-#include "ui/shop/bag_screen.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
+#include "ui/shell.h"
+#include "ui/shop/bag_screen.h"
 #include "ui/shop/shop_gongfa_page.h"
 #include "ui/shop/shop_screen.h"
-#include "ui/crafting/zhiju_panel.h"
-#include "ui/shell.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 

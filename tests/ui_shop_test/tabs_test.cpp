@@ -1,6 +1,6 @@
 #include "shop_fixture.h"
-#include "ui/screen_context.h"
 #include "ui/main/alert_box.h"
+#include "ui/screen_context.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 
 namespace lingfu {

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "shop_fixture.h"
-#include "ui/screen_context.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/main/alert_box.h"
 #include "ui/main/work_panel.h"
-#include "ui/crafting/zhiju_panel.h"
+#include "ui/screen_context.h"
 #include "ui/stage.h"
 
 namespace lingfu {

@@ -86,7 +86,7 @@ bool buy_jielingfu(Game& game, const Fuzhuan& f) { return buy_jielingfu(game.bag
 bool buy_jielingfu(BagInfo& bag, SignalBus& bus, const Fuzhuan& f) {
   const bool paid = bag.buy_jielingfu(f);
   bus.set_alert_info_func(paid ? JielingfuCardView::kBoughtText + f.fuzhuan_name
-                                    : JielingfuCardView::kNoLingshiText);
+                               : JielingfuCardView::kNoLingshiText);
   return paid;
 }
 

@@ -54,7 +54,9 @@ XiulianInfoView xiulian_info_view(const PlayerInfo& player, const Gongfa& g) {
   return v;
 }
 
-XiulianZhiluView xiulian_zhilu_view(Game& game) { return xiulian_zhilu_view(game.player, game.bag, game.saves()); }
+XiulianZhiluView xiulian_zhilu_view(Game& game) {
+  return xiulian_zhilu_view(game.player, game.bag, game.saves());
+}
 
 XiulianZhiluView xiulian_zhilu_view(const PlayerInfo& player, const BagInfo& bag, const SaveContext& saves) {
   XiulianZhiluView v;

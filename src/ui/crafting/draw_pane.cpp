@@ -506,7 +506,9 @@ void info_in_buttom_panel::clear_all_info() {
 // --- Draw
 
 Draw::Draw(const Services& services, QWidget* parent)
-    : Screen(services, parent), canvas_(services.game_clock, services.global, services.bag, services.bus, services.player, services.random) {
+    : Screen(services, parent),
+      canvas_(services.game_clock, services.global, services.bag, services.bus, services.player,
+              services.random) {
   setGeometry(0, 0, 1500, 3200);
   // The labels and the tally bar read over the drifting clouds on an ink panel of their own.
   auto* head = new QWidget(this);

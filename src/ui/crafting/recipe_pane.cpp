@@ -60,7 +60,8 @@ QPixmap framed_picture(const QImage& picture) {
 
 }  // namespace
 
-show_has_fuzhuan_control::show_has_fuzhuan_control(const Services& services, DrawCanvas& canvas, QWidget* parent)
+show_has_fuzhuan_control::show_has_fuzhuan_control(const Services& services, DrawCanvas& canvas,
+                                                   QWidget* parent)
     : Screen(services, parent), canvas_(canvas) {
   setGeometry(0, 0, 1500, 3200);
   head_ = new QWidget(this);
@@ -155,7 +156,8 @@ void show_has_fuzhuan_control::set_has_fuzhuan_data() {
   none_->hide();
   all_fuzhuan_data_ = services_.bag.get_has_fuzhuan_info();
   unlock_->show();
-  unlock_->setText(QStringLiteral("本次消耗：广告币×") + QString::number(services_.bag.open_new_fuzhuan_need_ad_num));
+  unlock_->setText(QStringLiteral("本次消耗：广告币×") +
+                   QString::number(services_.bag.open_new_fuzhuan_need_ad_num));
   build_->hide();
   std::vector<const FuzhuanRecord*> shown;
   if (draw_info_.empty()) {
@@ -212,7 +214,8 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
       row->addWidget(num);
       rows_layout_->addLayout(row);
     }
-    if (const MadeFuzhuanList* made = services_.fuzhuan_store.get_all_maked_fuzhuan_by_name(recipe->fuzhuan_name)) {
+    if (const MadeFuzhuanList* made =
+            services_.fuzhuan_store.get_all_maked_fuzhuan_by_name(recipe->fuzhuan_name)) {
       made_row_->show();
       for (const MadeFuzhuanPtr& m : *made) {
         auto* b = new QPushButton(made_row_);
@@ -267,8 +270,8 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
 }
 
 void show_has_fuzhuan_control::_on_build_fu_button_pressed() {
-  const Forming::Result r =
-      Forming::build(services_.io, services_.fuzhuan_store, services_.global, canvas_, fuzhuan_name_, success_rate_);
+  const Forming::Result r = Forming::build(services_.io, services_.fuzhuan_store, services_.global, canvas_,
+                                           fuzhuan_name_, success_rate_);
   emit message(r.message);
   if (r.refused) return;
   emit formed();

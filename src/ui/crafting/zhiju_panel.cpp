@@ -239,7 +239,8 @@ void shop_zhiju_panel::showEvent(QShowEvent* e) {
   set_zhiju_info();
 }
 
-bag_zhiju_panel::bag_zhiju_panel(const Services& services, QWidget* parent) : ZhijuPanel(services, ZhijuCardMode::Bag, parent) {
+bag_zhiju_panel::bag_zhiju_panel(const Services& services, QWidget* parent)
+    : ZhijuPanel(services, ZhijuCardMode::Bag, parent) {
   setObjectName(QStringLiteral("bag_zhiju_panel"));
 }
 

@@ -9,9 +9,9 @@
 #include "core/state/player_info.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
+#include "ui/style.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/widgets/xiulian_widgets.h"
-#include "ui/style.h"
 
 namespace lingfu {
 
@@ -70,7 +70,6 @@ xiulian_info_packed::xiulian_info_packed(const Services& services, QWidget* pare
   fight_->setAlignment(Qt::AlignCenter);
   v->addWidget(fight_);
   v->addWidget(card_);
-
 }
 
 void xiulian_info_packed::set_xiulian_info(const GongfaPtr& gongfa) {

@@ -6,8 +6,8 @@
 
 #include "core/state/signal_bus.h"
 #include "core/view/xiulian_lingshi_view.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 

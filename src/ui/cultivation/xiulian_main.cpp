@@ -11,11 +11,11 @@
 #include "core/state/signal_bus.h"
 #include "core/tools/json_fields.h"
 #include "core/view/xiulian_zhilu_view.h"
-#include "ui/scoll_tool.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
-#include "ui/widgets/xiulian_widgets.h"
+#include "ui/scoll_tool.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -42,7 +42,8 @@ xiulian_main::xiulian_main(const Services& services, QWidget* parent)
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   v->addWidget(list_, 1);
 
-  connect(yuansu_button_, &QPushButton::clicked, this, [this] { emit services_.bus.show_yuansu_main_info(); });
+  connect(yuansu_button_, &QPushButton::clicked, this,
+          [this] { emit services_.bus.show_yuansu_main_info(); });
   connect(&services_.player, &PlayerInfo::player_xiulian_gongfa_changed, this,
           &xiulian_main::set_xiulianzhilu_info);
   set_xiulianzhilu_info();

@@ -9,11 +9,11 @@
 
 #include "core/state/player_info.h"
 #include "core/tools/color_tool.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/cultivation/xiulian_lingshi_card.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 

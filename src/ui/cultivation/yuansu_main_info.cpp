@@ -12,8 +12,8 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 

@@ -53,13 +53,16 @@ FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, const FuzhuanRecord& 
     : FuzhuanMainInfo(services, fuzhuan_detail_view(recipe, fight_figures_of(recipe.fnn)), parent) {}
 
 FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, const MadeFuzhuanPtr& made, QWidget* parent)
-    : FuzhuanMainInfo(services, [&] {
-        const FuzhuanRecord* recipe =
-            made ? Fuzhuan_data::get_fuzhuan_data_by_real_name(made->fuzhuan_name) : nullptr;
-        auto v = made ? fuzhuan_detail_view(*made, fight_figures_of(recipe ? recipe->fnn : QString()))
-                      : std::nullopt;
-        return v ? *v : FuzhuanDetailView{};
-      }(), parent) {}
+    : FuzhuanMainInfo(
+          services,
+          [&] {
+            const FuzhuanRecord* recipe =
+                made ? Fuzhuan_data::get_fuzhuan_data_by_real_name(made->fuzhuan_name) : nullptr;
+            auto v = made ? fuzhuan_detail_view(*made, fight_figures_of(recipe ? recipe->fnn : QString()))
+                          : std::nullopt;
+            return v ? *v : FuzhuanDetailView{};
+          }(),
+          parent) {}
 
 FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, FuzhuanDetailView view, QWidget* parent)
     : Screen(services, parent),

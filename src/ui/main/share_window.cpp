@@ -48,8 +48,10 @@ ShareWindow::ShareWindow(const Services& services, QWidget* parent)
       close_button_(new QPushButton(QStringLiteral("✕"), this)),
       strip_(new QWidget(this)),
       enlarged_(new QLabel(this)),
-      hint_(xiulian_label(QStringLiteral("分享修仙之路\n\n选择一页，界面上的按钮会隐去\n便于截图分享\n轻触画面即可重新显示按钮"),
-                          this, style::kFontTitle, style::kGold, true)) {
+      hint_(xiulian_label(
+          QStringLiteral(
+              "分享修仙之路\n\n选择一页，界面上的按钮会隐去\n便于截图分享\n轻触画面即可重新显示按钮"),
+          this, style::kFontTitle, style::kGold, true)) {
   setObjectName(QStringLiteral("share_window"));
   setGeometry(0, 0, 1500, 3200);
   // The window covers the main screen: a page is a clean picture of the player's progress.

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_store.h"
+#include "core/model/lingshi.h"
 #include "core/state/bag_info.h"
 #include "core/state/global.h"
 #include "core/state/signal_bus.h"
-#include "core/model/lingshi.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
@@ -120,8 +120,8 @@ void JielingWindow::show_jieling_info(int64_t level) {
   const QString key = BagInfo::level_key(level);
   const QString name = numeral(static_cast<int>(level)) + QStringLiteral("级解灵符");
   const JielingWindowView v =
-      jieling_window_view(level, services_.bag.lingshi_not_open.value(key), services_.bag.has_jielingfu.value(key),
-                          made_ ? made_->made_count(name) : 0);
+      jieling_window_view(level, services_.bag.lingshi_not_open.value(key),
+                          services_.bag.has_jielingfu.value(key), made_ ? made_->made_count(name) : 0);
   jieling_name_ = v.jieling_name;
   gem_->set_stone(Lingshi::pic_for_level(level), level);
   name_->setText(v.jieling_name);
@@ -141,7 +141,8 @@ void JielingWindow::show_jieling_info(int64_t level) {
 void JielingWindow::on_slider_moved(int v) {
   unseal_->setEnabled(v != 0);
   selected_->setText(jieling_selected_text(v));
-  marker_->setVisible(jieling_uses_made(v, services_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
+  marker_->setVisible(
+      jieling_uses_made(v, services_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
 }
 
 void JielingWindow::on_jieling_button_clicked() {

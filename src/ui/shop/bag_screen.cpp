@@ -8,12 +8,12 @@
 #include "core/state/bag_info.h"
 #include "core/state/shop_info.h"
 #include "core/tools/json_fields.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/fuzhuan_sale_page.h"
-#include "ui/widgets/gongfa_card.h"
-#include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 
@@ -25,7 +25,8 @@ BagGongfaPage::BagGongfaPage(const Services& services, QWidget* parent)
   list_->set_spacing(kCardSpacing);
   list_->set_rows(
       [this](QWidget* content) {
-        return new GongfaCard(services_.bus, services_.player, services_.shop, content);  // its drags reach the list through the content
+        return new GongfaCard(services_.bus, services_.player, services_.shop,
+                              content);  // its drags reach the list through the content
       },
       [this](QWidget* w, int row) { bind_card(static_cast<GongfaCard*>(w), row); });
   empty_label_->setParent(list_->content());

@@ -97,7 +97,10 @@ void FuzhuanSaleCard::show_quote() {
 }
 
 FuzhuanSalePage::FuzhuanSalePage(const Services& services, bool selling, QWidget* parent)
-    : Screen(services, parent), selling_(selling), list_(new RecyclerList(this)), empty_(new QLabel(kEmptyText, this)) {
+    : Screen(services, parent),
+      selling_(selling),
+      list_(new RecyclerList(this)),
+      empty_(new QLabel(kEmptyText, this)) {
   setObjectName(selling ? QStringLiteral("shop_sell_page") : QStringLiteral("bag_fuzhuan_page"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +111,8 @@ FuzhuanSalePage::FuzhuanSalePage(const Services& services, bool selling, QWidget
       [this](QWidget* content) {
         auto* card = new FuzhuanSaleCard(services_.fuzhuan_store, selling_, content);
         connect(card, &FuzhuanSaleCard::sell_pressed, this, [this](const MadeFuzhuanPtr& r, int64_t n) {
-          if (sell_fuzhuan(services_.fuzhuan_store, services_.bag, services_.global, services_.bus, r, n)) rebuild();
+          if (sell_fuzhuan(services_.fuzhuan_store, services_.bag, services_.global, services_.bus, r, n))
+            rebuild();
         });
         connect(card, &FuzhuanSaleCard::quantity_chosen, this,
                 [this](const MadeFuzhuanPtr& r, int q) { quantities_[r.get()] = q; });

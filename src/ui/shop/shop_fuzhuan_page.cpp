@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
+#include "core/model/lingshi.h"
 #include "core/state/bag_info.h"
 #include "core/state/signal_bus.h"
-#include "core/model/lingshi.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/shop/page_column.h"
 #include "ui/style.h"

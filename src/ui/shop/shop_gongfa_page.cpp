@@ -11,8 +11,8 @@
 #include "core/state/bag_info.h"
 #include "core/state/shop_info.h"
 #include "ui/scoll_tool.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/state/bag_info.h"
 #include "core/model/lingshi.h"
+#include "core/state/bag_info.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/page_column.h"
@@ -96,7 +96,9 @@ void ExchangePanel::refresh() {
 }
 
 ShopLingshiPage::ShopLingshiPage(const Services& services, QWidget* parent)
-    : Screen(services, parent), expand_(new QPushButton(kExpandText)), panel_(new ExchangePanel(services, this)) {
+    : Screen(services, parent),
+      expand_(new QPushButton(kExpandText)),
+      panel_(new ExchangePanel(services, this)) {
   setObjectName(QStringLiteral("shop_lingshi_page"));
   const PageColumn page(this, 20);
   scroll_ = page.list;

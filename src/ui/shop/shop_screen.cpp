@@ -1,12 +1,12 @@
 #include "ui/shop/shop_screen.h"
 
 #include "core/state/shop_info.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 #include "ui/shop/shop_fuzhuan_page.h"
 #include "ui/shop/shop_gongfa_page.h"
 #include "ui/shop/shop_lingshi_page.h"
 #include "ui/shop/shop_system_page.h"
-#include "ui/crafting/zhiju_panel.h"
 
 namespace lingfu {
 

@@ -9,8 +9,8 @@
 #include "core/flow/ad_tool.h"
 #include "core/state/bag_info.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
