@@ -11,11 +11,12 @@
 #include "core/game.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
-#include "ui/shop/bag_screen.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
+#include "ui/shop/bag_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 #if __has_include("ui/recycler_list.h")
 #include "ui/recycler_list.h"
 #include "window_bench.h"
@@ -38,7 +39,7 @@ struct Bag {
       t.game->bag.has_gongfa_info.append(g.gongfa_save_name);
     }
     window = std::make_unique<GameWindow>(*t.game);
-    main = new MainScreen(*t.game, window->stage());
+    main = new MainScreen(services_of(*t.game), window->stage());
     exposed = bench::show_exposed(window.get(), window->viewport());
     window->stage()->stop_frames();  // frames by hand only
     main->second_timer().stop();
@@ -46,7 +47,7 @@ struct Bag {
   }
   // The bag opened into the work panel, on its first tab, as the player finds it.
   BagScreen* open_bag() {
-    auto* s = new BagScreen(*t.game);
+    auto* s = new BagScreen(services_of(*t.game));
     main->open_in_work_panel(s);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

@@ -21,6 +21,7 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -94,7 +95,7 @@ struct Crafting {
       window->resize(900, 1920);
       main = window->shell().show_main_screen();
       main->second_timer().stop();
-      zhifu = new ZhifuScreen(g);
+      zhifu = new ZhifuScreen(services_of(g));
       main->open_on_top(zhifu);
       // As opening it from the main screen does: the main screen and its sky hide beneath.
       main->hide();

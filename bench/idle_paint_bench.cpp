@@ -10,6 +10,8 @@
 // that while (run it for minutes to see the pictures come and go). scripts/paint-bench runs it
 // in Xvfb.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,14 +20,13 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 
 #include "support/fakes.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -86,7 +87,7 @@ struct Idle {
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
     if (screen == Screen::Shop) main->open_shop();
     if (screen == Screen::Crafting) {
-      auto* zhifu = new ZhifuScreen(g);
+      auto* zhifu = new ZhifuScreen(services_of(g));
       main->open_on_top(zhifu);
       main->hide();
       zhifu->press_right();

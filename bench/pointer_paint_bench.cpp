@@ -22,6 +22,7 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -76,7 +77,7 @@ void BM_RealPointerToPaint(benchmark::State& state) {
     window.resize(900, 1920);
     window.move(0, 0);
     MainScreen* main = window.shell().show_main_screen();
-    auto* zhifu = new ZhifuScreen(g);
+    auto* zhifu = new ZhifuScreen(services_of(g));
     main->open_on_top(zhifu);
     main->hide();
     zhifu->press_right();

@@ -12,11 +12,12 @@
 #include "support/fakes.h"
 #include "support/stones.h"
 #include "ui/game_window.h"
+#include "ui/main/main_screen.h"
 #include "ui/recycler_list.h"
+#include "ui/screen_context.h"
+#include "ui/shell.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/bag_screen.h"
-#include "ui/main/main_screen.h"
-#include "ui/shell.h"
 #include "ui/style.h"
 #include "window_bench.h"
 
@@ -37,7 +38,7 @@ struct Scene {
   }
   // What pressing 背包 does: the bag opens on its stone tab, laid out and painted once.
   BagLingshiPage* open() {
-    auto* bag = new BagScreen(*t.game);
+    auto* bag = new BagScreen(services_of(*t.game));
     main->open_in_work_panel(bag);
     QApplication::processEvents();
     window->viewport()->repaint();

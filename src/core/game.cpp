@@ -12,20 +12,22 @@ Game::Game(Platform platform, IoTool* borrowed_io)
                           : std::make_unique<IoTool>(platform_.data_dir, platform_.save_passphrase)),
       io(borrowed_io ? *borrowed_io : *own_io_),
       saves_{io, save_names, platform_.clock, platform_.random, &keeper_},
-      global(io),
+      global(io, Global::Wiring{
+                     .load_services = [this] { load_services(); },
+                     .daily_check = [this] { bag.check_bag_time(); },
+                     .tell_drawing = [this](const QString& text) { emit bus.show_draw_info(text); },
+                     .drop_worn_pens =
+                         [this](int level) {
+                           bag.drop_worn_pens(level);
+                           emit bus.zhiju_info_changed();
+                         },
+                 }),
       bag(saves_, global, bus),
       shop(saves_, global, bus, bag),
       player(saves_, global, bag),
       fuzhuan_store(io, platform_.data_dir),
       fight(io, bag, fuzhuan_store, player, bus, platform_.random),
-      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {
-  global.set_start_of_play([this] { load_services(); }, [this] { bag.check_bag_time(); });
-  global.set_drawing_stock([this](const QString& text) { emit bus.show_draw_info(text); },
-                           [this](int level) {
-                             bag.drop_worn_pens(level);
-                             emit bus.zhiju_info_changed();
-                           });
-}
+      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {}
 
 Game::~Game() { io.flush(); }
 

@@ -76,6 +76,13 @@ class Game {
     Game& game_;
   };
 
+  // The members, in the one order they are made; each is handed only what is made before it
+  // (the global's wiring and the stone keeper are called only once the game is whole):
+  // platform, the own store, game clock, store of documents, save names, stone keeper, saves
+  // context, then the services in
+  // the order they depend on each other. Nothing is set on a service after it is made. The
+  // services are public for the core's tests and tools; the screens are handed theirs by the
+  // shell and never see the game.
   Platform platform_;
   std::unique_ptr<IoTool> own_io_;
 

@@ -9,13 +9,15 @@ bool handle_time_answer(Game& game, const QByteArray& body, TimeScreen screen) {
   return handle_time_answer(game.global, game.clock(), body, screen);
 }
 
+MainTick::MainTick(Game& game) : MainTick(game.global, game.bus, game.clock(), game.time_client()) {}
+
 void MainTick::tick() {
-  game_.global.record_last_save_time(game_.clock().now_unix());
+  global_.record_last_save_time(clock_.now_unix());
   ++counter_;
-  if (counter_ % 3 == 0) emit game_.bus.time_changed();
+  if (counter_ % 3 == 0) emit bus_.time_changed();
   if (counter_ >= kRecheckEvery) {
-    game_.global.check_time_fail();
-    game_.time_client().request();
+    global_.check_time_fail();
+    time_client_.request();
     counter_ = 0;
   }
 }

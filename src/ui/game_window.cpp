@@ -26,7 +26,7 @@
 namespace lingfu {
 
 GameWindow::GameWindow(Game& game, QWidget* parent)
-    : QGraphicsView(parent), game_(game), scene_(new QGraphicsScene(this)), stage_(new Stage) {
+    : QGraphicsView(parent), scene_(new QGraphicsScene(this)), stage_(new Stage) {
   setWindowTitle(QStringLiteral("灵符"));
   setWindowIcon(app_icon());
   // Every pointer event on the paper is a point of the stroke (and spends ink): the window
@@ -56,7 +56,7 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   // The viewport covers the whole window, so the window's own background would never show.
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kDefaultSize);
-  shell_ = new Shell(game_, stage_, this);
+  shell_ = new Shell(game, stage_, this);
 }
 
 QIcon GameWindow::app_icon() {

@@ -37,7 +37,6 @@ class GameWindow : public QGraphicsView {
   explicit GameWindow(Game& game, QWidget* parent = nullptr);
   ~GameWindow() override;
 
-  Game& game() const { return game_; }
   Stage* stage() const { return stage_; }
   // What outlives the screens: the base screen's swap, the music, the windows of the bus.
   Shell& shell() const { return *shell_; }
@@ -69,7 +68,6 @@ class GameWindow : public QGraphicsView {
   // Whether a visible item's opaque area covers the whole canvas.
   bool canvas_covered() const;
   int covered_ = -1;  // canvas_covered() for the pieces of one paint; -1 outside it
-  Game& game_;
   QGraphicsScene* scene_;
   Stage* stage_;
   QGraphicsProxyWidget* proxy_;

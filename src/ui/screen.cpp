@@ -1,15 +1,14 @@
 #include "ui/screen.h"
 
-#include "core/game.h"
 #include "ui/stage.h"
 
 namespace lingfu {
 
-Screen::Screen(Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+Screen::Screen(const Services& services, QWidget* parent) : QWidget(parent), services_(services) {
   setAttribute(Qt::WA_StyledBackground, true);
 }
 
-GameClock& Screen::game_clock() const { return game_.game_clock; }
+GameClock& Screen::game_clock() const { return services_.game_clock; }
 
 Stage* Screen::stage() const { return Stage::of(this); }
 

@@ -1,21 +1,21 @@
 #pragma once
 #include <QWidget>
 
+#include "ui/screen_context.h"
+
 namespace lingfu {
 
-class Game;
-class GameClock;
 class Stage;
 
-// Base of every screen and panel: given the Game, connects to services with itself as the
-// context (so its connections end with it), and is built anew each time it is opened and
-// deleted when closed. Sizes and positions are game pixels.
+// Base of every screen and panel: given the services it uses (a copy of the references the
+// shell handed down), connects to them with itself as the context (so its connections end with it), and is
+// built anew each time it is opened and deleted when closed. Sizes and positions are game pixels.
 class Screen : public QWidget {
   Q_OBJECT
  public:
-  explicit Screen(Game& game, QWidget* parent = nullptr);
+  explicit Screen(const Services& services, QWidget* parent = nullptr);
 
-  Game& game() const { return game_; }
+  const Services& services() const { return services_; }
   // The clock every timer of a screen runs on (the game's).
   GameClock& game_clock() const;
   // The stage this screen is on (nullptr before it is placed).
@@ -33,10 +33,7 @@ class Screen : public QWidget {
   // Asks the screens shown within `w`, topmost first, through plain widgets too.
   static bool escape_inside(QWidget* w);
 
- public:
-
- protected:
-  Game& game_;
+  Services services_;
 };
 
 }  // namespace lingfu

@@ -24,26 +24,26 @@ constexpr QRect kAlertRect{170, 1380, 1160, 300};
 
 Shell::Shell(Game& game, Stage* stage, QObject* parent)
     : QObject(parent),
-      game_(game),
+      services_(services_of(game)),
       stage_(stage),
       music_(new MusicPlayer(this)),
-      alert_(new AlertBox(game.game_clock, stage)),
-      info_panel_(new InfoPanel(game.game_clock, stage)) {
+      alert_(new AlertBox(services_.game_clock, stage)),
+      info_panel_(new InfoPanel(services_.game_clock, stage)) {
   alert_->set_rest_rect(kAlertRect);
   alert_->hide();
   info_panel_->setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
   info_panel_->hide();
 
-  connect(&game_.bus, &SignalBus::alert_show_info, this, &Shell::show_alert);
-  connect(&game_.bus, &SignalBus::open_info_panel, this, &Shell::open_info_panel);
-  connect(&game_.bus, &SignalBus::show_yuansu_main_info, this, &Shell::open_yuansu_main_info);
-  connect(&game_.bus, &SignalBus::show_fuzhuan_main_info, this, &Shell::open_fuzhuan_main_info);
-  connect(&game_.bus, &SignalBus::show_fuzhuan_main_info_with_create_info, this,
+  connect(&services_.bus, &SignalBus::alert_show_info, this, &Shell::show_alert);
+  connect(&services_.bus, &SignalBus::open_info_panel, this, &Shell::open_info_panel);
+  connect(&services_.bus, &SignalBus::show_yuansu_main_info, this, &Shell::open_yuansu_main_info);
+  connect(&services_.bus, &SignalBus::show_fuzhuan_main_info, this, &Shell::open_fuzhuan_main_info);
+  connect(&services_.bus, &SignalBus::show_fuzhuan_main_info_with_create_info, this,
           &Shell::open_made_fuzhuan_info);
-  connect(&game_.global, &Global::music_state_change, this, &Shell::apply_music);
-  connect(&game_.io, &IoTool::save_failing_changed, this, &Shell::on_save_failing);
-  connect(&game_.io, &IoTool::save_file_damaged, this, &Shell::on_save_damaged);
-  connect(&game_.io, &IoTool::save_load_failed, this, &Shell::on_load_failed);
+  connect(&services_.global, &Global::music_state_change, this, &Shell::apply_music);
+  connect(&services_.io, &IoTool::save_failing_changed, this, &Shell::on_save_failing);
+  connect(&services_.io, &IoTool::save_file_damaged, this, &Shell::on_save_damaged);
+  connect(&services_.io, &IoTool::save_load_failed, this, &Shell::on_load_failed);
   connect(info_panel_, &InfoPanel::became_visible, this, &Shell::on_info_panel_visible);
   connect(info_panel_, &InfoPanel::close_pressed, this, &Shell::on_info_close_pressed);
   // The sound device opens once the window has shown its first frame (GameWindow releases it):
@@ -65,13 +65,13 @@ void Shell::show_base(QWidget* screen) {
 }
 
 MainScreen* Shell::show_main_screen() {
-  auto* main = new MainScreen(game_, stage_);
+  auto* main = new MainScreen(services_, stage_);
   show_base(main);
   return main;
 }
 
 StartScreen* Shell::show_start_screen() {
-  auto* start = new StartScreen(game_, stage_);
+  auto* start = new StartScreen(services_, stage_);
   connect(start, &StartScreen::main_screen_wanted, this, [this, start] {
     MainScreen* main = show_main_screen();  // the start screen closes here (deleted later)
     emit start->main_screen_opened(main);
@@ -110,10 +110,10 @@ void Shell::on_first_frame() {
   }
 }
 
-void Shell::apply_music() { music_->set_playing(game_.global.music_state); }
+void Shell::apply_music() { music_->set_playing(services_.global.music_state); }
 
 void Shell::show_alert() {
-  if (alert_) alert_->show_text(game_.bus.show_alert_info);
+  if (alert_) alert_->show_text(services_.bus.show_alert_info);
 }
 
 void Shell::open_info_panel() {
@@ -123,10 +123,10 @@ void Shell::open_info_panel() {
 }
 
 void Shell::on_info_panel_visible() {
-  const SignalBus& bus = game_.bus;
+  const SignalBus& bus = services_.bus;
   if (!bus.show_info_main) return;
   if (bus.show_type == SignalBus::kShowTypeBook) {
-    auto* card = new GongfaCard(game_, info_panel_->card_area());
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, info_panel_->card_area());
     card->show_info_in_alert_panel(bus.show_info_main);
     static_cast<QVBoxLayout*>(info_panel_->card_area()->layout())->addWidget(card, 0, Qt::AlignVCenter);
     card->show();
@@ -135,28 +135,28 @@ void Shell::on_info_panel_visible() {
 
 void Shell::on_info_close_pressed() {
   info_panel_->close_panel();
-  game_.bus.reset_open_info();
+  services_.bus.reset_open_info();
 }
 
 void Shell::open_yuansu_main_info() {
   // Above everything, the work panel and the info panel included; it closes itself.
-  stage_->add_layer(new yuansu_main_info(game_));
+  stage_->add_layer(new yuansu_main_info(services_));
 }
 
 void Shell::open_fuzhuan_main_info(const FuzhuanRecord& record) {
   // Above every screen; it closes itself.
-  stage_->add_layer(new FuzhuanMainInfo(game_, record));
+  stage_->add_layer(new FuzhuanMainInfo(services_, record));
 }
 
 void Shell::open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record) {
   // A record whose recipe is not in the table has nothing to show.
   if (!made_record || !Fuzhuan_data::get_fuzhuan_data_by_real_name(made_record->fuzhuan_name)) return;
-  stage_->add_layer(new FuzhuanMainInfo(game_, made_record));
+  stage_->add_layer(new FuzhuanMainInfo(services_, made_record));
 }
 
 void Shell::on_save_failing(bool failing) {
   // Once per streak: the store raises this at the first failure after good writes.
-  if (failing) game_.bus.set_alert_info_func(kSaveFailedText);
+  if (failing) services_.bus.set_alert_info_func(kSaveFailedText);
 }
 
 void Shell::on_save_damaged(const QString& save_path, bool recovered) {
@@ -175,12 +175,12 @@ void Shell::on_load_failed() {
   if (load_failure_told_) return;
   load_failure_told_ = true;
   QMetaObject::invokeMethod(
-      this, [this] { game_.bus.set_alert_info_func(kLoadFailedText); }, Qt::QueuedConnection);
+      this, [this] { services_.bus.set_alert_info_func(kLoadFailedText); }, Qt::QueuedConnection);
 }
 
 void Shell::tell_damaged() {
   if (damaged_pending_.isEmpty()) return;
-  game_.bus.set_alert_info_func(damaged_notice_text(damaged_pending_));
+  services_.bus.set_alert_info_func(damaged_notice_text(damaged_pending_));
   damaged_pending_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/fuzhuan_store.h"
 #include "ui/main/alert_box.h"
 #include "ui/main/info_panel.h"
+#include "ui/screen_context.h"
 
 namespace lingfu {
 
@@ -61,7 +62,8 @@ class Shell : public QObject {
   void tell_damaged();
   void on_load_failed();
 
-  Game& game_;
+  // What every screen below the shell is handed, built once from the game.
+  Services services_;
   Stage* stage_;
   QPointer<QWidget> base_;
   MusicPlayer* music_;

@@ -2,9 +2,10 @@
 #include <QScrollArea>
 
 #include "core/flow/xiulian_tick.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
 #include "ui/cultivation/xiulian_main.h"
+#include "ui/screen_context.h"
+#include "ui/widgets/gongfa_card.h"
 #include "ui/widgets/xiulian_widgets.h"
 #include "ui_cultivation_fixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(PathTest, RealmCardShowsTheTechniqueAndHowItStands) {
   g->added_total_num = 120;
   g->gongfa_tupo_time_used = 30;
   g->gongfa_main_total_num = g->base_total_num + 120;
-  xiulian_info_packed card(game());
+  xiulian_info_packed card(services_of(game()));
   card.set_xiulian_info(g);
   const int64_t cap = g->base_total_num + 120;
   EXPECT_EQ(card.realm_label()->text(), QStringLiteral("练气"));

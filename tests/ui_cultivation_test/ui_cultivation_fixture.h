@@ -12,6 +12,7 @@
 #include "support/cultivation.h"
 #include "support/snapshot.h"
 #include "ui/game_window.h"
+#include "ui/screen_context.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -41,7 +42,7 @@ class UiCultivationTest : public CultivationFixture {
 // that holds it puts it (`where`, in game pixels).
 template <typename W>
 struct OnStage {
-  OnStage(Game& game, const QRect& where) : window(game), widget(*new W(game, window.stage())) {
+  OnStage(Game& game, const QRect& where) : window(game), widget(*new W(services_of(game), window.stage())) {
     widget.setGeometry(where);
     widget.show();
     window.show();

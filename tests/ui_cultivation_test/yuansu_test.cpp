@@ -1,9 +1,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "ui/element_gem.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/cultivation/yuansu_main_info.h"
+#include "ui/element_gem.h"
+#include "ui/screen_context.h"
+#include "ui/widgets/xiulian_widgets.h"
 #include "ui_cultivation_fixture.h"
 
 namespace lingfu {
@@ -41,7 +42,7 @@ TEST_F(YuansuTest, EffectsAreReachedAtThreeSixAndTen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     place_slots(game(), c.placed);
-    yuansu_main_info w(game());
+    yuansu_main_info w(services_of(game()));
     ASSERT_EQ(w.rows().size(), 1u);
     const yuansu_main_info::Row& r = w.rows()[0];
     EXPECT_EQ(r.name->text(), QStringLiteral("金"));
@@ -56,7 +57,7 @@ TEST_F(YuansuTest, EffectsAreReachedAtThreeSixAndTen) {
 
 TEST_F(YuansuTest, RowsFollowTheRealmOrderWithTheElementNamedInEveryEffect) {
   place_slots(game(), {{"水", 4}, {"火", 6}, {"水", 6}, {"雷", 5}});
-  yuansu_main_info w(game());
+  yuansu_main_info w(services_of(game()));
   w.show();
   ASSERT_EQ(w.rows().size(), 3u);
   EXPECT_EQ(w.rows()[0].name->text(), QStringLiteral("水"));
@@ -75,7 +76,7 @@ TEST_F(YuansuTest, RowsFollowTheRealmOrderWithTheElementNamedInEveryEffect) {
 TEST_F(YuansuTest, WithoutTechniquesTheWindowSaysSoAndCloses) {
   GameWindow window(game());
   window.show();
-  QPointer<yuansu_main_info> w = new yuansu_main_info(game());
+  QPointer<yuansu_main_info> w = new yuansu_main_info(services_of(game()));
   window.stage()->add_layer(w);
   EXPECT_TRUE(w->rows().empty());
   EXPECT_FALSE(w->empty_label()->isHidden());

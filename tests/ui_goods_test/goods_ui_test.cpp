@@ -1,3 +1,5 @@
+#include <QScrollBar>
+
 #include "core/crafting/batch_making.h"
 #include "core/view/fuzhuan_goods_view.h"
 #include "goods_ui_fixture.h"
@@ -5,11 +7,10 @@
 #include "ui/goods/fuzhuan_main_info.h"
 #include "ui/main/alert_box.h"
 #include "ui/recycler_list.h"
+#include "ui/screen_context.h"
 #include "ui/shop/bag_screen.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 #include "ui/shop/shop_screen.h"
-
-#include <QScrollBar>
 
 namespace lingfu {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(GoodsUiTest, DetailWindowInBothModes) {
 TEST_F(GoodsUiTest, SellingInTheShopAndViewingInTheBag) {
   const MadeFuzhuanPtr record = made_jinqi(1, 3);
   made_jinqi(4, 2);
-  auto* shop = new ShopScreen(game());
+  auto* shop = new ShopScreen(services_of(game()));
   main->open_in_work_panel(shop);
   press(shop->tab_button(ShopScreen::kSellTab));
   FuzhuanSalePage* page = shop->sell_page();
@@ -148,7 +149,7 @@ TEST_F(GoodsUiTest, SellingInTheShopAndViewingInTheBag) {
   EXPECT_EQ(sold->slider()->value(), 0);
   EXPECT_FALSE(sold->sell_button()->isEnabled());
 
-  auto* bag_screen = new BagScreen(game());
+  auto* bag_screen = new BagScreen(services_of(game()));
   main->open_in_work_panel(bag_screen);
   press(bag_screen->tab_button(BagScreen::kFuzhuanTab));
   FuzhuanSalePage* bag_page = bag_screen->fuzhuan_page();
@@ -163,7 +164,7 @@ TEST_F(GoodsUiTest, SellingInTheShopAndViewingInTheBag) {
 }
 
 TEST_F(GoodsUiTest, EmptySalePageSaysSo) {
-  auto* shop = new ShopScreen(game());
+  auto* shop = new ShopScreen(services_of(game()));
   main->open_in_work_panel(shop);
   press(shop->tab_button(ShopScreen::kSellTab));
   EXPECT_EQ(shop->sell_page()->scroll_area()->count(), 0);
@@ -228,7 +229,7 @@ TEST_F(GoodsUiTest, BattleBoxOfAMadeFightTalisman) {
   const FightFigures jinqi{QStringLiteral("金气符\n花费 X 点灵气使用后发射 X 枚金元素球。"), 15, 200, 15, 0, 0};
   const auto view = fuzhuan_detail_view(*made_jinqi(1), jinqi);
   ASSERT_TRUE(view);
-  auto* info = new FuzhuanMainInfo(game(), *view);
+  auto* info = new FuzhuanMainInfo(services_of(game()), *view);
   window->stage()->add_layer(info);
   press(info->fight_tab());
   ASSERT_NE(info->balls_label(), nullptr);
@@ -247,7 +248,7 @@ namespace {
 // A card scrolled out of view and back still shows the quantity chosen on it.
 TEST_F(GoodsUiTest, SaleCardKeepsItsQuantityOverAScroll) {
   for (int i = 0; i < 12; ++i) made_jinqi(1 + i % 4, 3);
-  auto* shop = new ShopScreen(game());
+  auto* shop = new ShopScreen(services_of(game()));
   main->open_in_work_panel(shop);
   press(shop->tab_button(ShopScreen::kSellTab));
   RecyclerList* list = shop->sell_page()->scroll_area();

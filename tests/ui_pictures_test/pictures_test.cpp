@@ -226,7 +226,7 @@ TEST(StonePictures, Snapshots) {
     tg.random.push(99 + level);  // save-name draw
     auto stone = std::make_shared<Lingshi>(tg.game->saves(), level);
     stone->open_lingshi();
-    auto* card = new XiulianLingshiCard(*tg.game, &strip);
+    auto* card = new XiulianLingshiCard(tg.game->bus, &strip);
     card->move(kPad + (level - 1) * (XiulianLingshiCard::kSize.width() + kPad), kPad);
     card->set_lingshi_info(stone);
   }

@@ -1,5 +1,6 @@
 #include "shop_fixture.h"
 #include "ui/main/alert_box.h"
+#include "ui/screen_context.h"
 
 namespace lingfu {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(BuyTest, ExactlyEnoughBuysOneShortChangesNothing) {
       w.show();
       Game& g = *t.game;
       g.bag.ad_icon = c.level - 1;
-      auto* s = new ShopScreen(g);
+      auto* s = new ShopScreen(services_of(g));
       m->open_in_work_panel(s);
       click(s->tab_button(ShopScreen::kGongfaTab));
       ShopGongfaPage* page = s->gongfa_page();

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "shop_fixture.h"
+#include "ui/screen_context.h"
 
 namespace lingfu {
 namespace {
@@ -25,7 +26,7 @@ class CardTest : public ShopUiTest {
     return g;
   }
   GongfaCard* add_card() {
-    auto* c = new GongfaCard(game(), &host);
+    auto* c = new GongfaCard(game().bus, game().player, game().shop, &host);
     host.layout()->addWidget(c);
     host.raise();
     host.show();

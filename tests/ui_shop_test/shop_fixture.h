@@ -12,15 +12,16 @@
 #include "support/click.h"
 #include "support/fakes.h"
 #include "support/snapshot.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/game_window.h"
-#include "ui/shop/bag_screen.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/main/main_screen.h"
+#include "ui/screen_context.h"
+#include "ui/shell.h"
+#include "ui/shop/bag_screen.h"
 #include "ui/shop/shop_gongfa_page.h"
 #include "ui/shop/shop_screen.h"
-#include "ui/crafting/zhiju_panel.h"
-#include "ui/shell.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 
@@ -50,12 +51,12 @@ class ShopUiTest : public ::testing::Test {
   BagInfo& bag() { return game().bag; }
 
   ShopScreen* open_shop() {
-    auto* s = new ShopScreen(game());
+    auto* s = new ShopScreen(services_of(game()));
     main->open_in_work_panel(s);
     return s;
   }
   BagScreen* open_bag() {
-    auto* s = new BagScreen(game());
+    auto* s = new BagScreen(services_of(game()));
     main->open_in_work_panel(s);
     return s;
   }

@@ -1,5 +1,6 @@
 #include "shop_fixture.h"
 #include "ui/main/alert_box.h"
+#include "ui/screen_context.h"
 #include "ui/shop/fuzhuan_sale_page.h"
 
 namespace lingfu {
@@ -68,9 +69,9 @@ TEST_F(TabsTest, OpeningEitherScreenBringsTheShelfUpToDate) {
     Game& g = *t.game;
     auto open = [&] {
       if (bag_screen) {
-        BagScreen s(g);
+        BagScreen s(services_of(g));
       } else {
-        ShopScreen s(g);
+        ShopScreen s(services_of(g));
       }
     };
     open();

@@ -3,9 +3,10 @@
 #include <functional>
 
 #include "shop_fixture.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/main/alert_box.h"
 #include "ui/main/work_panel.h"
-#include "ui/crafting/zhiju_panel.h"
+#include "ui/screen_context.h"
 #include "ui/stage.h"
 
 namespace lingfu {
@@ -154,7 +155,7 @@ TEST_F(ZhijuUiTest, ShopLevelIsKeptTheBagLevelIsSharedAndNotSaved) {
   EXPECT_EQ(bag_panel->title_label()->text(), QStringLiteral("二级制具"));
 
   // The crafting screen's pane shows the bag's level, and moves it for the bag too.
-  auto* draw = new draw_zhiju_panel(game());
+  auto* draw = new draw_zhiju_panel(services_of(game()));
   draw->set_zhiju_info();
   EXPECT_EQ(draw->title_label()->text(), QStringLiteral("二级制具"));
   draw->press_raise();
@@ -184,7 +185,7 @@ TEST_F(ZhijuUiTest, ToolCardsScrollTheirListWhenDragged) {
   bag().zhiju_l1["paper"] = 50;
   int chosen = 0;
   const auto open_draw = [&]() -> ZhijuPanel* {
-    auto* draw = new draw_zhiju_panel(game());
+    auto* draw = new draw_zhiju_panel(services_of(game()));
     main->open_in_work_panel(draw);
     draw->set_zhiju_info();
     QObject::connect(draw, &ZhijuPanel::zhiju_chosen, draw, [&] { ++chosen; });
@@ -229,7 +230,7 @@ TEST_F(ZhijuUiTest, ToolCardsScrollTheirListWhenDragged) {
 TEST_F(ZhijuUiTest, CraftingPaneUsesAndLocks) {
   bag().zhiju_pen["l1"] = {1000, 37};
   bag().zhiju_l1["mu"] = 1500;
-  auto* draw = new draw_zhiju_panel(game());
+  auto* draw = new draw_zhiju_panel(services_of(game()));
   main->open_in_work_panel(draw);
   draw->set_zhiju_info();
   QCoreApplication::processEvents();

@@ -14,16 +14,17 @@
 #include "core/model/lingshi.h"
 #include "support/click.h"
 #include "support/fakes.h"
-#include "support/stones.h"
 #include "support/snapshot.h"
+#include "support/stones.h"
 #include "ui/game_window.h"
 #include "ui/main/alert_box.h"
+#include "ui/main/main_screen.h"
 #include "ui/recycler_list.h"
+#include "ui/screen_context.h"
+#include "ui/shell.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/bag_screen.h"
-#include "ui/main/main_screen.h"
 #include "ui/shop/shop_screen.h"
-#include "ui/shell.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -66,13 +67,13 @@ class StoneUiTest : public ::testing::Test {
   void add_opened_stones(int n) { testing::add_opened_stones(game(), n, 100, 1, 1); }
 
   ShopScreen* open_shop(const QString& tab) {
-    auto* s = new ShopScreen(game());
+    auto* s = new ShopScreen(services_of(game()));
     main->open_in_work_panel(s);
     click(s->tab_button(tab));
     return s;
   }
   BagLingshiPage* open_bag_stones() {
-    auto* s = new BagScreen(game());
+    auto* s = new BagScreen(services_of(game()));
     main->open_in_work_panel(s);
     click(s->tab_button(BagScreen::kLingshiTab));
     return s->lingshi_page();

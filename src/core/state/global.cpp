@@ -13,12 +13,12 @@ namespace {
 constexpr double kMaxOffline = static_cast<double>(json_fields::kMaxExact);
 }  // namespace
 
-Global::Global(IoTool& io) : io_(io) {}
-
-void Global::set_start_of_play(std::function<void()> load_services, std::function<void()> daily_check) {
-  load_services_ = std::move(load_services);
-  daily_check_ = std::move(daily_check);
-}
+Global::Global(IoTool& io, Wiring wiring)
+    : io_(io),
+      load_services_(std::move(wiring.load_services)),
+      daily_check_(std::move(wiring.daily_check)),
+      tell_drawing_(std::move(wiring.tell_drawing)),
+      drop_worn_pens_(std::move(wiring.drop_worn_pens)) {}
 
 void Global::set_check_time(bool on) {
   check_time = on;
@@ -90,12 +90,6 @@ void Global::take_offline_credit(int64_t seconds_per_unit) {
   const int64_t seconds = offline_seconds();
   lixianshichang = static_cast<double>(seconds % seconds_per_unit);
   save_global_info();
-}
-
-void Global::set_drawing_stock(std::function<void(const QString&)> tell,
-                               std::function<void(int level)> drop_worn_pens) {
-  tell_drawing_ = std::move(tell);
-  drop_worn_pens_ = std::move(drop_worn_pens);
 }
 
 void Global::set_select_pen_name(const QString& name, const ZhijuRecord& record) {

@@ -17,11 +17,18 @@ class IoTool;
 class Global : public QObject {
   Q_OBJECT
  public:
-  explicit Global(IoTool& io);
-
-  // The rest of the start-of-play load (shop, inventory, player, battle, in that order) and
-  // the inventory's daily check after a passing time check; the game wires them.
-  void set_start_of_play(std::function<void()> load_services, std::function<void()> daily_check);
+  // What the game wires into it when it makes it; each is called only after the game is made.
+  struct Wiring {
+    // The rest of the start-of-play load (shop, inventory, player, battle, in that order) and
+    // the inventory's daily check after a passing time check.
+    std::function<void()> load_services;
+    std::function<void()> daily_check;
+    // What the drawing selection tells the crafting screen's message strip, and how a worn-out
+    // pen leaves the stock of its level (and the tool pane hears of it).
+    std::function<void(const QString&)> tell_drawing;
+    std::function<void(int level)> drop_worn_pens;
+  };
+  explicit Global(IoTool& io, Wiring wiring = {});
 
   bool check_time = false;
   bool has_load_game = false;
@@ -32,9 +39,6 @@ class Global : public QObject {
   int use_lingshi_info = 0;
 
   // --- The drawing selection of the crafting screen.
-  // What the selection tells the crafting screen's message strip, and how a worn-out pen
-  // leaves the stock of its level (and the tool pane hears of it); the game wires both.
-  void set_drawing_stock(std::function<void(const QString&)> tell, std::function<void(int level)> drop_worn_pens);
   static constexpr int kDefaultBrushSize = 15;
   int select_pen = kDefaultBrushSize;  // brush size
   QString select_pen_name;

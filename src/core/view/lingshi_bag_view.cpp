@@ -23,16 +23,23 @@ class StoreJielingfu final : public MadeJielingfu {
 
 }  // namespace
 
-std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game& game) {
-  return std::make_unique<StoreJielingfu>(game.fuzhuan_store);
+std::unique_ptr<MadeJielingfu> made_jielingfu_of(FuzhuanStore& store) {
+  return std::make_unique<StoreJielingfu>(store);
+}
+
+std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game& game) { return made_jielingfu_of(game.fuzhuan_store); }
+
+int64_t unseal_lingshi(const Global& global, SignalBus& bus, BagInfo& bag, int64_t level, int64_t use_fu_num,
+                       MadeJielingfu& made) {
+  if (!global.check_time) {
+    bus.set_alert_info_func(ShopInfo::kTimeLimitedText);
+    return 0;
+  }
+  return bag.jieling_lingshi(level, use_fu_num, made);
 }
 
 int64_t unseal_lingshi(Game& game, int64_t level, int64_t use_fu_num, MadeJielingfu& made) {
-  if (!game.global.check_time) {
-    game.bus.set_alert_info_func(ShopInfo::kTimeLimitedText);
-    return 0;
-  }
-  return game.bag.jieling_lingshi(level, use_fu_num, made);
+  return unseal_lingshi(game.global, game.bus, game.bag, level, use_fu_num, made);
 }
 
 QString jieling_selected_text(int64_t v) { return QStringLiteral("已选%1张解灵符").arg(v); }

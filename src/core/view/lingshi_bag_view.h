@@ -6,7 +6,10 @@
 namespace lingfu {
 
 class BagInfo;
+class FuzhuanStore;
 class Game;
+class Global;
+class SignalBus;
 class MadeJielingfu;
 
 // What the unsealing window shows for one stone level, worked out from the sealed count S and
@@ -32,10 +35,13 @@ inline bool jieling_uses_made(int64_t selected, int64_t bought) { return selecte
 inline int64_t jieling_needed(int64_t sealed) { return sealed / 10 + (sealed % 10 != 0 ? 1 : 0); }
 
 // The made unsealing talismans of this game, as unsealing counts and spends them.
+std::unique_ptr<MadeJielingfu> made_jielingfu_of(FuzhuanStore& store);
 std::unique_ptr<MadeJielingfu> made_jielingfu_of(Game& game);
 
 // The window's unseal button. Refused while the clock is unconfirmed: the new stones' files
 // would not be written, and the next load would drop the stones the talismans paid for.
+int64_t unseal_lingshi(const Global& global, SignalBus& bus, BagInfo& bag, int64_t level, int64_t use_fu_num,
+                       MadeJielingfu& made);
 int64_t unseal_lingshi(Game& game, int64_t level, int64_t use_fu_num, MadeJielingfu& made);
 
 // The bag's stone page, widget-free.

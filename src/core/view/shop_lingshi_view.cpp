@@ -81,10 +81,12 @@ JielingfuCardView jielingfu_card_view(const BagInfo& bag, const Fuzhuan& f) {
   return v;
 }
 
-bool buy_jielingfu(Game& game, const Fuzhuan& f) {
-  const bool paid = game.bag.buy_jielingfu(f);
-  game.bus.set_alert_info_func(paid ? JielingfuCardView::kBoughtText + f.fuzhuan_name
-                                    : JielingfuCardView::kNoLingshiText);
+bool buy_jielingfu(Game& game, const Fuzhuan& f) { return buy_jielingfu(game.bag, game.bus, f); }
+
+bool buy_jielingfu(BagInfo& bag, SignalBus& bus, const Fuzhuan& f) {
+  const bool paid = bag.buy_jielingfu(f);
+  bus.set_alert_info_func(paid ? JielingfuCardView::kBoughtText + f.fuzhuan_name
+                               : JielingfuCardView::kNoLingshiText);
   return paid;
 }
 

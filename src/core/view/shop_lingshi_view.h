@@ -9,6 +9,7 @@ namespace lingfu {
 class BagInfo;
 class Fuzhuan;
 class Game;
+class SignalBus;
 
 // "三级灵石" for level 3.
 QString lingshi_name(int64_t level);
@@ -69,6 +70,7 @@ struct JielingfuCardView {
 
 JielingfuCardView jielingfu_card_view(const BagInfo& bag, const Fuzhuan& jielingfu);
 // The card's buy button: pays, adds the talisman and shows the alert of the outcome.
+bool buy_jielingfu(BagInfo& bag, SignalBus& bus, const Fuzhuan& jielingfu);
 bool buy_jielingfu(Game& game, const Fuzhuan& jielingfu);
 
 }  // namespace lingfu

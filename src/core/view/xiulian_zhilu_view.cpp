@@ -55,7 +55,10 @@ XiulianInfoView xiulian_info_view(const PlayerInfo& player, const Gongfa& g) {
 }
 
 XiulianZhiluView xiulian_zhilu_view(Game& game) {
-  const PlayerInfo& player = game.player;
+  return xiulian_zhilu_view(game.player, game.bag, game.saves());
+}
+
+XiulianZhiluView xiulian_zhilu_view(const PlayerInfo& player, const BagInfo& bag, const SaveContext& saves) {
   XiulianZhiluView v;
   v.heading = QStringLiteral("当前境界：") + PlayerInfo::realm_name(player.player_curr_level);
   for (int64_t realm = 1; realm <= player.player_curr_level; ++realm) {
@@ -66,8 +69,8 @@ XiulianZhiluView xiulian_zhilu_view(Game& game) {
   }
   const QString next = PlayerInfo::realm_name(player.player_curr_level + 1);
   v.select_title = next + QStringLiteral("功法");
-  for (const QString& name : game.bag.has_gongfa_info) {
-    auto g = std::make_shared<Gongfa>(game.saves());
+  for (const QString& name : bag.has_gongfa_info) {
+    auto g = std::make_shared<Gongfa>(saves);
     g->load_gongfa_info(name);
     if (g->gongfa_level != 0 && g->gongfa_level == player.player_curr_level + 1) v.candidates.push_back(g);
   }

@@ -13,8 +13,10 @@
 
 namespace lingfu {
 
+class BagInfo;
 class Game;
 class PlayerInfo;
+struct SaveContext;
 
 // One realm card: a placed technique and how its cultivation stands.
 struct XiulianInfoView {
@@ -57,6 +59,7 @@ struct XiulianZhiluView {
 };
 
 // Loads every inventory technique from its file to learn its level.
+XiulianZhiluView xiulian_zhilu_view(const PlayerInfo& player, const BagInfo& bag, const SaveContext& saves);
 XiulianZhiluView xiulian_zhilu_view(Game& game);
 
 // One row of the affinity window.

@@ -14,7 +14,11 @@
 #include <map>
 #include <utility>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/color_tool.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
@@ -290,8 +294,8 @@ void has_draw_info::paintEvent(QPaintEvent*) {
 
 // --- info_in_buttom_panel
 
-info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent)
-    : Screen(game, parent), canvas_(canvas) {
+info_in_buttom_panel::info_in_buttom_panel(const Services& services, DrawCanvas& canvas, QWidget* parent)
+    : Screen(services, parent), canvas_(canvas) {
   style::set_role(this, style::kSheet);
   setGeometry(kCollapsedRect);
   auto* root = new QVBoxLayout(this);
@@ -362,7 +366,7 @@ info_in_buttom_panel::info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidg
   connect(&canvas_, &DrawCanvas::zhuling_point, this, &info_in_buttom_panel::show_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_ended, this, &info_in_buttom_panel::hide_zhuling_info);
   connect(&canvas_, &DrawCanvas::zhuling_started, zhuling_, &QWidget::hide);
-  connect(&game_.global, &Global::clean_all_select, this, &info_in_buttom_panel::clear_all_info);
+  connect(&services_.global, &Global::clean_all_select, this, &info_in_buttom_panel::clear_all_info);
   show_detail();
 }
 
@@ -443,7 +447,7 @@ void info_in_buttom_panel::update_progress() {
 }
 
 void info_in_buttom_panel::show_player_info() {
-  const PlayerInfo& pl = game_.player;
+  const PlayerInfo& pl = services_.player;
   std::map<int, int64_t> per_element;
   int64_t total = 0;
   for (const auto& entry : pl.all_xiulian_gongfa) {
@@ -501,8 +505,10 @@ void info_in_buttom_panel::clear_all_info() {
 
 // --- Draw
 
-Draw::Draw(Game& game, QWidget* parent)
-    : Screen(game, parent), canvas_(game.game_clock, game.global, game.bag, game.bus, game.player, game.random()) {
+Draw::Draw(const Services& services, QWidget* parent)
+    : Screen(services, parent),
+      canvas_(services.game_clock, services.global, services.bag, services.bus, services.player,
+              services.random) {
   setGeometry(0, 0, 1500, 3200);
   // The labels and the tally bar read over the drifting clouds on an ink panel of their own.
   auto* head = new QWidget(this);
@@ -535,7 +541,7 @@ Draw::Draw(Game& game, QWidget* parent)
 
   paper_view_ = new PaperView(canvas_, this);
   paper_view_->move(kPaperPos);
-  bottom_ = new info_in_buttom_panel(game, canvas_, this);
+  bottom_ = new info_in_buttom_panel(services, canvas_, this);
   bottom_->setVisible(canvas_.has_paper());
 
   connect(&canvas_, &DrawCanvas::labels_changed, this, [this] { mark_stale(kLabels); });

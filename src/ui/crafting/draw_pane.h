@@ -96,7 +96,7 @@ class info_in_buttom_panel : public Screen {
   static constexpr int kZhulingGem = 80;
   static inline const QColor kEnergyFill{40, 110, 92};
 
-  info_in_buttom_panel(Game& game, DrawCanvas& canvas, QWidget* parent);
+  info_in_buttom_panel(const Services& services, DrawCanvas& canvas, QWidget* parent);
 
   bool expanded() const { return height() > kCollapsedRect.height(); }
   void toggle();
@@ -159,7 +159,7 @@ class Draw : public Screen {
   static constexpr QPoint kPaperPos{150, 521};
   static constexpr QRect kHeadRect{110, 125, 1280, 385};  // under the labels and the tally bar
 
-  Draw(Game& game, QWidget* parent);
+  Draw(const Services& services, QWidget* parent);
 
   DrawCanvas& canvas() { return canvas_; }
   PaperView* paper_view() const { return paper_view_; }

@@ -10,7 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
-#include "core/game.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/io_tool.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/elements.h"
 #include "ui/element_gem.h"
 #include "ui/layout_tool.h"
@@ -56,8 +60,9 @@ QPixmap framed_picture(const QImage& picture) {
 
 }  // namespace
 
-show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canvas, QWidget* parent)
-    : Screen(game, parent), canvas_(canvas) {
+show_has_fuzhuan_control::show_has_fuzhuan_control(const Services& services, DrawCanvas& canvas,
+                                                   QWidget* parent)
+    : Screen(services, parent), canvas_(canvas) {
   setGeometry(0, 0, 1500, 3200);
   head_ = new QWidget(this);
   style::set_role(head_, style::kPanel);
@@ -124,7 +129,7 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(Game& game, DrawCanvas& canva
   connect(unlock_, &QPushButton::clicked, this, &show_has_fuzhuan_control::_on_unlock_button_pressed);
   connect(info_button_, &QPushButton::clicked, this, [this] {
     if (const FuzhuanRecord* r = Fuzhuan_data::get_fuzhuan_data_by_real_name(fuzhuan_name_))
-      emit game_.bus.show_fuzhuan_main_info(*r);
+      emit services_.bus.show_fuzhuan_main_info(*r);
   });
   set_has_fuzhuan_data();
 }
@@ -149,9 +154,10 @@ void show_has_fuzhuan_control::set_has_fuzhuan_data() {
   buttons_.clear();
   detail_->hide();
   none_->hide();
-  all_fuzhuan_data_ = game_.bag.get_has_fuzhuan_info();
+  all_fuzhuan_data_ = services_.bag.get_has_fuzhuan_info();
   unlock_->show();
-  unlock_->setText(QStringLiteral("本次消耗：广告币×") + QString::number(game_.bag.open_new_fuzhuan_need_ad_num));
+  unlock_->setText(QStringLiteral("本次消耗：广告币×") +
+                   QString::number(services_.bag.open_new_fuzhuan_need_ad_num));
   build_->hide();
   std::vector<const FuzhuanRecord*> shown;
   if (draw_info_.empty()) {
@@ -160,7 +166,7 @@ void show_has_fuzhuan_control::set_has_fuzhuan_data() {
     none_->setText(kNoRecipeText);
   } else {
     title_->setText(QStringLiteral("可能绘制的符篆"));
-    shown = Forming::check_kechengxing_fuzhuan(game_.bag, canvas_.paper_level());
+    shown = Forming::check_kechengxing_fuzhuan(services_.bag, canvas_.paper_level());
     // An empty list under a drawing would leave the player guessing why.
     none_->setText(kNoPossibleText);
   }
@@ -208,11 +214,12 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
       row->addWidget(num);
       rows_layout_->addLayout(row);
     }
-    if (const MadeFuzhuanList* made = game_.fuzhuan_store.get_all_maked_fuzhuan_by_name(recipe->fuzhuan_name)) {
+    if (const MadeFuzhuanList* made =
+            services_.fuzhuan_store.get_all_maked_fuzhuan_by_name(recipe->fuzhuan_name)) {
       made_row_->show();
       for (const MadeFuzhuanPtr& m : *made) {
         auto* b = new QPushButton(made_row_);
-        const QPixmap picture = framed_picture(game_.fuzhuan_store.load_picture(*m));
+        const QPixmap picture = framed_picture(services_.fuzhuan_store.load_picture(*m));
         b->setIcon(picture);
         b->setIconSize(picture.size());
         b->setMinimumHeight(picture.height() + 40);
@@ -263,8 +270,8 @@ void show_has_fuzhuan_control::on_button_pressed(const FuzhuanRecord* recipe) {
 }
 
 void show_has_fuzhuan_control::_on_build_fu_button_pressed() {
-  const Forming::Result r =
-      Forming::build(game_.io, game_.fuzhuan_store, game_.global, canvas_, fuzhuan_name_, success_rate_);
+  const Forming::Result r = Forming::build(services_.io, services_.fuzhuan_store, services_.global, canvas_,
+                                           fuzhuan_name_, success_rate_);
   emit message(r.message);
   if (r.refused) return;
   emit formed();
@@ -272,7 +279,7 @@ void show_has_fuzhuan_control::_on_build_fu_button_pressed() {
 }
 
 void show_has_fuzhuan_control::_on_unlock_button_pressed() {
-  const QString result = game_.bag.open_new_fuzhuan();
+  const QString result = services_.bag.open_new_fuzhuan();
   if (result == BagInfo::kNotEnoughAdCoin) {
     emit ad_coin_short();
   } else if (result == BagInfo::kAllFuzhuanOpen) {

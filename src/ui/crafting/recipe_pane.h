@@ -25,7 +25,7 @@ class show_has_fuzhuan_control : public Screen {
   static constexpr QSize kMadePictureSize{200, 360};
   static constexpr int kMadeFrame = 8;
 
-  show_has_fuzhuan_control(Game& game, DrawCanvas& canvas, QWidget* parent);
+  show_has_fuzhuan_control(const Services& services, DrawCanvas& canvas, QWidget* parent);
 
   void set_has_fuzhuan_data();
   void on_button_pressed(const FuzhuanRecord* recipe);

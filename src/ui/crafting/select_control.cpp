@@ -5,16 +5,16 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/global.h"
 #include "core/tools/color_tool.h"
 #include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-select_control::select_control(Game& game, QWidget* parent) : Screen(game, parent) {
+select_control::select_control(const Services& services, QWidget* parent) : Screen(services, parent) {
   setGeometry(0, 0, 1500, 3200);
-  panel_ = new draw_zhiju_panel(game, this);
+  panel_ = new draw_zhiju_panel(services, this);
   panel_->setGeometry(kPanelRect);
 
   auto* summary = new QWidget(this);
@@ -36,7 +36,7 @@ select_control::select_control(Game& game, QWidget* parent) : Screen(game, paren
   brush_label_->setFont(style::game_font(style::kFontBody));
   slider_ = new QSlider(Qt::Horizontal, brush_row_);
   slider_->setRange(kMinBrush, kMaxBrush);
-  slider_->setValue(game_.global.select_pen);
+  slider_->setValue(services_.global.select_pen);
   slider_->setFixedHeight(100);
   h->addWidget(brush_label_);
   h->addWidget(slider_);
@@ -45,17 +45,17 @@ select_control::select_control(Game& game, QWidget* parent) : Screen(game, paren
 
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     brush_label_->setText(QStringLiteral("当前选择符笔笔触大小：") + QString::number(value));
-    game_.global.set_brush_size(value);
+    services_.global.set_brush_size(value);
   });
   connect(panel_, &ZhijuPanel::zhiju_chosen, this, &select_control::choose);
-  connect(&game_.global, &Global::change_zhifu_select, this, &select_control::refresh_summary);
-  connect(&game_.global, &Global::change_paper, this, &select_control::refresh_summary);
+  connect(&services_.global, &Global::change_zhifu_select, this, &select_control::refresh_summary);
+  connect(&services_.global, &Global::change_paper, this, &select_control::refresh_summary);
   panel_->set_zhiju_info();
   refresh_summary();
 }
 
 void select_control::choose(const ZhijuRecord& record) {
-  Global& g = game_.global;
+  Global& g = services_.global;
   if (record.is_pen()) {
     g.set_select_pen_name(record.data_name, record);
   } else if (record.is_paper()) {
@@ -66,7 +66,7 @@ void select_control::choose(const ZhijuRecord& record) {
 }
 
 void select_control::refresh_summary() {
-  const Global& g = game_.global;
+  const Global& g = services_.global;
   const auto mark = [](QLabel* l, const QString& what, bool chosen) {
     l->setText((chosen ? QStringLiteral("✔ ") : QStringLiteral("✘ ")) + what);
     l->setStyleSheet(chosen ? QStringLiteral("color: #8fe08f;") : QStringLiteral("color: #e08f8f;"));

@@ -20,7 +20,7 @@ class select_control : public Screen {
   // Between the screen's arrows, which stand at its sides.
   static constexpr QRect kPanelRect{140, 160, 1220, 2380};
 
-  select_control(Game& game, QWidget* parent);
+  select_control(const Services& services, QWidget* parent);
 
   draw_zhiju_panel* panel() const { return panel_; }
   QLabel* pen_mark() const { return pen_mark_; }

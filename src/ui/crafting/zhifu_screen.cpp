@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/global.h"
+#include "core/state/signal_bus.h"
 #include "ui/crafting/draw_pane.h"
 #include "ui/crafting/recipe_pane.h"
 #include "ui/crafting/select_control.h"
@@ -17,18 +20,18 @@
 
 namespace lingfu {
 
-ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
+ZhifuScreen::ZhifuScreen(const Services& services, QWidget* parent)
     // The screen is made before it is put on the stage: its sky joins the scene at the first show.
-    : Screen(game, parent), sky_(this, nullptr, game.random(), &paint_cloud_set, kCloudSets, kSkyZ) {
+    : Screen(services, parent), sky_(this, nullptr, services.random, &paint_cloud_set, kCloudSets, kSkyZ) {
   setObjectName(QStringLiteral("zhifu_screen"));
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
 
   strip_ = new QWidget(this);
   strip_->setGeometry(0, 0, 3 * kPaneWidth, Stage::kGameSize.height());
-  tools_ = new select_control(game, strip_);
-  draw_ = new Draw(game, strip_);
+  tools_ = new select_control(services, strip_);
+  draw_ = new Draw(services, strip_);
   draw_->move(kPaneWidth, 0);
-  recipes_ = new show_has_fuzhuan_control(game, draw_->canvas(), strip_);
+  recipes_ = new show_has_fuzhuan_control(services, draw_->canvas(), strip_);
   recipes_->move(2 * kPaneWidth, 0);
   slide_ = new QPropertyAnimation(strip_, "pos", this);
   slide_->setDuration(kSlideMs);
@@ -73,15 +76,15 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   panel_->hide();
 
   // Short of ad coins, the player may watch a rewarded video for them.
-  ad_request_ = [this] { game_.ad.load_ad_func(); };
+  ad_request_ = [this] { services_.ad.load_ad_func(); };
   connect(left_, &QPushButton::clicked, this, &ZhifuScreen::press_left);
   connect(right_, &QPushButton::clicked, this, &ZhifuScreen::press_right);
   connect(close_, &QPushButton::clicked, this, &ZhifuScreen::_on_close_button_pressed);
   connect(confirm_, &QPushButton::clicked, this, [this] { on_check_paper_panel_button_clicked(true); });
   connect(cancel_, &QPushButton::clicked, this, [this] { on_check_paper_panel_button_clicked(false); });
 
-  connect(&game_.global, &Global::wait_change_paper, this, &ZhifuScreen::show_check_paper_panel);
-  connect(&game_.bus, &SignalBus::show_draw_info, this, &ZhifuScreen::show_message);
+  connect(&services_.global, &Global::wait_change_paper, this, &ZhifuScreen::show_check_paper_panel);
+  connect(&services_.bus, &SignalBus::show_draw_info, this, &ZhifuScreen::show_message);
   DrawCanvas& canvas = draw_->canvas();
   connect(&canvas, &DrawCanvas::message, this, &ZhifuScreen::show_message);
   connect(&canvas, &DrawCanvas::zhiju_locked, tools_->panel(), &draw_zhiju_panel::locked_zhiju);
@@ -94,7 +97,7 @@ ZhifuScreen::ZhifuScreen(Game& game, QWidget* parent)
   connect(recipes_, &show_has_fuzhuan_control::new_recipe, this, &ZhifuScreen::show_get_fuzhuan);
   connect(recipes_, &show_has_fuzhuan_control::formed, tools_, &select_control::refresh_summary);
   connect(recipes_, &show_has_fuzhuan_control::made_fuzhuan_pressed, this,
-          [this](const MadeFuzhuanPtr& record) { open_on_top(new BatchMakingWindow(game_, record)); });
+          [this](const MadeFuzhuanPtr& record) { open_on_top(new BatchMakingWindow(services_, record)); });
   // The overlays stay above the strip.
   for (QWidget* w : {static_cast<QWidget*>(left_), static_cast<QWidget*>(right_), static_cast<QWidget*>(close_),
                      static_cast<QWidget*>(message_), panel_})
@@ -195,11 +198,11 @@ void ZhifuScreen::on_check_paper_panel_button_clicked(bool confirmed) {
   panel_->hide();
   switch (q) {
     case Question::PaperChange:
-      if (confirmed) game_.global.reset_select_paper_name();
+      if (confirmed) services_.global.reset_select_paper_name();
       break;
     case Question::Close:
       if (confirmed) {
-        game_.global.reset_all_select_info();
+        services_.global.reset_all_select_info();
         emit closed();
         close_screen();
       }
@@ -208,7 +211,7 @@ void ZhifuScreen::on_check_paper_panel_button_clicked(bool confirmed) {
       if (confirmed && ad_request_) ad_request_();
       break;
     case Question::NewRecipe:
-      if (confirmed && asked_recipe_) emit game_.bus.show_fuzhuan_main_info(*asked_recipe_);
+      if (confirmed && asked_recipe_) emit services_.bus.show_fuzhuan_main_info(*asked_recipe_);
       asked_recipe_ = nullptr;
       break;
     case Question::Energy:

@@ -34,7 +34,7 @@ class ZhifuScreen : public Screen {
 
   enum class Question { None, PaperChange, Close, AdCoins, AllUnlocked, NewRecipe, Energy };
 
-  explicit ZhifuScreen(Game& game, QWidget* parent = nullptr);
+  explicit ZhifuScreen(const Services& services, QWidget* parent = nullptr);
   ~ZhifuScreen() override;
 
   // --- Sliding: 0 tools, -1500 canvas, -3000 recipes.

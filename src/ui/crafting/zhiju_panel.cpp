@@ -7,7 +7,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
 #include "ui/shop/shop_gongfa_page.h"
@@ -36,8 +38,10 @@ const QString& panel_sheet() {
 
 }  // namespace
 
-shop_zhiju_packed::shop_zhiju_packed(Game& game, QWidget* parent)
-    : Screen(game, parent),
+shop_zhiju_packed::shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* parent)
+    : QWidget(parent),
+      bag_(bag),
+      bus_(bus),
       swatch_slot_(new QWidget(this)),
       swatch_(new ElementGem(swatch_slot_, kSwatchSize)),
       text_(new QLabel(this)),
@@ -87,7 +91,7 @@ void shop_zhiju_packed::set_zhiju_info_in_draw(const ZhijuRecord& record) {
 void shop_zhiju_packed::show_record(const ZhijuRecord& record, ZhijuCardMode mode) {
   record_ = record;
   mode_ = mode;
-  view_ = zhiju_card_view(record_, mode_, game_.bag);
+  view_ = zhiju_card_view(record_, mode_, bag_);
   swatch_->setVisible(view_.show_swatch);
   if (view_.show_swatch) swatch_->set_color(view_.swatch_color);
   text_->setText(view_.text);
@@ -100,7 +104,7 @@ void shop_zhiju_packed::show_record(const ZhijuRecord& record, ZhijuCardMode mod
 
 void shop_zhiju_packed::_on_buy_pressed() {
   if (mode_ != ZhijuCardMode::Shop) return;
-  if (buy_zhiju(game_.bag, game_.bus, record_)) show_record(record_, mode_);
+  if (buy_zhiju(bag_, bus_, record_)) show_record(record_, mode_);
 }
 
 void shop_zhiju_packed::_on_use_pressed() {
@@ -117,8 +121,8 @@ void shop_zhiju_packed::mousePressEvent(QMouseEvent* e) {
   e->setAccepted(e->button() == Qt::LeftButton);
 }
 
-ZhijuPanel::ZhijuPanel(Game& game, ZhijuCardMode mode, QWidget* parent)
-    : Screen(game, parent),
+ZhijuPanel::ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* parent)
+    : Screen(services, parent),
       mode_(mode),
       title_(new QLabel),
       gauge_(new ShopLevelGauge(this, zhiju_data::kMaxLevel)),
@@ -191,7 +195,7 @@ void ZhijuPanel::set_zhiju_detail_info() {
   }
   int at = 0;
   for (const ZhijuRecord& r : panel_view().records) {
-    auto* card = new shop_zhiju_packed(game_, list_);
+    auto* card = new shop_zhiju_packed(services_.bag, services_.bus, list_);
     switch (mode_) {
       case ZhijuCardMode::Shop:
         card->set_zhiju_info(r);
@@ -219,15 +223,15 @@ void ZhijuPanel::press_raise() {
   set_zhiju_info();
 }
 
-shop_zhiju_panel::shop_zhiju_panel(Game& game, QWidget* parent)
-    : ZhijuPanel(game, ZhijuCardMode::Shop, parent) {
+shop_zhiju_panel::shop_zhiju_panel(const Services& services, QWidget* parent)
+    : ZhijuPanel(services, ZhijuCardMode::Shop, parent) {
   setObjectName(QStringLiteral("shop_zhiju_panel"));
 }
 
-ZhijuPanelView shop_zhiju_panel::panel_view() const { return shop_zhiju_panel_view(game_.shop); }
+ZhijuPanelView shop_zhiju_panel::panel_view() const { return shop_zhiju_panel_view(services_.shop); }
 
 void shop_zhiju_panel::change_level(int delta) {
-  game_.shop.add_shop_zhiju_level_info(delta < 0 ? QStringLiteral("less") : QStringLiteral("add"));
+  services_.shop.add_shop_zhiju_level_info(delta < 0 ? QStringLiteral("less") : QStringLiteral("add"));
 }
 
 void shop_zhiju_panel::showEvent(QShowEvent* e) {
@@ -235,29 +239,30 @@ void shop_zhiju_panel::showEvent(QShowEvent* e) {
   set_zhiju_info();
 }
 
-bag_zhiju_panel::bag_zhiju_panel(Game& game, QWidget* parent) : ZhijuPanel(game, ZhijuCardMode::Bag, parent) {
+bag_zhiju_panel::bag_zhiju_panel(const Services& services, QWidget* parent)
+    : ZhijuPanel(services, ZhijuCardMode::Bag, parent) {
   setObjectName(QStringLiteral("bag_zhiju_panel"));
 }
 
-ZhijuPanelView bag_zhiju_panel::panel_view() const { return bag_zhiju_panel_view(game_.bag); }
+ZhijuPanelView bag_zhiju_panel::panel_view() const { return bag_zhiju_panel_view(services_.bag); }
 
-void bag_zhiju_panel::change_level(int delta) { game_.bag.change_zhiju_level(delta); }
+void bag_zhiju_panel::change_level(int delta) { services_.bag.change_zhiju_level(delta); }
 
 void bag_zhiju_panel::showEvent(QShowEvent* e) {
   ZhijuPanel::showEvent(e);
   set_zhiju_info();
 }
 
-draw_zhiju_panel::draw_zhiju_panel(Game& game, QWidget* parent)
-    : ZhijuPanel(game, ZhijuCardMode::Draw, parent) {
+draw_zhiju_panel::draw_zhiju_panel(const Services& services, QWidget* parent)
+    : ZhijuPanel(services, ZhijuCardMode::Draw, parent) {
   setObjectName(QStringLiteral("draw_zhiju_panel"));
   // Drawing spends ink, pens and paper: the cards follow at once.
-  connect(&game_.bus, &SignalBus::zhiju_info_changed, this, &ZhijuPanel::set_zhiju_detail_info);
+  connect(&services_.bus, &SignalBus::zhiju_info_changed, this, &ZhijuPanel::set_zhiju_detail_info);
 }
 
-ZhijuPanelView draw_zhiju_panel::panel_view() const { return bag_zhiju_panel_view(game_.bag); }
+ZhijuPanelView draw_zhiju_panel::panel_view() const { return bag_zhiju_panel_view(services_.bag); }
 
-void draw_zhiju_panel::change_level(int delta) { game_.bag.change_zhiju_level(delta); }
+void draw_zhiju_panel::change_level(int delta) { services_.bag.change_zhiju_level(delta); }
 
 void draw_zhiju_panel::locked_zhiju() {
   locked_ = true;

@@ -12,15 +12,17 @@ class QVBoxLayout;
 
 namespace lingfu {
 
+class BagInfo;
 class ElementGem;
+class SignalBus;
 class ShopLevelGauge;
 
 // The tool card: one tool record in the shop (price, holding line, buy button), the bag, or on
-// the crafting screen (a use button).
-class shop_zhiju_packed : public Screen {
+// the crafting screen (a use button). It reads and pays from the bag and tells on the bus.
+class shop_zhiju_packed : public QWidget {
   Q_OBJECT
  public:
-  explicit shop_zhiju_packed(Game& game, QWidget* parent = nullptr);
+  shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* parent = nullptr);
 
   void set_zhiju_info(const ZhijuRecord& record);
   void set_zhiju_info_in_bag(const ZhijuRecord& record);
@@ -51,6 +53,8 @@ class shop_zhiju_packed : public Screen {
  private:
   void show_record(const ZhijuRecord& record, ZhijuCardMode mode);
 
+  BagInfo& bag_;
+  SignalBus& bus_;
   ZhijuRecord record_;
   ZhijuCardMode mode_ = ZhijuCardMode::Bag;
   ZhijuCardView view_;
@@ -87,7 +91,7 @@ class ZhijuPanel : public Screen {
   void zhiju_chosen(const ZhijuRecord& record);
 
  protected:
-  ZhijuPanel(Game& game, ZhijuCardMode mode, QWidget* parent);
+  ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* parent);
   // The panel's level and its records.
   virtual ZhijuPanelView panel_view() const = 0;
   virtual void change_level(int delta) = 0;
@@ -109,7 +113,7 @@ class ZhijuPanel : public Screen {
 class shop_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit shop_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit shop_zhiju_panel(const Services& services, QWidget* parent = nullptr);
 
  protected:
   ZhijuPanelView panel_view() const override;
@@ -121,7 +125,7 @@ class shop_zhiju_panel : public ZhijuPanel {
 class bag_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit bag_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit bag_zhiju_panel(const Services& services, QWidget* parent = nullptr);
 
  protected:
   ZhijuPanelView panel_view() const override;
@@ -134,7 +138,7 @@ class bag_zhiju_panel : public ZhijuPanel {
 class draw_zhiju_panel : public ZhijuPanel {
   Q_OBJECT
  public:
-  explicit draw_zhiju_panel(Game& game, QWidget* parent = nullptr);
+  explicit draw_zhiju_panel(const Services& services, QWidget* parent = nullptr);
   // Hides the level buttons for as long as the panel lives: every tool of one visit to the
   // crafting screen is of one level.
   void locked_zhiju();

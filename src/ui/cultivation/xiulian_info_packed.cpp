@@ -6,17 +6,17 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/player_info.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
+#include "ui/style.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/widgets/xiulian_widgets.h"
-#include "ui/style.h"
 
 namespace lingfu {
 
-xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
-    : Screen(game, parent),
+xiulian_info_packed::xiulian_info_packed(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       realm_label_(xiulian_label({}, this, style::kFontTitle + 8, style::kGold, true)),
       swatch_(new ElementGem(this, 60)),
       attr_label_(xiulian_label({}, this, style::kFontBody, style::kTextLight, true)),
@@ -30,7 +30,7 @@ xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
       status_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
       status_bar_(new QProgressBar(this)),
       fight_(xiulian_label({}, this, style::kFontBody, style::kGold)),
-      card_(new GongfaCard(game, this)) {
+      card_(new GongfaCard(services.bus, services.player, services.shop, this)) {
   setObjectName(QStringLiteral("xiulian_info_packed"));
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(
@@ -70,19 +70,18 @@ xiulian_info_packed::xiulian_info_packed(Game& game, QWidget* parent)
   fight_->setAlignment(Qt::AlignCenter);
   v->addWidget(fight_);
   v->addWidget(card_);
-
 }
 
 void xiulian_info_packed::set_xiulian_info(const GongfaPtr& gongfa) {
   gongfa_ = gongfa;
   if (gongfa_) card_->set_book_in_xiulian(gongfa_);
   set_xiulian_info_in_node();
-  if (gongfa_ && gongfa_ == game_.player.player_curr_gongfa && !timer_.isActive()) timer_.start();
+  if (gongfa_ && gongfa_ == services_.player.player_curr_gongfa && !timer_.isActive()) timer_.start();
 }
 
 void xiulian_info_packed::set_xiulian_info_in_node() {
   if (!gongfa_) return;
-  const XiulianInfoView v = xiulian_info_view(game_.player, *gongfa_);
+  const XiulianInfoView v = xiulian_info_view(services_.player, *gongfa_);
   realm_label_->setText(v.realm_text);
   swatch_->set_color(v.attr_color);
   attr_label_->setText(v.attr_name);

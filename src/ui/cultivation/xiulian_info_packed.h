@@ -19,7 +19,7 @@ class xiulian_info_packed : public Screen {
  public:
   static constexpr int kRedrawMs = 1000;
 
-  explicit xiulian_info_packed(Game& game, QWidget* parent = nullptr);
+  explicit xiulian_info_packed(const Services& services, QWidget* parent = nullptr);
 
   void set_xiulian_info(const GongfaPtr& gongfa);
   void set_xiulian_info_in_node();

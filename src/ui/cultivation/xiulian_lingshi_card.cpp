@@ -4,20 +4,21 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/signal_bus.h"
 #include "core/view/xiulian_lingshi_view.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
-XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
-    : Screen(game, parent),
+XiulianLingshiCard::XiulianLingshiCard(SignalBus& bus, QWidget* parent)
+    : QWidget(parent),
       gem_(new XiulianGem(this, 150)),
       name_(new QLabel(this)),
       bar_(new QProgressBar(this)),
       amount_(new QLabel(this)),
       supply_(new QLabel(this)) {
+  setAttribute(Qt::WA_StyledBackground, true);  // its card look is drawn from the stylesheet
   setObjectName(QStringLiteral("xiulian_lingshi_card"));
   style::set_role(this, style::kCard);
   setFixedSize(kSize);
@@ -43,7 +44,7 @@ XiulianLingshiCard::XiulianLingshiCard(Game& game, QWidget* parent)
   layout->addWidget(amount_);
   layout->addWidget(supply_);
   supply_->hide();
-  connect(&game_.bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
+  connect(&bus, &SignalBus::time_changed, this, &XiulianLingshiCard::on_time_changed);
 }
 
 void XiulianLingshiCard::set_lingshi_info(const LingshiPtr& stone) {

@@ -1,23 +1,25 @@
 #pragma once
+#include <QWidget>
+
 #include "core/model/lingshi.h"
-#include "ui/screen.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace lingfu {
 
+class SignalBus;
 class XiulianGem;
 
 // One stone in the cultivation panel's stone slots: name and grade, a bar of what is left,
 // and a line that swaps between the amount and the supply every three seconds. It takes
-// itself out of its strip once the stone is spent.
-class XiulianLingshiCard : public Screen {
+// itself out of its strip once the stone is spent. It hears only the bus's three-second beat.
+class XiulianLingshiCard : public QWidget {
   Q_OBJECT
  public:
   static constexpr QSize kSize{300, 400};
 
-  XiulianLingshiCard(Game& game, QWidget* parent = nullptr);
+  explicit XiulianLingshiCard(SignalBus& bus, QWidget* parent = nullptr);
 
   // Binds the card to the stone and draws it.
   void set_lingshi_info(const LingshiPtr& stone);

@@ -6,18 +6,21 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
+#include "core/tools/json_fields.h"
 #include "core/view/xiulian_zhilu_view.h"
-#include "ui/scoll_tool.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/cultivation/xiulian_info_packed.h"
-#include "ui/widgets/xiulian_widgets.h"
+#include "ui/scoll_tool.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
-xiulian_main::xiulian_main(Game& game, QWidget* parent)
-    : Screen(game, parent),
+xiulian_main::xiulian_main(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       heading_(new QLabel(this)),
       yuansu_button_(new QPushButton(QStringLiteral("元素亲和"), this)),
       list_(new QScrollArea(this)) {
@@ -39,8 +42,9 @@ xiulian_main::xiulian_main(Game& game, QWidget* parent)
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   v->addWidget(list_, 1);
 
-  connect(yuansu_button_, &QPushButton::clicked, this, [this] { emit game_.bus.show_yuansu_main_info(); });
-  connect(&game_.player, &PlayerInfo::player_xiulian_gongfa_changed, this,
+  connect(yuansu_button_, &QPushButton::clicked, this,
+          [this] { emit services_.bus.show_yuansu_main_info(); });
+  connect(&services_.player, &PlayerInfo::player_xiulian_gongfa_changed, this,
           &xiulian_main::set_xiulianzhilu_info);
   set_xiulianzhilu_info();
 }
@@ -56,7 +60,7 @@ QList<GongfaCard*> xiulian_main::candidate_cards() const {
 }
 
 void xiulian_main::set_xiulianzhilu_info() {
-  const XiulianZhiluView view = xiulian_zhilu_view(game_);
+  const XiulianZhiluView view = xiulian_zhilu_view(services_.player, services_.bag, services_.saves);
   heading_->setText(view.heading);
 
   // The press that advanced the realm came from a card of the old content: it goes later.
@@ -74,7 +78,7 @@ void xiulian_main::set_xiulianzhilu_info() {
   road->setContentsMargins(0, 0, 0, 0);
   road->setSpacing(36);
   for (const GongfaPtr& g : view.realm_gongfa) {
-    auto* card = new xiulian_info_packed(game_, road_);
+    auto* card = new xiulian_info_packed(services_, road_);
     card->set_xiulian_info(g);
     Scoll_tool::follow(card, list_);
     road->addWidget(card);
@@ -100,7 +104,7 @@ void xiulian_main::set_xiulianzhilu_info() {
   cards->setContentsMargins(0, 0, 0, 0);
   cards->setSpacing(30);
   for (const GongfaPtr& g : view.candidates) {
-    auto* card = new GongfaCard(game_, select_list_);
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, select_list_);
     card->set_book_wait_select(g);
     card->follow_scroll(list_);
     cards->addWidget(card);

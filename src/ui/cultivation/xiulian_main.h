@@ -18,7 +18,7 @@ class xiulian_info_packed;
 class xiulian_main : public Screen {
   Q_OBJECT
  public:
-  explicit xiulian_main(Game& game, QWidget* parent = nullptr);
+  explicit xiulian_main(const Services& services, QWidget* parent = nullptr);
 
   // Draws the whole screen anew from the player and the bag.
   void set_xiulianzhilu_info();

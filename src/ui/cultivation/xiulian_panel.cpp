@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/player_info.h"
 #include "core/tools/color_tool.h"
+#include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/cultivation/xiulian_lingshi_card.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -24,9 +24,9 @@ constexpr int kStateSlack = 4;  // game pixels, so rounding never clips the last
 
 }  // namespace
 
-XiulianPanel::XiulianPanel(Game& game, QWidget* parent)
-    : Screen(game, parent),
-      tick_(game.player),
+XiulianPanel::XiulianPanel(const Services& services, QWidget* parent)
+    : Screen(services, parent),
+      tick_(services.player),
       state_label_(xiulian_label({}, this, style::kFontBody, style::kJade.lighter(150), true)),
       realm_label_(xiulian_label({}, this, style::kFontHuge, style::kGold, true)),
       gongfa_name_(xiulian_label({}, this, style::kFontTitle, style::kParchment, true)),
@@ -155,7 +155,7 @@ void XiulianPanel::set_used_lingshi_in_node() {
       shown.push_back(card->lingshi());
   }
   LingshiList in_use;
-  for (const LingshiPtr& stone : game_.player.used_open_lingshi) {
+  for (const LingshiPtr& stone : services_.player.used_open_lingshi) {
     if (stone) in_use.push_back(stone);
   }
   // The tick's `changed` follows every rebuild it asks for: the drawing waits for it.
@@ -166,9 +166,9 @@ void XiulianPanel::set_used_lingshi_in_node() {
     card->deleteLater();
   }
   int at = 0;
-  for (const LingshiPtr& stone : game_.player.used_open_lingshi) {
+  for (const LingshiPtr& stone : services_.player.used_open_lingshi) {
     if (!stone) continue;
-    auto* card = new XiulianLingshiCard(game_, strip_content_);
+    auto* card = new XiulianLingshiCard(services_.bus, strip_content_);
     card->set_lingshi_info(stone);
     Scoll_tool::follow(card, strip_area_);
     strip_layout_->insertWidget(at++, card);
@@ -191,7 +191,7 @@ void XiulianPanel::fit_state_label() {
 
 void XiulianPanel::draw() {
   ++draws_;
-  const PlayerInfo& p = game_.player;
+  const PlayerInfo& p = services_.player;
   // A stone added without a rebuild (by another screen) still gets its card.
   qsizetype in_use = 0;
   for (const LingshiPtr& s : p.used_open_lingshi) in_use += s ? 1 : 0;

@@ -22,7 +22,7 @@ class ElementGem;
 class XiulianPanel : public Screen {
   Q_OBJECT
  public:
-  explicit XiulianPanel(Game& game, QWidget* parent = nullptr);
+  explicit XiulianPanel(const Services& services, QWidget* parent = nullptr);
 
   // One timeout of the main screen's one-second timer.
   void on_second();

@@ -7,17 +7,18 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
-yuansu_main_info::yuansu_main_info(Game& game, QWidget* parent)
-    : Screen(game, parent),
+yuansu_main_info::yuansu_main_info(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       frame_(new QWidget(this)),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)),
       list_(new QScrollArea(frame_)),
@@ -90,7 +91,7 @@ void yuansu_main_info::set_yuansu_info() {
   v->setContentsMargins(0, 0, 20, 0);
   v->setSpacing(30);
   rows_.clear();
-  for (const YuansuRowView& view : yuansu_rows(game_.bus.get_player_yuansu_info(game_.player))) {
+  for (const YuansuRowView& view : yuansu_rows(services_.bus.get_player_yuansu_info(services_.player))) {
     Row r = add_row(content);
     r.swatch->set_color(view.color);
     r.name->setText(view.name);

@@ -35,7 +35,7 @@ class yuansu_main_info : public Screen {
     std::array<XiulianMarker*, 3> reached{};
   };
 
-  explicit yuansu_main_info(Game& game, QWidget* parent = nullptr);
+  explicit yuansu_main_info(const Services& services, QWidget* parent = nullptr);
 
   void set_yuansu_info();
 

@@ -8,9 +8,12 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "core/game.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "core/tools/elements.h"
-#include "core/tools/json_fields.h"
 #include "ui/element_gem.h"
 #include "ui/fuzhuan_picture.h"
 #include "ui/recycler_list.h"
@@ -27,8 +30,8 @@ constexpr int64_t kSliderMin = 99;
 
 }  // namespace
 
-BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget* parent)
-    : Screen(game, parent),
+BatchMakingWindow::BatchMakingWindow(const Services& services, MadeFuzhuanPtr record, QWidget* parent)
+    : Screen(services, parent),
       record_(std::move(record)),
       plan_(BatchPlan::of(record_)),
       frame_(new QWidget(this)),
@@ -117,7 +120,7 @@ BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget*
   connect(slider_, &QSlider::valueChanged, this, &BatchMakingWindow::set_quantity);
   connect(start_, &QPushButton::clicked, this, &BatchMakingWindow::start);
   connect(info_, &QPushButton::clicked, this,
-          [this] { emit game_.bus.show_fuzhuan_main_info_with_create_info(record_); });
+          [this] { emit services_.bus.show_fuzhuan_main_info_with_create_info(record_); });
 
   if (!plan_) {
     title_->setText(record_ ? record_->fuzhuan_name : QString());
@@ -125,9 +128,9 @@ BatchMakingWindow::BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget*
     return;
   }
   title_->setText(plan_->title);
-  picture_->setPixmap(fuzhuan_thumbnail(game_.fuzhuan_store, *record_, kPictureSize));
+  picture_->setPixmap(fuzhuan_thumbnail(services_.fuzhuan_store, *record_, kPictureSize));
   liquids_->set_count(static_cast<int>(plan_->liquids.size()));
-  const int64_t possible = batch_copies_possible(*plan_, game_.bag, game_.player, INT_MAX);
+  const int64_t possible = batch_copies_possible(*plan_, services_.bag, services_.player, INT_MAX);
   slider_->setRange(0, static_cast<int>(std::max(possible, kSliderMin)));
   set_quantity(0);
 }
@@ -181,12 +184,12 @@ void BatchMakingWindow::start() {
   static_cast<QVBoxLayout*>(plan_panel_->layout())->addWidget(info_line_);
   static_cast<QVBoxLayout*>(plan_panel_->layout())->addStretch(1);
 
-  if (const auto refused = batch_refusal(game_.global)) {
+  if (const auto refused = batch_refusal(services_.global)) {
     info_line_->setText(*refused);
     close_timer_.start();
     return;
   }
-  result_ = make_batch(*plan_, n, game_.fuzhuan_store, game_.bag, game_.player);
+  result_ = make_batch(*plan_, n, services_.fuzhuan_store, services_.bag, services_.player);
   // A bar advances by the whole amount at once.
   std::vector<int64_t> spent{result_->energy, result_->sheets, result_->pen};
   spent.insert(spent.end(), result_->liquids.begin(), result_->liquids.end());
@@ -194,7 +197,7 @@ void BatchMakingWindow::start() {
   for (std::size_t i = 0; i < spent.size(); ++i)
     show_row(plan_rows_[static_cast<int>(i)], wants[i].maximum, spent[i]);
   info_line_->setText(result_->info);
-  if (result_->made > 0) emit game_.bus.zhiju_info_changed();
+  if (result_->made > 0) emit services_.bus.zhiju_info_changed();
   close_timer_.start();
 }
 

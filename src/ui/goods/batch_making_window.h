@@ -25,7 +25,7 @@ class BatchMakingWindow : public Screen {
   static constexpr QRect kFrameRect{100, 500, 1300, 1900};
   static constexpr int kCloseAfterMs = 3000;
 
-  BatchMakingWindow(Game& game, MadeFuzhuanPtr record, QWidget* parent = nullptr);
+  BatchMakingWindow(const Services& services, MadeFuzhuanPtr record, QWidget* parent = nullptr);
 
   void start();
   const std::optional<BatchPlan>& plan() const { return plan_; }

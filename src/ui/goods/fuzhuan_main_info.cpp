@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
-#include "core/game.h"
+#include "core/state/fight_info.h"
 #include "ui/element_gem.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
@@ -49,20 +49,23 @@ QWidget* swatch(QWidget* parent, const DetailElementRow& row) {
 
 }  // namespace
 
-FuzhuanMainInfo::FuzhuanMainInfo(Game& game, const FuzhuanRecord& recipe, QWidget* parent)
-    : FuzhuanMainInfo(game, fuzhuan_detail_view(recipe, fight_figures_of(recipe.fnn)), parent) {}
+FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, const FuzhuanRecord& recipe, QWidget* parent)
+    : FuzhuanMainInfo(services, fuzhuan_detail_view(recipe, fight_figures_of(recipe.fnn)), parent) {}
 
-FuzhuanMainInfo::FuzhuanMainInfo(Game& game, const MadeFuzhuanPtr& made, QWidget* parent)
-    : FuzhuanMainInfo(game, [&] {
-        const FuzhuanRecord* recipe =
-            made ? Fuzhuan_data::get_fuzhuan_data_by_real_name(made->fuzhuan_name) : nullptr;
-        auto v = made ? fuzhuan_detail_view(*made, fight_figures_of(recipe ? recipe->fnn : QString()))
-                      : std::nullopt;
-        return v ? *v : FuzhuanDetailView{};
-      }(), parent) {}
+FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, const MadeFuzhuanPtr& made, QWidget* parent)
+    : FuzhuanMainInfo(
+          services,
+          [&] {
+            const FuzhuanRecord* recipe =
+                made ? Fuzhuan_data::get_fuzhuan_data_by_real_name(made->fuzhuan_name) : nullptr;
+            auto v = made ? fuzhuan_detail_view(*made, fight_figures_of(recipe ? recipe->fnn : QString()))
+                          : std::nullopt;
+            return v ? *v : FuzhuanDetailView{};
+          }(),
+          parent) {}
 
-FuzhuanMainInfo::FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* parent)
-    : Screen(game, parent),
+FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, FuzhuanDetailView view, QWidget* parent)
+    : Screen(services, parent),
       view_(std::move(view)),
       frame_(new QWidget(this)),
       title_(text(frame_, style::kFontTitle, style::kGold, true)),

@@ -22,10 +22,10 @@ class FuzhuanMainInfo : public Screen {
  public:
   static constexpr QRect kFrameRect{60, 360, 1380, 2200};
 
-  FuzhuanMainInfo(Game& game, const FuzhuanRecord& recipe, QWidget* parent = nullptr);
-  FuzhuanMainInfo(Game& game, const MadeFuzhuanPtr& made, QWidget* parent = nullptr);
+  FuzhuanMainInfo(const Services& services, const FuzhuanRecord& recipe, QWidget* parent = nullptr);
+  FuzhuanMainInfo(const Services& services, const MadeFuzhuanPtr& made, QWidget* parent = nullptr);
   // A view already worked out (both constructors above come here).
-  FuzhuanMainInfo(Game& game, FuzhuanDetailView view, QWidget* parent = nullptr);
+  FuzhuanMainInfo(const Services& services, FuzhuanDetailView view, QWidget* parent = nullptr);
 
   // The two tabs: the drawing (make-up) and the battle box.
   void show_draw_tab();

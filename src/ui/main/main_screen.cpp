@@ -4,26 +4,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/state/global.h"
+#include "core/state/player_info.h"
+#include "core/state/signal_bus.h"
 #include "platform/time_client.h"
 #include "ui/crafting/zhifu_screen.h"
-#include "ui/shop/bag_screen.h"
-#include "ui/shop/shop_screen.h"
+#include "ui/cultivation/xiulian_main.h"
+#include "ui/cultivation/xiulian_panel.h"
 #include "ui/main/settings_window.h"
 #include "ui/main/share_window.h"
 #include "ui/main/work_panel.h"
-#include "ui/cultivation/xiulian_main.h"
-#include "ui/cultivation/xiulian_panel.h"
+#include "ui/shop/bag_screen.h"
+#include "ui/shop/shop_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-MainScreen::MainScreen(Game& game, Stage* stage)
-    : Screen(game, stage),
-      tick_(game),
-      second_timer_(game.game_clock, std::chrono::milliseconds(kSecondMs), [this] { on_second(); }),
-      sky_(this, stage, game.random()),
+MainScreen::MainScreen(const Services& services, Stage* stage)
+    : Screen(services, stage),
+      tick_(services.global, services.bus, services.clock, services.time_client),
+      second_timer_(services.game_clock, std::chrono::milliseconds(kSecondMs), [this] { on_second(); }),
+      sky_(this, stage, services.random),
       cultivation_area_(new QWidget(this)),
       work_panel_(new WorkPanel(this)) {
   setObjectName(QStringLiteral("main_screen"));
@@ -35,7 +38,7 @@ MainScreen::MainScreen(Game& game, Stage* stage)
   auto* cultivation_layout = new QVBoxLayout(cultivation_area_);
   cultivation_layout->setContentsMargins(0, 0, 0, 0);
   // The panel lives as long as this screen and cultivates on its second.
-  xiulian_panel_ = new XiulianPanel(game_, cultivation_area_);
+  xiulian_panel_ = new XiulianPanel(services_, cultivation_area_);
   cultivation_layout->addWidget(xiulian_panel_);
   connect(this, &MainScreen::second_passed, xiulian_panel_, &XiulianPanel::on_second);
   connect(xiulian_panel_, &XiulianPanel::progress_pressed, this, &MainScreen::show_xiulian_zhilu_panel);
@@ -45,12 +48,12 @@ MainScreen::MainScreen(Game& game, Stage* stage)
 
   work_panel_->setGeometry(kWorkPanelRect);
   connect(work_panel_, &WorkPanel::close_pressed, this, &MainScreen::close_work_panel);
-  connect(&game_.time_client(), &TimeClient::answered, this, &MainScreen::on_time_answer);
+  connect(&services_.time_client, &TimeClient::answered, this, &MainScreen::on_time_answer);
   // The thirtieth tick's re-check closes saving and sends a request.
-  connect(&game_.global, &Global::time_check_fail, this, [this] { clock_status_.requested(); });
+  connect(&services_.global, &Global::time_check_fail, this, [this] { clock_status_.requested(); });
   connect(&clock_status_, &ClockStatus::changed, this, &MainScreen::show_clock_status);
 
-  game_.time_client().request();
+  services_.time_client.request();
   clock_status_.requested();
   second_timer_.start();
 }
@@ -121,7 +124,7 @@ void MainScreen::on_second() {
 }
 
 void MainScreen::on_time_answer(const QByteArray& body) {
-  clock_status_.answered(handle_time_answer(game_, body, TimeScreen::Main));
+  clock_status_.answered(handle_time_answer(services_.global, services_.clock, body, TimeScreen::Main));
 }
 
 void MainScreen::open_in_work_panel(QWidget* screen) {
@@ -147,19 +150,19 @@ bool MainScreen::escape() {
   return true;
 }
 
-void MainScreen::open_bag() { open_in_work_panel(new BagScreen(game_)); }
+void MainScreen::open_bag() { open_in_work_panel(new BagScreen(services_)); }
 
-void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(game_)); }
+void MainScreen::open_shop() { open_in_work_panel(new ShopScreen(services_)); }
 
-void MainScreen::show_xiulian_zhilu_panel() { open_in_work_panel(new xiulian_main(game_)); }
+void MainScreen::show_xiulian_zhilu_panel() { open_in_work_panel(new xiulian_main(services_)); }
 
 void MainScreen::open_zhifu() {
-  if (!game_.player.can_open_zhifu()) {
-    game_.bus.set_alert_info_func(kLingqiShortText);
+  if (!services_.player.can_open_zhifu()) {
+    services_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
   close_work_panel();
-  auto* zhifu = new ZhifuScreen(game_);
+  auto* zhifu = new ZhifuScreen(services_);
   // This screen stays hidden (and keeps ticking) until the player leaves the crafting screen.
   connect(zhifu, &ZhifuScreen::closed, this, &QWidget::show);
   open_on_top(zhifu);
@@ -167,16 +170,16 @@ void MainScreen::open_zhifu() {
 }
 
 void MainScreen::open_xiantu() {
-  if (!game_.player.can_open_xiantu()) {
-    game_.bus.set_alert_info_func(kLingqiShortText);
+  if (!services_.player.can_open_xiantu()) {
+    services_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
   // The path of immortals opens here, on top, with this screen in view beneath it.
-  game_.bus.set_alert_info_func(kNotOpenText);
+  services_.bus.set_alert_info_func(kNotOpenText);
 }
 
-void MainScreen::open_share() { open_on_top(new ShareWindow(game_)); }
+void MainScreen::open_share() { open_on_top(new ShareWindow(services_)); }
 
-void MainScreen::open_settings() { open_on_top(new SettingsWindow(game_)); }
+void MainScreen::open_settings() { open_on_top(new SettingsWindow(services_)); }
 
 }  // namespace lingfu

@@ -40,7 +40,7 @@ class MainScreen : public Screen {
 
   // Puts its sky behind `stage`, follows its frames, sends its time request and starts its
   // timer. It is shown once the shell makes it the base screen.
-  MainScreen(Game& game, Stage* stage);
+  MainScreen(const Services& services, Stage* stage);
   ~MainScreen() override;
 
   // The one-second timer's handler: the cultivation panel's tick (through `second_passed`),

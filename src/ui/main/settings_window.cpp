@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
 #include "core/view/settings_view.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
@@ -38,8 +39,8 @@ QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(Game& game, QWidget* parent)
-    : Screen(game, parent),
+SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       frame_(new QWidget(this)),
       music_state_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
       music_hint_(xiulian_label({}, nullptr, style::kFontSmall, style::kGoldDeep)),
@@ -72,21 +73,21 @@ SettingsWindow::SettingsWindow(Game& game, QWidget* parent)
   close_button_->raise();
   connect(close_button_, &QPushButton::clicked, this, &Screen::close_screen);
 
-  connect(music_button_, &QPushButton::clicked, this, [this] { game_.global.change_music_state(); });
-  connect(&game_.global, &Global::music_state_change, this, &SettingsWindow::refresh);
+  connect(music_button_, &QPushButton::clicked, this, [this] { services_.global.change_music_state(); });
+  connect(&services_.global, &Global::music_state_change, this, &SettingsWindow::refresh);
   connect(dongtai_button_, &QPushButton::clicked, this, [this] {
-    open_dongtai(game_.store_sdk(), game_.bag);
+    open_dongtai(services_.store_sdk, services_.bag);
     refresh();
   });
   connect(offline_button_, &QPushButton::clicked, this, [this] {
-    game_.bag.duihuan_lixian_jiangli();
+    services_.bag.duihuan_lixian_jiangli();
     refresh();
   });
   refresh();
 }
 
 void SettingsWindow::refresh() {
-  const SettingsView v = settings_view(game_.global, game_.bag);
+  const SettingsView v = settings_view(services_.global, services_.bag);
   music_state_->setText(v.music_state);
   music_hint_->setText(v.music_hint);
   music_button_->setText(v.music_button);

@@ -13,7 +13,7 @@ class SettingsWindow : public Screen {
  public:
   static constexpr QRect kFrameRect{150, 700, 1200, 1050};
 
-  explicit SettingsWindow(Game& game, QWidget* parent = nullptr);
+  explicit SettingsWindow(const Services& services, QWidget* parent = nullptr);
   void refresh();
 
   QLabel* music_state_label() const { return music_state_; }

@@ -9,7 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/state/fight_info.h"
+#include "core/state/player_info.h"
 #include "ui/fuzhuan_picture.h"
 #include "ui/recycler_list.h"
 #include "ui/style.h"
@@ -40,14 +42,16 @@ QWidget* page_panel(QWidget* parent, const QString& title, QVBoxLayout** body) {
 
 }  // namespace
 
-ShareWindow::ShareWindow(Game& game, QWidget* parent)
-    : Screen(game, parent),
+ShareWindow::ShareWindow(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       controls_(new QWidget(this)),
       close_button_(new QPushButton(QStringLiteral("✕"), this)),
       strip_(new QWidget(this)),
       enlarged_(new QLabel(this)),
-      hint_(xiulian_label(QStringLiteral("分享修仙之路\n\n选择一页，界面上的按钮会隐去\n便于截图分享\n轻触画面即可重新显示按钮"),
-                          this, style::kFontTitle, style::kGold, true)) {
+      hint_(xiulian_label(
+          QStringLiteral(
+              "分享修仙之路\n\n选择一页，界面上的按钮会隐去\n便于截图分享\n轻触画面即可重新显示按钮"),
+          this, style::kFontTitle, style::kGold, true)) {
   setObjectName(QStringLiteral("share_window"));
   setGeometry(0, 0, 1500, 3200);
   // The window covers the main screen: a page is a clean picture of the player's progress.
@@ -106,7 +110,7 @@ ShareWindow::ShareWindow(Game& game, QWidget* parent)
       [this](QWidget* w, int item) {
         auto* b = static_cast<QToolButton*>(w);
         const ShareFuzhuanEntry& e = entries_.at(static_cast<std::size_t>(item));
-        b->setIcon(fuzhuan_thumbnail(game_.fuzhuan_store, *e.record, kThumbSize));
+        b->setIcon(fuzhuan_thumbnail(services_.fuzhuan_store, *e.record, kThumbSize));
         b->setText(e.caption);
       });
   body->addWidget(fuzhuan_list_, 1);
@@ -166,7 +170,7 @@ void ShareWindow::fill_xiulian() {
   for (QWidget* w : xiulian_rows_box_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
   xiulian_rows_.clear();
   auto* layout = static_cast<QVBoxLayout*>(xiulian_rows_box_->layout());
-  for (const ShareXiulianRow& r : share_xiulian_page(game_.player)) {
+  for (const ShareXiulianRow& r : share_xiulian_page(services_.player)) {
     auto* row = new QWidget(xiulian_rows_box_);
     style::set_role(row, style::kCard);
     auto* h = new QHBoxLayout(row);
@@ -192,12 +196,12 @@ void ShareWindow::fill_xiulian() {
 }
 
 void ShareWindow::fill_fuzhuan() {
-  entries_ = share_fuzhuan_page(game_.fuzhuan_store);
+  entries_ = share_fuzhuan_page(services_.fuzhuan_store);
   fuzhuan_list_->set_count(static_cast<int>(entries_.size()));
 }
 
 void ShareWindow::fill_fight() {
-  const std::vector<QString> lines = share_fight_page(share_fight_figures(game_.fight));
+  const std::vector<QString> lines = share_fight_page(share_fight_figures(services_.fight));
   for (int i = 0; i < fight_lines_.size(); ++i) fight_lines_[i]->setText(lines.at(static_cast<std::size_t>(i)));
 }
 
@@ -205,7 +209,7 @@ void ShareWindow::enlarge(int item) {
   if (item < 0 || item >= static_cast<int>(entries_.size())) return;
   const ShareFuzhuanEntry& e = entries_.at(static_cast<std::size_t>(item));
   const QSize fit = QSize(1200, 2158).scaled(kPageRect.size() - QSize(40, 40), Qt::KeepAspectRatio);
-  enlarged_->setPixmap(fuzhuan_thumbnail(game_.fuzhuan_store, *e.record, fit, 12));
+  enlarged_->setPixmap(fuzhuan_thumbnail(services_.fuzhuan_store, *e.record, fit, 12));
   xiulian_page_->hide();
   fuzhuan_page_->hide();
   fight_page_->hide();

@@ -23,7 +23,7 @@ class ShareWindow : public Screen {
   static constexpr QRect kControlsRect{90, 2720, 1320, 300};
   static constexpr QRect kStripRect{0, 2800, 1500, 200};
 
-  explicit ShareWindow(Game& game, QWidget* parent = nullptr);
+  explicit ShareWindow(const Services& services, QWidget* parent = nullptr);
 
   void choose(Page page);
   // A press on a talisman entry: its picture enlarged over everything but the strip.

@@ -5,17 +5,18 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/clock/game_clock.h"
+#include "core/state/global.h"
 #include "ui/main/main_screen.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
-StartScreen::StartScreen(Game& game, Stage* stage)
-    : Screen(game, stage),
-      flow_(game.store_sdk(), game.time_client(), game.global, game.clock()),
-      sky_(this, stage, game.random()) {
+StartScreen::StartScreen(const Services& services, Stage* stage)
+    : Screen(services, stage),
+      flow_(services.store_sdk, services.time_client, services.global, services.clock),
+      sky_(this, stage, services.random) {
   setObjectName(QStringLiteral("start_screen"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));

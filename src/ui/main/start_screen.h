@@ -36,7 +36,7 @@ class StartScreen : public Screen {
 
   // Puts its sky behind `stage` and starts its timer. The window's shell shows it as the base
   // screen (Shell::show_start_screen) and calls `begin` once the window shows it.
-  StartScreen(Game& game, Stage* stage);
+  StartScreen(const Services& services, Stage* stage);
   ~StartScreen() override;
   // Asks for the time (once); the answer loads the game.
   void begin();

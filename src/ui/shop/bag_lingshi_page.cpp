@@ -8,8 +8,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/data/fuzhuan_store.h"
 #include "core/model/lingshi.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/signal_bus.h"
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
@@ -48,8 +51,8 @@ QLabel* light_label(QWidget* parent, int size, bool bold = false) {
 
 }  // namespace
 
-JielingWindow::JielingWindow(Game& game, MadeJielingfu* made, QWidget* parent)
-    : Screen(game, parent),
+JielingWindow::JielingWindow(const Services& services, MadeJielingfu* made, QWidget* parent)
+    : Screen(services, parent),
       made_(made),
       gem_(new XiulianGem(this, 150)),
       name_(light_label(this, style::kFontBody + 4, true)),
@@ -117,8 +120,8 @@ void JielingWindow::show_jieling_info(int64_t level) {
   const QString key = BagInfo::level_key(level);
   const QString name = numeral(static_cast<int>(level)) + QStringLiteral("级解灵符");
   const JielingWindowView v =
-      jieling_window_view(level, game_.bag.lingshi_not_open.value(key), game_.bag.has_jielingfu.value(key),
-                          made_ ? made_->made_count(name) : 0);
+      jieling_window_view(level, services_.bag.lingshi_not_open.value(key),
+                          services_.bag.has_jielingfu.value(key), made_ ? made_->made_count(name) : 0);
   jieling_name_ = v.jieling_name;
   gem_->set_stone(Lingshi::pic_for_level(level), level);
   name_->setText(v.jieling_name);
@@ -131,28 +134,29 @@ void JielingWindow::show_jieling_info(int64_t level) {
   unseal_->setEnabled(v.button_enabled);
   selected_->setText(v.selected_text);
   limit_->setText(v.limit_text);
-  marker_->setVisible(jieling_uses_made(v.slider_value, game_.bag.has_jielingfu.value(key)));
+  marker_->setVisible(jieling_uses_made(v.slider_value, services_.bag.has_jielingfu.value(key)));
   show();
 }
 
 void JielingWindow::on_slider_moved(int v) {
   unseal_->setEnabled(v != 0);
   selected_->setText(jieling_selected_text(v));
-  marker_->setVisible(jieling_uses_made(v, game_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
+  marker_->setVisible(
+      jieling_uses_made(v, services_.bag.has_jielingfu.value(BagInfo::level_key(select_level_))));
 }
 
 void JielingWindow::on_jieling_button_clicked() {
   if (select_level_ == 0 || !made_) return;
-  unseal_lingshi(game_, select_level_, use_fu_num(), *made_);
+  unseal_lingshi(services_.global, services_.bus, services_.bag, select_level_, use_fu_num(), *made_);
   show_jieling_info(select_level_);
   emit unsealed();
 }
 
-BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
-    : Screen(game, parent),
-      made_(made_jielingfu_of(game)),
+BagLingshiPage::BagLingshiPage(const Services& services, QWidget* parent)
+    : Screen(services, parent),
+      made_(made_jielingfu_of(services.fuzhuan_store)),
       heading_(new QLabel),
-      window_(new JielingWindow(game, made_.get(), this)) {
+      window_(new JielingWindow(services, made_.get(), this)) {
   setObjectName(QStringLiteral("bag_lingshi_page"));
   const PageColumn page(this, 30);
   list_ = page.list;
@@ -203,12 +207,12 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
   list_->set_spacing(kCardGap);
   list_->set_rows(
       [this](QWidget* content) {
-        auto* card = new XiulianLingshiCard(game_, content);
+        auto* card = new XiulianLingshiCard(services_.bus, content);
         card->set_recycled(true);
         return card;
       },
       [this](QWidget* cell, int item) {
-        const LingshiList& opened = game_.bag.lingshi_has_open;
+        const LingshiList& opened = services_.bag.lingshi_has_open;
         if (item < static_cast<int>(opened.size()))
           static_cast<XiulianLingshiCard*>(cell)->set_lingshi_info(opened[static_cast<size_t>(item)]);
       });
@@ -217,7 +221,7 @@ BagLingshiPage::BagLingshiPage(Game& game, QWidget* parent)
 
   connect(window_, &JielingWindow::unsealed, this, &BagLingshiPage::set_lingshi_info);
   connect(window_, &JielingWindow::close_requested, this, &BagLingshiPage::close_window);
-  connect(&game_.bag, &BagInfo::lingshi_has_open_changed, this, &BagLingshiPage::schedule_list_refresh);
+  connect(&services_.bag, &BagInfo::lingshi_has_open_changed, this, &BagLingshiPage::schedule_list_refresh);
   set_lingshi_info();
 }
 
@@ -234,7 +238,7 @@ QList<XiulianLingshiCard*> BagLingshiPage::lingshi_cards() const {
 
 void BagLingshiPage::set_has_open_lingshi_info() {
   refresh_pending_ = false;
-  const LingshiList& opened = game_.bag.lingshi_has_open;
+  const LingshiList& opened = services_.bag.lingshi_has_open;
   heading_->setText(LingshiBagView::heading(!opened.empty()));
   list_->set_count(static_cast<int>(opened.size()));
 }
@@ -245,7 +249,7 @@ void BagLingshiPage::set_lingshi_info() {
   int at = 0;
   for (int64_t level = 1; level <= 9; ++level) {
     const Stock& s = stocks_[static_cast<size_t>(level - 1)];
-    const int64_t n = game_.bag.lingshi_not_open.value(BagInfo::level_key(level));
+    const int64_t n = services_.bag.lingshi_not_open.value(BagInfo::level_key(level));
     s.card->setVisible(n != 0);
     s.count->setText(LingshiBagView::stock_text(n));
     if (n != 0) {

@@ -23,7 +23,7 @@ class XiulianLingshiCard;
 class JielingWindow : public Screen {
   Q_OBJECT
  public:
-  JielingWindow(Game& game, MadeJielingfu* made, QWidget* parent = nullptr);
+  JielingWindow(const Services& services, MadeJielingfu* made, QWidget* parent = nullptr);
   // Escape closes it, as its close button does.
   bool escape() override {
     emit close_requested();
@@ -81,7 +81,7 @@ class JielingWindow : public Screen {
 class BagLingshiPage : public Screen {
   Q_OBJECT
  public:
-  explicit BagLingshiPage(Game& game, QWidget* parent = nullptr);
+  explicit BagLingshiPage(const Services& services, QWidget* parent = nullptr);
 
   // Tests give made talismans of their own.
   void set_made_jielingfu(std::unique_ptr<MadeJielingfu> made);

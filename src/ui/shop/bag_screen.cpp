@@ -5,25 +5,28 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/shop_info.h"
+#include "core/tools/json_fields.h"
+#include "ui/crafting/zhiju_panel.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/bag_lingshi_page.h"
 #include "ui/shop/fuzhuan_sale_page.h"
-#include "ui/widgets/gongfa_card.h"
-#include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 
-BagGongfaPage::BagGongfaPage(Game& game, QWidget* parent)
-    : Screen(game, parent), list_(new RecyclerList(this)), empty_label_(new QLabel) {
+BagGongfaPage::BagGongfaPage(const Services& services, QWidget* parent)
+    : Screen(services, parent), list_(new RecyclerList(this)), empty_label_(new QLabel) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   list_->set_margins(kListMargins);
   list_->set_spacing(kCardSpacing);
   list_->set_rows(
       [this](QWidget* content) {
-        return new GongfaCard(game_, content);  // its drags reach the list through the content
+        return new GongfaCard(services_.bus, services_.player, services_.shop,
+                              content);  // its drags reach the list through the content
       },
       [this](QWidget* w, int row) { bind_card(static_cast<GongfaCard*>(w), row); });
   empty_label_->setParent(list_->content());
@@ -42,7 +45,7 @@ QVector<GongfaCard*> BagGongfaPage::cards() const {
 
 void BagGongfaPage::rebuild() {
   // Books are read as their cards come into view, so opening costs the same for any number.
-  names_ = game_.bag.has_gongfa_info;
+  names_ = services_.bag.has_gongfa_info;
   books_.assign(size_t(names_.size()), nullptr);
   list_->set_count(int(names_.size()));
   empty_label_->setVisible(names_.isEmpty());
@@ -51,7 +54,7 @@ void BagGongfaPage::rebuild() {
 
 void BagGongfaPage::bind_card(GongfaCard* card, int row) {
   if (!books_[size_t(row)]) {
-    auto g = std::make_shared<Gongfa>(game_.saves());
+    auto g = std::make_shared<Gongfa>(services_.saves);
     g->load_gongfa_info(names_[row]);
     // A book whose file is gone (or does not open) loads empty: it is left out of the list.
     if (g->gongfa_level == 0) {
@@ -77,12 +80,12 @@ void BagGongfaPage::place_empty_label() {
   empty_label_->setGeometry(inner.left(), inner.top(), inner.width(), empty_label_->sizeHint().height());
 }
 
-BagScreen::BagScreen(Game& game, QWidget* parent)
-    : TabbedScreen(game, parent),
-      gongfa_page_(new BagGongfaPage(game)),
-      zhiju_panel_(new bag_zhiju_panel(game)),
-      lingshi_page_(new BagLingshiPage(game)),
-      fuzhuan_page_(new FuzhuanSalePage(game, false)) {
+BagScreen::BagScreen(const Services& services, QWidget* parent)
+    : TabbedScreen(services, parent),
+      gongfa_page_(new BagGongfaPage(services)),
+      zhiju_panel_(new bag_zhiju_panel(services)),
+      lingshi_page_(new BagLingshiPage(services)),
+      fuzhuan_page_(new FuzhuanSalePage(services, false)) {
   setObjectName(QStringLiteral("bag_screen"));
   add_tab(kLingshiTab, lingshi_page_);
   add_tab(kGongfaTab, gongfa_page_);
@@ -90,7 +93,7 @@ BagScreen::BagScreen(Game& game, QWidget* parent)
   add_tab(kZhijuTab, zhiju_panel_);
   open_tabs();
   // Opening the bag renews a shelf whose deadline has passed, as opening the shop does.
-  game_.shop.get_shop_gongfa_detail();
+  services_.shop.get_shop_gongfa_detail();
 }
 
 void BagScreen::tab_pressed(const QString& label) {

@@ -20,7 +20,7 @@ class bag_zhiju_panel;
 class BagGongfaPage : public Screen {
   Q_OBJECT
  public:
-  explicit BagGongfaPage(Game& game, QWidget* parent = nullptr);
+  explicit BagGongfaPage(const Services& services, QWidget* parent = nullptr);
   // Makes the list anew from the bag's list (a book whose file is gone is left out).
   void rebuild();
   // The cards in view, in bag order.
@@ -51,7 +51,7 @@ class BagGongfaPage : public Screen {
 class BagScreen : public TabbedScreen {
   Q_OBJECT
  public:
-  explicit BagScreen(Game& game, QWidget* parent = nullptr);
+  explicit BagScreen(const Services& services, QWidget* parent = nullptr);
   BagGongfaPage* gongfa_page() const { return gongfa_page_; }
   bag_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
   BagLingshiPage* lingshi_page() const { return lingshi_page_; }

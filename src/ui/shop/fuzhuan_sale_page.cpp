@@ -6,7 +6,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/data/fuzhuan_store.h"
+#include "core/state/bag_info.h"
+#include "core/state/global.h"
+#include "core/state/signal_bus.h"
 #include "core/view/fuzhuan_goods_view.h"
 #include "ui/fuzhuan_picture.h"
 #include "ui/recycler_list.h"
@@ -93,8 +96,11 @@ void FuzhuanSaleCard::show_quote() {
   sell_->setEnabled(q.can_sell);
 }
 
-FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
-    : Screen(game, parent), selling_(selling), list_(new RecyclerList(this)), empty_(new QLabel(kEmptyText, this)) {
+FuzhuanSalePage::FuzhuanSalePage(const Services& services, bool selling, QWidget* parent)
+    : Screen(services, parent),
+      selling_(selling),
+      list_(new RecyclerList(this)),
+      empty_(new QLabel(kEmptyText, this)) {
   setObjectName(selling ? QStringLiteral("shop_sell_page") : QStringLiteral("bag_fuzhuan_page"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -103,9 +109,10 @@ FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
   list_->set_spacing(30);
   list_->set_rows(
       [this](QWidget* content) {
-        auto* card = new FuzhuanSaleCard(game_.fuzhuan_store, selling_, content);
+        auto* card = new FuzhuanSaleCard(services_.fuzhuan_store, selling_, content);
         connect(card, &FuzhuanSaleCard::sell_pressed, this, [this](const MadeFuzhuanPtr& r, int64_t n) {
-          if (sell_fuzhuan(game_.fuzhuan_store, game_.bag, game_.global, game_.bus, r, n)) rebuild();
+          if (sell_fuzhuan(services_.fuzhuan_store, services_.bag, services_.global, services_.bus, r, n))
+            rebuild();
         });
         connect(card, &FuzhuanSaleCard::quantity_chosen, this,
                 [this](const MadeFuzhuanPtr& r, int q) { quantities_[r.get()] = q; });
@@ -120,7 +127,7 @@ FuzhuanSalePage::FuzhuanSalePage(Game& game, bool selling, QWidget* parent)
 }
 
 void FuzhuanSalePage::rebuild() {
-  records_ = sale_records(game_.fuzhuan_store);
+  records_ = sale_records(services_.fuzhuan_store);
   quantities_.clear();
   list_->set_count(static_cast<int>(records_.size()));
   empty_->setVisible(records_.empty());

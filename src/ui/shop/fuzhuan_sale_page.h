@@ -56,7 +56,7 @@ class FuzhuanSaleCard : public QWidget {
 class FuzhuanSalePage : public Screen {
   Q_OBJECT
  public:
-  FuzhuanSalePage(Game& game, bool selling, QWidget* parent = nullptr);
+  FuzhuanSalePage(const Services& services, bool selling, QWidget* parent = nullptr);
   void rebuild();
 
   RecyclerList* scroll_area() const { return list_; }

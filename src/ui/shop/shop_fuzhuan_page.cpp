@@ -6,8 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
-#include "core/game.h"
 #include "core/model/lingshi.h"
+#include "core/state/bag_info.h"
+#include "core/state/signal_bus.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/shop/page_column.h"
 #include "ui/style.h"
@@ -15,14 +16,17 @@
 
 namespace lingfu {
 
-JielingfuCard::JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent)
-    : Screen(game, parent),
+JielingfuCard::JielingfuCard(BagInfo& bag, SignalBus& bus, Fuzhuan jielingfu, QWidget* parent)
+    : QWidget(parent),
+      bag_(bag),
+      bus_(bus),
       jielingfu_(std::move(jielingfu)),
       name_(xiulian_label({}, this, style::kFontBody + 8, style::kTextDark, true)),
       info_(xiulian_label({}, this, style::kFontSmall, style::kTextDark)),
       owned_(xiulian_label({}, this, style::kFontBody, style::kTextDark)),
       price_(xiulian_label({}, this, style::kFontBody, style::kTextDark, true)),
       buy_(new QPushButton(kBuyText, this)) {
+  setAttribute(Qt::WA_StyledBackground, true);  // its card look is drawn from the stylesheet
   setObjectName(QStringLiteral("jielingfu_card"));
   style::set_role(this, style::kCard);
   auto* h = new QHBoxLayout(this);
@@ -46,25 +50,25 @@ JielingfuCard::JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent)
   col->addLayout(foot);
   h->addLayout(col, 1);
   connect(buy_, &QPushButton::clicked, this, [this] {
-    if (buy_jielingfu(game_, jielingfu_)) refresh();
+    if (buy_jielingfu(bag_, bus_, jielingfu_)) refresh();
   });
   refresh();
 }
 
 void JielingfuCard::refresh() {
-  const JielingfuCardView v = jielingfu_card_view(game_.bag, jielingfu_);
+  const JielingfuCardView v = jielingfu_card_view(bag_, jielingfu_);
   name_->setText(v.name);
   info_->setText(v.info);
   owned_->setText(v.owned_text);
   price_->setText(v.price_text);
 }
 
-ShopFuzhuanPage::ShopFuzhuanPage(Game& game, QWidget* parent) : Screen(game, parent) {
+ShopFuzhuanPage::ShopFuzhuanPage(const Services& services, QWidget* parent) : Screen(services, parent) {
   setObjectName(QStringLiteral("shop_fuzhuan_page"));
   const PageColumn page(this, 30);
   scroll_ = page.list;
   for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
-    auto* c = new JielingfuCard(game, std::move(f), page.header);
+    auto* c = new JielingfuCard(services.bag, services.bus, std::move(f), page.header);
     page.column->addWidget(c);
     cards_.append(c);
   }

@@ -9,14 +9,16 @@ class QPushButton;
 
 namespace lingfu {
 
+class BagInfo;
 class RecyclerList;
+class SignalBus;
 
 // One unsealing talisman offered for stones: name, description, how many the bag holds, the
-// price and the buy button.
-class JielingfuCard : public Screen {
+// price and the buy button. It reads and pays from the bag and tells the outcome on the bus.
+class JielingfuCard : public QWidget {
   Q_OBJECT
  public:
-  JielingfuCard(Game& game, Fuzhuan jielingfu, QWidget* parent = nullptr);
+  JielingfuCard(BagInfo& bag, SignalBus& bus, Fuzhuan jielingfu, QWidget* parent = nullptr);
   void refresh();
   const Fuzhuan& jielingfu() const { return jielingfu_; }
 
@@ -28,6 +30,8 @@ class JielingfuCard : public Screen {
   static inline const QString kBuyText = QStringLiteral("兑换");
 
  private:
+  BagInfo& bag_;
+  SignalBus& bus_;
   Fuzhuan jielingfu_;
   QLabel* name_;
   QLabel* info_;
@@ -40,7 +44,7 @@ class JielingfuCard : public Screen {
 class ShopFuzhuanPage : public Screen {
   Q_OBJECT
  public:
-  explicit ShopFuzhuanPage(Game& game, QWidget* parent = nullptr);
+  explicit ShopFuzhuanPage(const Services& services, QWidget* parent = nullptr);
   const QList<JielingfuCard*>& cards() const { return cards_; }
   RecyclerList* scroll_area() const { return scroll_; }
 

@@ -8,10 +8,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/state/bag_info.h"
+#include "core/state/shop_info.h"
 #include "ui/scoll_tool.h"
-#include "ui/widgets/gongfa_card.h"
 #include "ui/style.h"
+#include "ui/widgets/gongfa_card.h"
 
 namespace lingfu {
 
@@ -90,8 +91,8 @@ void ShopLevelGauge::paintEvent(QPaintEvent*) {
   }
 }
 
-ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
-    : Screen(game, parent),
+ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       level_label_(new QLabel),
       gauge_(new ShopLevelGauge(this)),
       ad_label_(new QLabel),
@@ -139,7 +140,7 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
   ll->setContentsMargins(12, 0, 28, 12);
   ll->setSpacing(30);
   for (int i = 0; i < kPlaces; ++i) {
-    auto* card = new GongfaCard(game_, list);
+    auto* card = new GongfaCard(services_.bus, services_.player, services_.shop, list);
     card->follow_scroll(scroll_);
     card->hide();
     ll->addWidget(card);
@@ -157,8 +158,8 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
   // Nothing to act on until the shelf is drawn.
   for (QPushButton* b : {level_down_, level_up_, reload_}) b->setEnabled(false);
   // Coins earned elsewhere (an ad, the system page) show at once.
-  connect(&game_.bag, &BagInfo::ad_num_changed, this, [this] {
-    if (detail_) ad_label_->setText(game_.shop.ad_icon_text());
+  connect(&services_.bag, &BagInfo::ad_num_changed, this, [this] {
+    if (detail_) ad_label_->setText(services_.shop.ad_icon_text());
   });
 
   connect(level_down_, &QPushButton::clicked, this, &ShopGongfaPage::press_level_down);
@@ -170,11 +171,11 @@ ShopGongfaPage::ShopGongfaPage(Game& game, QWidget* parent)
 void ShopGongfaPage::showEvent(QShowEvent* e) {
   Screen::showEvent(e);
   if (detail_) {
-    ad_label_->setText(game_.shop.ad_icon_text());
+    ad_label_->setText(services_.shop.ad_icon_text());
     return;
   }
   // Refused while the clock is unconfirmed: then it asks again the next time it shows.
-  if (auto d = game_.shop.get_shop_gongfa_detail()) {
+  if (auto d = services_.shop.get_shop_gongfa_detail()) {
     draw(*d);
   } else {
     level_label_->setText(ShopInfo::kTimeLimitedText);
@@ -188,7 +189,7 @@ void ShopGongfaPage::take(const std::optional<ShopGongfaDetail>& detail) {
 
 void ShopGongfaPage::draw(const ShopGongfaDetail& d) {
   detail_ = d;
-  const ShopInfo& shop = game_.shop;
+  const ShopInfo& shop = services_.shop;
   level_label_->setText(QStringLiteral("当前刷新功法：") + d.curr_gongfa_level_name);
   ad_label_->setText(shop.ad_icon_text());
   gauge_->set_level(d.curr_gongfa_level);
@@ -207,9 +208,9 @@ void ShopGongfaPage::draw(const ShopGongfaDetail& d) {
   reload_->setEnabled(true);
 }
 
-void ShopGongfaPage::press_level_down() { take(game_.shop.pay_reset_level(QStringLiteral("less"))); }
-void ShopGongfaPage::press_level_up() { take(game_.shop.pay_reset_level(QStringLiteral("add"))); }
-void ShopGongfaPage::press_reload() { take(game_.shop.pay_reset_level(QStringLiteral("reload"))); }
-void ShopGongfaPage::press_add_place() { take(game_.shop.pay_add_book_place()); }
+void ShopGongfaPage::press_level_down() { take(services_.shop.pay_reset_level(QStringLiteral("less"))); }
+void ShopGongfaPage::press_level_up() { take(services_.shop.pay_reset_level(QStringLiteral("add"))); }
+void ShopGongfaPage::press_reload() { take(services_.shop.pay_reset_level(QStringLiteral("reload"))); }
+void ShopGongfaPage::press_add_place() { take(services_.shop.pay_add_book_place()); }
 
 }  // namespace lingfu

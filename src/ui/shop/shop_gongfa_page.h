@@ -37,7 +37,7 @@ class ShopLevelGauge : public QWidget {
 class ShopGongfaPage : public Screen {
   Q_OBJECT
  public:
-  explicit ShopGongfaPage(Game& game, QWidget* parent = nullptr);
+  explicit ShopGongfaPage(const Services& services, QWidget* parent = nullptr);
 
   static constexpr int kPlaces = 9;
   // Under the refusal while the clock is unconfirmed: the page asks again when shown again.

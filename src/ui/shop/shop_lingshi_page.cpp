@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/game.h"
 #include "core/model/lingshi.h"
+#include "core/state/bag_info.h"
 #include "core/view/shop_lingshi_view.h"
 #include "ui/recycler_list.h"
 #include "ui/shop/page_column.h"
@@ -23,8 +23,8 @@ QLabel* text_label(QWidget* parent, int size, const QColor& color, bool bold = f
 
 }  // namespace
 
-ExchangePanel::ExchangePanel(Game& game, QWidget* parent)
-    : Screen(game, parent),
+ExchangePanel::ExchangePanel(const Services& services, QWidget* parent)
+    : Screen(services, parent),
       title_(text_label(this, style::kFontBody + 8, style::kGold, true)),
       close_(new QPushButton(QStringLiteral("×"), this)) {
   setObjectName(QStringLiteral("exchange_panel"));
@@ -64,7 +64,7 @@ ExchangePanel::ExchangePanel(Game& game, QWidget* parent)
   for (size_t k = 0; k < rows_.size(); ++k) {
     connect(rows_[k].button, &QPushButton::clicked, this, [this, k] {
       const bool breaking = k == 0;
-      game_.bag.change_lingshi_to(breaking ? level_ + 1 : level_ - 1, level_);
+      services_.bag.change_lingshi_to(breaking ? level_ + 1 : level_ - 1, level_);
       refresh();
       emit exchanged();
     });
@@ -81,7 +81,7 @@ void ExchangePanel::show_for(int64_t level) {
 
 void ExchangePanel::refresh() {
   for (Row& r : rows_) r.box->hide();
-  for (const ExchangeRow& e : exchange_rows(game_.bag, level_)) {
+  for (const ExchangeRow& e : exchange_rows(services_.bag, level_)) {
     Row& r = rows_[e.breaking ? 0 : 1];
     r.from_gem->set_stone(Lingshi::pic_for_level(e.from_level), e.from_level);
     r.to_gem->set_stone(Lingshi::pic_for_level(e.to_level), e.to_level);
@@ -95,8 +95,10 @@ void ExchangePanel::refresh() {
   }
 }
 
-ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
-    : Screen(game, parent), expand_(new QPushButton(kExpandText)), panel_(new ExchangePanel(game, this)) {
+ShopLingshiPage::ShopLingshiPage(const Services& services, QWidget* parent)
+    : Screen(services, parent),
+      expand_(new QPushButton(kExpandText)),
+      panel_(new ExchangePanel(services, this)) {
   setObjectName(QStringLiteral("shop_lingshi_page"));
   const PageColumn page(this, 20);
   scroll_ = page.list;
@@ -154,7 +156,7 @@ ShopLingshiPage::ShopLingshiPage(Game& game, QWidget* parent)
 }
 
 void ShopLingshiPage::refresh_lines() {
-  const QStringList texts = ShopLingshiView::lines(game_.bag);
+  const QStringList texts = ShopLingshiView::lines(services_.bag);
   for (int i = 0; i < lines_.size() && i < texts.size(); ++i) lines_[i]->setText(texts[i]);
 }
 

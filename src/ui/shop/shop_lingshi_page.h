@@ -17,7 +17,7 @@ class XiulianGem;
 class ExchangePanel : public Screen {
   Q_OBJECT
  public:
-  explicit ExchangePanel(Game& game, QWidget* parent = nullptr);
+  explicit ExchangePanel(const Services& services, QWidget* parent = nullptr);
   // Escape closes it, as its close button does.
   bool escape() override {
     emit close_requested();
@@ -57,7 +57,7 @@ class ExchangePanel : public Screen {
 class ShopLingshiPage : public Screen {
   Q_OBJECT
  public:
-  explicit ShopLingshiPage(Game& game, QWidget* parent = nullptr);
+  explicit ShopLingshiPage(const Services& services, QWidget* parent = nullptr);
 
   void refresh_lines();
   // Expanded shows the levels that collapsed leaves out.

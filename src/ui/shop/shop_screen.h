@@ -15,7 +15,7 @@ class ShopSystemPage;
 class ShopScreen : public TabbedScreen {
   Q_OBJECT
  public:
-  explicit ShopScreen(Game& game, QWidget* parent = nullptr);
+  explicit ShopScreen(const Services& services, QWidget* parent = nullptr);
   ShopGongfaPage* gongfa_page() const { return gongfa_page_; }
   shop_zhiju_panel* zhiju_panel() const { return zhiju_panel_; }
   ShopLingshiPage* lingshi_page() const { return lingshi_page_; }

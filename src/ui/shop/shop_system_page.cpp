@@ -6,10 +6,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "core/game.h"
+#include "core/flow/ad_tool.h"
+#include "core/state/bag_info.h"
 #include "core/view/shop_lingshi_view.h"
-#include "ui/widgets/xiulian_widgets.h"
 #include "ui/style.h"
+#include "ui/widgets/xiulian_widgets.h"
 
 namespace lingfu {
 
@@ -26,7 +27,7 @@ QWidget* card(QWidget* parent, const char* role) {
 
 }  // namespace
 
-ShopSystemPage::ShopSystemPage(Game& game, QWidget* parent) : Screen(game, parent) {
+ShopSystemPage::ShopSystemPage(const Services& services, QWidget* parent) : Screen(services, parent) {
   setObjectName(QStringLiteral("shop_system_page"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(12, 0, 28, 40);
@@ -70,15 +71,15 @@ ShopSystemPage::ShopSystemPage(Game& game, QWidget* parent) : Screen(game, paren
   outer->addStretch(1);
 
   // A watched video pays through the bag, whose ad_num_changed redraws this page.
-  connect(watch_, &QPushButton::clicked, &game_.ad, &ad_tool::load_ad_func);
+  connect(watch_, &QPushButton::clicked, &services_.ad, &ad_tool::load_ad_func);
   connect(slider_, &QSlider::valueChanged, this, &ShopSystemPage::on_slider_moved);
   connect(exchange_, &QPushButton::clicked, this, &ShopSystemPage::on_exchange_pressed);
-  connect(&game_.bag, &BagInfo::ad_num_changed, this, &ShopSystemPage::refresh);
+  connect(&services_.bag, &BagInfo::ad_num_changed, this, &ShopSystemPage::refresh);
   refresh();
 }
 
 void ShopSystemPage::refresh() {
-  const SystemPageView v = system_page_view(game_.bag);
+  const SystemPageView v = system_page_view(services_.bag);
   coin_->setText(v.ad_coin_text);
   today_->setText(v.today_text);
   times_->setText(v.watch_times_text);
@@ -106,7 +107,7 @@ void ShopSystemPage::on_exchange_pressed() {
     refresh();
     return;
   }
-  game_.bag.ad_ico_duihuan_lingshi(chosen_);
+  services_.bag.ad_ico_duihuan_lingshi(chosen_);
 }
 
 }  // namespace lingfu

@@ -12,7 +12,7 @@ namespace lingfu {
 class ShopSystemPage : public Screen {
   Q_OBJECT
  public:
-  explicit ShopSystemPage(Game& game, QWidget* parent = nullptr);
+  explicit ShopSystemPage(const Services& services, QWidget* parent = nullptr);
 
   void refresh();
   int64_t chosen() const { return chosen_; }

@@ -9,8 +9,8 @@
 
 namespace lingfu {
 
-TabbedScreen::TabbedScreen(Game& game, QWidget* parent)
-    : Screen(game, parent), bar_(new QWidget(this)), page_area_(new QWidget(this)) {
+TabbedScreen::TabbedScreen(const Services& services, QWidget* parent)
+    : Screen(services, parent), bar_(new QWidget(this)), page_area_(new QWidget(this)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(24);

@@ -14,7 +14,7 @@ namespace lingfu {
 class TabbedScreen : public Screen {
   Q_OBJECT
  public:
-  explicit TabbedScreen(Game& game, QWidget* parent = nullptr);
+  explicit TabbedScreen(const Services& services, QWidget* parent = nullptr);
 
   QPushButton* tab_button(const QString& label) const;
   QWidget* page(const QString& label) const;

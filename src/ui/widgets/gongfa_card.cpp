@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/game.h"
+#include "core/state/player_info.h"
+#include "core/state/shop_info.h"
+#include "core/state/signal_bus.h"
 #include "ui/scoll_tool.h"
 #include "ui/style.h"
 
@@ -201,8 +203,11 @@ QWidget* GongfaCard::make_rates(QLabel** tupo, QLabel** xiulian, QLabel** huifu,
   return row;
 }
 
-GongfaCard::GongfaCard(Game& game, QWidget* parent)
-    : Screen(game, parent),
+GongfaCard::GongfaCard(SignalBus& bus, PlayerInfo& player, ShopInfo& shop, QWidget* parent)
+    : QWidget(parent),
+      bus_(bus),
+      player_(player),
+      shop_(shop),
       content_(new QWidget(this)),
       sold_view_(new SoldSeal(this)),
       gem_(new ElementGem(content_)),
@@ -224,6 +229,7 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
       buy_button_(new QPushButton(QStringLiteral("购买"), footer_)),
       select_button_(new QPushButton(QStringLiteral("选择修炼"), footer_)),
       select_wait_label_(new QLabel(GongfaCardView::kSelectWaitText, footer_)) {
+  setAttribute(Qt::WA_StyledBackground, true);  // its card look is drawn from the stylesheet
   style::set_role(this, style::kCard);
   setStyleSheet(card_sheet());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -305,13 +311,13 @@ GongfaCard::GongfaCard(Game& game, QWidget* parent)
   connect(buy_button_, &QPushButton::clicked, this, &GongfaCard::press_buy);
   connect(info_button_, &QPushButton::clicked, this, &GongfaCard::press_info);
   connect(select_button_, &QPushButton::clicked, this, &GongfaCard::press_select);
-  connect(&game_.bus, &SignalBus::time_changed, this, [this] {
+  connect(&bus_, &SignalBus::time_changed, this, [this] {
     if (mode_ == GongfaCardMode::Detail && !view_.sold) flip_detail();
   });
   // A candidate's select control appears once the current technique has filled.
-  connect(&game_.player, &PlayerInfo::player_info_changed, this, [this] {
+  connect(&player_, &PlayerInfo::player_info_changed, this, [this] {
     if (mode_ == GongfaCardMode::Select && gongfa_) {
-      view_ = gongfa_card_view(gongfa_.get(), mode_, game_.player);
+      view_ = gongfa_card_view(gongfa_.get(), mode_, player_);
       select_button_->setVisible(view_.show_select);
       select_wait_label_->setVisible(view_.show_select_wait);
     }
@@ -329,7 +335,7 @@ void GongfaCard::follow_scroll(QWidget* area) { Scoll_tool::follow(this, area); 
 
 void GongfaCard::show_book(const GongfaPtr& g, GongfaCardMode mode) {
   mode_ = mode;
-  view_ = gongfa_card_view(g.get(), mode, game_.player);
+  view_ = gongfa_card_view(g.get(), mode, player_);
   // A sold place holds no technique (and so no price).
   gongfa_ = view_.sold ? nullptr : g;
   detail_battle_ = false;
@@ -391,12 +397,12 @@ void GongfaCard::flip_detail() {
 
 void GongfaCard::press_buy() {
   if (!gongfa_ || mode_ != GongfaCardMode::Shop) return;
-  if (!game_.shop.buy_gongfa(*gongfa_)) return;
+  if (!shop_.buy_gongfa(*gongfa_)) return;
   show_book(nullptr, GongfaCardMode::Shop);
 }
 
 void GongfaCard::press_info() {
-  if (gongfa_) game_.bus.show_book_info(gongfa_);
+  if (gongfa_) bus_.show_book_info(gongfa_);
 }
 
 void GongfaCard::press_select() {
@@ -405,7 +411,7 @@ void GongfaCard::press_select() {
   // The redraw may take this card away before the advance returns.
   const GongfaPtr g = gongfa_;
   const QPointer<GongfaCard> self(this);
-  if (game_.player.select_xiulian_gongfa(g) && self) emit selected();
+  if (player_.select_xiulian_gongfa(g) && self) emit selected();
 }
 
 }  // namespace lingfu

@@ -5,12 +5,15 @@
 #include "core/model/gongfa.h"
 #include "core/view/gongfa_card_view.h"
 #include "ui/element_gem.h"
-#include "ui/screen.h"
 
 class QLabel;
 class QPushButton;
 
 namespace lingfu {
+
+class PlayerInfo;
+class ShopInfo;
+class SignalBus;
 
 // Up to four stars in a row; the row is as wide as the stars it shows.
 class StarRow : public QWidget {
@@ -44,10 +47,11 @@ class SoldSeal : public QWidget {
 // The technique card of the shop, the bag, the path of cultivation and the info window. Each
 // set_* call shows one technique in one of the card's modes; an empty record (level 0) shows
 // the sold view.
-class GongfaCard : public Screen {
+// It reads the player, buys from the shop and tells the bus, and knows nothing else of the game.
+class GongfaCard : public QWidget {
   Q_OBJECT
  public:
-  explicit GongfaCard(Game& game, QWidget* parent = nullptr);
+  GongfaCard(SignalBus& bus, PlayerInfo& player, ShopInfo& shop, QWidget* parent = nullptr);
 
   void set_book_info(const GongfaPtr& gongfa);             // the shop shelf: with its buy button
   void set_book_in_bag(const GongfaPtr& gongfa);           // the bag: with the realm it serves
@@ -94,6 +98,10 @@ class GongfaCard : public Screen {
 
  private:
   void show_book(const GongfaPtr& gongfa, GongfaCardMode mode);
+
+  SignalBus& bus_;
+  PlayerInfo& player_;
+  ShopInfo& shop_;
   void apply_view();
   void apply_detail_page();
   QWidget* make_figure(const QString& caption, QLabel** value);
