@@ -140,7 +140,6 @@ bool install(const QString& data_dir, const std::string& passphrase, const bundl
     durable::write_file(staged.dir + QStringLiteral("/store.salt"), salt);
   {
     SealedStore store(passphrase, staged.dir);
-    store.set_barrier(SealedStore::Barrier::FileSystem);
     std::vector<SealedStore::Write> writes;
     for (const bundle::Entry& e : contents.entries) {
       if (is_document(e.name)) {

@@ -7,6 +7,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <QFile>
 
 #include "platform/durable_file.h"
@@ -79,14 +83,26 @@ bool sync_tree_dirs(const QString& dir) {
 }  // namespace
 
 bool sync_tree(const QString& dir) {
-  // One flush of the file system writes every file of the tree; then each directory's names.
-  durable::Fd fd(::open(native(dir).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NOFOLLOW));
-  if (!fd || ::syncfs(fd.fd) != 0) return false;
-  bool ok = true;
-  const QFileInfoList items = QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-  for (const QFileInfo& fi : items)
-    if (!fi.isSymLink()) ok = sync_tree_dirs(fi.filePath()) && ok;
-  return ::fsync(fd.fd) == 0 && ok;
+  // Every file's own flush, several at once (a flush of the whole file system would also wait
+  // for everyone else's writes), then each directory's names.
+  std::vector<QString> files;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) files.push_back(it.next());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i; (i = next++) < files.size();) {
+      durable::Fd fd(::open(native(files[i]).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+      if (!fd || ::fdatasync(fd.fd) != 0) ok = false;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    const size_t n = std::min<size_t>(8, (files.size() + 63) / 64);
+    for (size_t t = 1; t < n; ++t) threads.emplace_back(work);
+    work();
+  }
+  return sync_tree_dirs(dir) && ok;
 }
 
 Staged begin(const QString& data_dir) {

@@ -241,6 +241,7 @@ TEST(GameCrash, KilledDuringAnImportEveryStartFindsTheOldGameOrTheNewOneWhole) {
   const long long one_us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(documents_of(dir), docs_b);
+  std::printf("one import: %lld us\n", one_us);
   ASSERT_TRUE(game_bundle::install(dir, kTestPassphrase, game_a, "a0"));
 
   std::mt19937 rng(20261230);
