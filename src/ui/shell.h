@@ -7,6 +7,7 @@
 #include "core/data/fuzhuan_store.h"
 #include "ui/main/alert_box.h"
 #include "ui/main/info_panel.h"
+#include "ui/saves/return_summary_window.h"
 
 namespace lingfu {
 
@@ -43,6 +44,15 @@ class Shell : public QObject {
   // crafting screen's question, the work panel). False when nothing took it.
   bool escape();
 
+  // The return summary shown after the start of play's passed check (nullptr when the time
+  // away was too short or it was closed).
+  ReturnSummaryWindow* return_summary() const { return return_summary_; }
+
+ signals:
+  // The return summary's 前往兑换. Hook for the settings window's offline row: until it
+  // exists, nothing more opens.
+  void offline_exchange_wanted();
+
  private:
   void show_alert();
   void open_info_panel();
@@ -56,6 +66,7 @@ class Shell : public QObject {
   void on_save_damaged(const QString& save_path, bool recovered);
   void tell_damaged();
   void on_load_failed();
+  void show_return_summary();
 
   Game& game_;
   Stage* stage_;
@@ -67,6 +78,7 @@ class Shell : public QObject {
   QStringList damaged_pending_;
   QSet<QString> damaged_told_;
   bool load_failure_told_ = false;
+  QPointer<ReturnSummaryWindow> return_summary_;
 };
 
 }  // namespace lingfu
