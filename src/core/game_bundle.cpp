@@ -1,5 +1,6 @@
 #include "core/game_bundle.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -157,6 +158,51 @@ bool install(const QString& data_dir, const std::string& passphrase, const bundl
   // The salt is the directory's, not the game's: it stays where it is.
   QFile::remove(staged.dir + QStringLiteral("/store.salt"));
   return game_swap::commit(data_dir, backup_name);
+}
+
+std::vector<Generation> generations(const QString& data_dir) {
+  std::vector<Generation> out;
+  const QDir backups(data_dir + QStringLiteral("/backups"));
+  for (const QFileInfo& fi : backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time)) {
+    if (fi.isSymLink()) continue;
+    out.push_back({fi.fileName(), fi.lastModified().toMSecsSinceEpoch()});
+  }
+  return out;
+}
+
+bundle::Contents read_generation(const QString& data_dir, const std::string& passphrase, const QString& name) {
+  bundle::Contents c;
+  bool known = false;
+  for (const Generation& g : generations(data_dir)) known = known || g.name == name;
+  if (!known) return c;
+  const QString root = data_dir + QStringLiteral("/backups/") + name;
+  SealedStore store(passphrase, root);
+  for (const char* d : {"auto_load_gs", "gongfa", "lingshi"}) {
+    const QString dir = QString::fromLatin1(d);
+    for (const QString& file : files_in(root + '/' + dir, QStringLiteral("*.sav"))) {
+      const QString path = dir + '/' + file.chopped(4);
+      if (!is_document(path)) continue;
+      SealedStore::ReadResult r = store.read(path);
+      if (r.status == SealedStore::Status::Ok || r.status == SealedStore::Status::Recovered)
+        c.entries.push_back({path, std::move(r.payload)});
+    }
+  }
+  const QString pictures = QString::fromLatin1(FuzhuanStore::kPictureDir);
+  for (const QString& file : files_in(root + '/' + pictures, QStringLiteral("*.png"))) {
+    const QString entry = pictures + '/' + file;
+    QByteArray bytes;
+    if (is_game_entry(entry) &&
+        durable::read_file(root + '/' + entry, FuzhuanStore::kMaxPictureBytes, &bytes) == durable::Got::Ok)
+      c.entries.push_back({entry, std::move(bytes)});
+  }
+  return c;
+}
+
+bool restore_generation(const QString& data_dir, const std::string& passphrase, const QString& name,
+                        const QString& backup_name) {
+  const bundle::Contents c = read_generation(data_dir, passphrase, name);
+  if (c.entries.empty()) return false;
+  return install(data_dir, passphrase, c, backup_name);
 }
 
 }  // namespace lingfu::game_bundle

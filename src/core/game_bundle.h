@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 #include "platform/save_bundle.h"
 
@@ -41,6 +43,20 @@ Opened open_bytes(IoTool& io, const QByteArray& bytes);
 // afterwards. False, with the old game untouched, when the new one could not be made durable.
 bool install(const QString& data_dir, const std::string& passphrase, const bundle::Contents& contents,
              const QString& backup_name);
+
+// The backup generations kept beside the saves ("<data>/backups/<name>", each a whole game as
+// it stood before it was replaced), newest first.
+struct Generation {
+  QString name;
+  qint64 date_ms = 0;  // when it was put there
+};
+std::vector<Generation> generations(const QString& data_dir);
+// A generation's documents and pictures, read as a bundle's (entries the game never writes are
+// left out). Empty when the name is not a generation there.
+bundle::Contents read_generation(const QString& data_dir, const std::string& passphrase, const QString& name);
+// Restores a generation as a whole game, through the import (the current game kept in turn).
+bool restore_generation(const QString& data_dir, const std::string& passphrase, const QString& name,
+                        const QString& backup_name);
 
 }  // namespace game_bundle
 }  // namespace lingfu

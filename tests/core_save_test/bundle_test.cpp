@@ -88,7 +88,7 @@ void play_some(TestGame& t, int stones) {
   game.io.flush();
 }
 
-TEST(Bundle, ExportThenImportGivesBackTheExportedGameAndKeepsTheOldAsBackup) {
+TEST(Bundle, ExportThenImportGivesBackTheExportedGameAndTheOldOneIsAGenerationToRestore) {
   TestGame t;
   play_some(t, 5);
   const QString file = t.dir + "/../export.lfb";
@@ -122,6 +122,16 @@ TEST(Bundle, ExportThenImportGivesBackTheExportedGameAndKeepsTheOldAsBackup) {
   ASSERT_TRUE(game_bundle::install(t.dir, kTestPassphrase, o.contents, "before-import"));
   EXPECT_EQ(documents_of(t.dir), exported);
   EXPECT_EQ(documents_of(t.dir + "/backups/before-import"), played_on);
+
+  // The game it replaced is listed and comes back whole, through the same import.
+  const auto listed = game_bundle::generations(t.dir);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, QStringLiteral("before-import"));
+  EXPECT_FALSE(game_bundle::restore_generation(t.dir, kTestPassphrase, "../..", "x"));
+  ASSERT_TRUE(game_bundle::restore_generation(t.dir, kTestPassphrase, "before-import", "after-import"));
+  EXPECT_EQ(documents_of(t.dir), played_on);
+  ASSERT_TRUE(game_bundle::restore_generation(t.dir, kTestPassphrase, "after-import", "again"));
+  EXPECT_EQ(documents_of(t.dir), exported);
 
   std::unique_ptr<Game> again = t.reopen();
   again->global.load_game_info();
