@@ -141,6 +141,8 @@ bool install(const QString& data_dir, const std::string& passphrase, const bundl
     durable::write_file(staged.dir + QStringLiteral("/store.salt"), salt);
   {
     SealedStore store(passphrase, staged.dir);
+    // The staged files are flushed together before the swap decides (game_swap::commit).
+    if (contents.entries.size() > 512) store.set_barrier(SealedStore::Barrier::FileSystem);
     std::vector<SealedStore::Write> writes;
     for (const bundle::Entry& e : contents.entries) {
       if (is_document(e.name)) {

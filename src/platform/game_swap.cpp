@@ -73,6 +73,8 @@ void roll_forward(const QString& data_dir, const QString& backup_name) {
   keep_old(data_dir, backup_name);
 }
 
+constexpr size_t kOneFlushFiles = 512;
+
 bool sync_tree_dirs(const QString& dir) {
   bool ok = true;
   for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -88,6 +90,12 @@ bool sync_tree(const QString& dir) {
   std::vector<QString> files;
   QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext()) files.push_back(it.next());
+  // A big game: one flush of the file system beats thousands of files' own.
+  if (files.size() > kOneFlushFiles) {
+    durable::Fd fd(::open(native(dir).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NOFOLLOW));
+    if (!fd || ::syncfs(fd.fd) != 0) return false;
+    return sync_tree_dirs(dir);
+  }
   std::atomic<size_t> next{0};
   std::atomic<bool> ok{true};
   auto work = [&] {
