@@ -75,6 +75,7 @@ StartScreen* Shell::show_start_screen() {
   connect(start, &StartScreen::main_screen_wanted, this, [this, start] {
     MainScreen* main = show_main_screen();  // the start screen closes here (deleted later)
     emit start->main_screen_opened(main);
+    show_return_summary();
   });
   show_base(start);
   if (frame_shown_)
@@ -82,6 +83,19 @@ StartScreen* Shell::show_start_screen() {
   else
     start_waiting_ = start;
   return start;
+}
+
+void Shell::show_return_summary() {
+  const std::optional<Global::Return>& back = game_.global.came_back;
+  if (!back || return_summary_) return;
+  const ReturnSummaryView view = ReturnSummaryView::build(*back, game_.global.offline_seconds());
+  if (!view.show) return;
+  return_summary_ = new ReturnSummaryWindow(view, stage_);
+  return_summary_->move((stage_->width() - return_summary_->width()) / 2,
+                        (stage_->height() - return_summary_->height()) / 2);
+  connect(return_summary_, &ReturnSummaryWindow::exchange_wanted, this, &Shell::offline_exchange_wanted);
+  return_summary_->show();
+  return_summary_->raise();
 }
 
 bool Shell::escape() {

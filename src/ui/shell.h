@@ -8,6 +8,7 @@
 #include "ui/main/alert_box.h"
 #include "ui/main/info_panel.h"
 #include "ui/screen_context.h"
+#include "ui/saves/return_summary_window.h"
 
 namespace lingfu {
 
@@ -48,6 +49,15 @@ class Shell : public QObject {
   // crafting screen's question, the work panel). False when nothing took it.
   bool escape();
 
+  // The return summary shown after the start of play's passed check (nullptr when the time
+  // away was too short or it was closed).
+  ReturnSummaryWindow* return_summary() const { return return_summary_; }
+
+ signals:
+  // The return summary's 前往兑换. Hook for the settings window's offline row: until it
+  // exists, nothing more opens.
+  void offline_exchange_wanted();
+
  private:
   void show_alert();
   void open_info_panel();
@@ -61,6 +71,7 @@ class Shell : public QObject {
   void on_save_damaged(const QString& save_path, bool recovered);
   void tell_damaged();
   void on_load_failed();
+  void show_return_summary();
 
   // What every screen below the shell is handed, built once from the game.
   Services services_;
@@ -75,6 +86,7 @@ class Shell : public QObject {
   bool load_failure_told_ = false;
   bool frame_shown_ = false;
   QPointer<StartScreen> start_waiting_;  // shown before the first frame: asks after it
+  QPointer<ReturnSummaryWindow> return_summary_;
 };
 
 }  // namespace lingfu

@@ -53,7 +53,10 @@ void Global::load_global_info() {
     // Without a saved time there is no gap to speak of.
     if (!has_load_game && time_on_net && has_last) {
       const double gap = static_cast<double>(*time_on_net) - *last_save_time;
+      const double before = lixianshichang;
       if (gap > 30) lixianshichang = std::min(lixianshichang + (gap - 30), kMaxOffline);
+      came_back = Return{std::max(gap, 0.0), lixianshichang - before,
+                         gap > 30 && before + (gap - 30) > kMaxOffline, check_time};
       // The gap is credited up to the network time; a save before the next tick must not
       // leave the old time behind, or the next start would credit the same gap again.
       last_save_time = static_cast<double>(*time_on_net);

@@ -35,6 +35,15 @@ class Global : public QObject {
   std::optional<int64_t> time_on_net;
   std::optional<double> last_save_time;
   double lixianshichang = 0;
+  // What the start of play's load made of the time away, for the return summary (it only
+  // reports: the credit above is the load's own).
+  struct Return {
+    double away = 0;        // seconds between the last save and the network time
+    double credited = 0;    // seconds of offline time this load added
+    bool capped = false;    // the offline time reached its bound and the rest was dropped
+    bool confirmed = true;  // the clock was confirmed when the load ran
+  };
+  std::optional<Return> came_back;
   bool music_state = true;
   int use_lingshi_info = 0;
 

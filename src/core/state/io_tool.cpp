@@ -5,12 +5,21 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "platform/game_swap.h"
 #include "platform/sealed_store.h"
 
 namespace lingfu {
 
+namespace {
+// An import stopped by a kill is finished (or dropped) before a single save is read.
+std::unique_ptr<SealedStore> open_store(const std::string& passphrase, const QString& data_dir) {
+  game_swap::recover(data_dir);
+  return std::make_unique<SealedStore>(passphrase, data_dir);
+}
+}  // namespace
+
 IoTool::IoTool(QString data_dir, const std::string& passphrase)
-    : data_dir_(std::move(data_dir)), store_(std::make_unique<SealedStore>(passphrase, data_dir_)) {}
+    : data_dir_(std::move(data_dir)), store_(open_store(passphrase, data_dir_)) {}
 
 IoTool::IoTool(QString data_dir, Documents documents)
     : data_dir_(std::move(data_dir)), memory_(std::move(documents)) {}
