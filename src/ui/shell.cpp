@@ -86,14 +86,18 @@ StartScreen* Shell::show_start_screen() {
 }
 
 void Shell::show_return_summary() {
-  const std::optional<Global::Return>& back = game_.global.came_back;
+  const std::optional<Global::Return>& back = services_.global.came_back;
   if (!back || return_summary_) return;
-  const ReturnSummaryView view = ReturnSummaryView::build(*back, game_.global.offline_seconds());
+  const ReturnSummaryView view = ReturnSummaryView::build(*back, services_.global.offline_seconds());
   if (!view.show) return;
   return_summary_ = new ReturnSummaryWindow(view, stage_);
   return_summary_->move((stage_->width() - return_summary_->width()) / 2,
                         (stage_->height() - return_summary_->height()) / 2);
   connect(return_summary_, &ReturnSummaryWindow::exchange_wanted, this, &Shell::offline_exchange_wanted);
+  // The exchange is the settings window's offline-time row: it opens over the main screen.
+  connect(this, &Shell::offline_exchange_wanted, return_summary_, [this] {
+    if (auto* main = qobject_cast<MainScreen*>(base_.data())) main->open_settings();
+  });
   return_summary_->show();
   return_summary_->raise();
 }

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "ui/main/settings_window.h"
 #include "ui/saves/return_summary_window.h"
+#include "ui/stage.h"
 #include "ui_platform_test/sandbox_fixture.h"
 
 namespace lingfu::testing {
@@ -50,6 +52,12 @@ TEST_F(ReturnSummaryTest, TwoHoursAwayShowsTheTimeAndStonesAndTheExchangeIsHande
   click(summary->exchange_button());
   EXPECT_EQ(exchange.count(), 1);
   EXPECT_EQ(window->shell().return_summary(), nullptr);
+  // It lands on the settings window, whose offline-time row pays the stones.
+  QCoreApplication::processEvents();
+  SettingsWindow* settings = Stage::of(main)->findChild<SettingsWindow*>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_TRUE(settings->offline_button()->isEnabled());
   // The credit is the load's own, unchanged by the window.
   EXPECT_EQ(game().global.offline_seconds(), 7170);
 
