@@ -1,6 +1,9 @@
 #include "ui/screen.h"
 
+#include <QVBoxLayout>
+
 #include "ui/stage.h"
+#include "ui/style.h"
 
 namespace lingfu {
 
@@ -39,6 +42,19 @@ bool Screen::escape_inside(QWidget* w) {
 void Screen::close_screen() {
   hide();
   deleteLater();
+}
+
+QVBoxLayout* Screen::sheet_window(const char* name, QWidget* frame, const QRect& at, const QMargins& margins,
+                                  int spacing) {
+  setObjectName(QString::fromLatin1(name));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
+  style::set_role(frame, style::kSheet);
+  frame->setGeometry(at);
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(margins);
+  v->setSpacing(spacing);
+  return v;
 }
 
 }  // namespace lingfu

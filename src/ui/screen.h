@@ -3,6 +3,8 @@
 
 #include "ui/screen_context.h"
 
+class QVBoxLayout;
+
 namespace lingfu {
 
 class Stage;
@@ -32,6 +34,10 @@ class Screen : public QWidget {
  protected:
   // Asks the screens shown within `w`, topmost first, through plain widgets too.
   static bool escape_inside(QWidget* w);
+  // A window over the whole stage: see-through around `frame`, an opaque sheet at `at`, laid
+  // out in a column with these margins and spacing (returned for the caller to fill).
+  QVBoxLayout* sheet_window(const char* name, QWidget* frame, const QRect& at, const QMargins& margins,
+                            int spacing);
 
   Services services_;
 };

@@ -47,14 +47,7 @@ BatchMakingWindow::BatchMakingWindow(const Services& services, MadeFuzhuanPtr re
       plan_panel_(new QWidget(frame_)),
       making_(xiulian_label({}, plan_panel_, style::kFontBody, style::kGold, true)),
       info_line_(xiulian_label({}, plan_panel_, style::kFontBody, style::kTextLight, true)) {
-  setObjectName(QStringLiteral("batch_making_window"));
-  setAttribute(Qt::WA_TranslucentBackground);
-  setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kSheet);
-  frame_->setGeometry(kFrameRect);
-  auto* v = new QVBoxLayout(frame_);
-  v->setContentsMargins(60, 50, 60, 60);
-  v->setSpacing(30);
+  QVBoxLayout* v = sheet_window("batch_making_window", frame_, kFrameRect, {60, 50, 60, 60}, 30);
   title_->setAlignment(Qt::AlignCenter);
   v->addWidget(title_);
   v->addWidget(choose_panel_, 1);

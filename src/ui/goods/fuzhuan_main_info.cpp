@@ -76,16 +76,8 @@ FuzhuanMainInfo::FuzhuanMainInfo(const Services& services, FuzhuanDetailView vie
       draw_page_(new QWidget(frame_)),
       fight_page_(new QWidget(frame_)),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)) {
-  setObjectName(QStringLiteral("fuzhuan_main_info"));
-  setAttribute(Qt::WA_TranslucentBackground);
-  setGeometry(0, 0, 1500, 3200);
   // Opaque: the window stands over busy screens (the recipe pane, the battle).
-  style::set_role(frame_, style::kSheet);
-  frame_->setGeometry(kFrameRect);
-
-  auto* v = new QVBoxLayout(frame_);
-  v->setContentsMargins(60, 50, 60, 60);
-  v->setSpacing(24);
+  QVBoxLayout* v = sheet_window("fuzhuan_main_info", frame_, kFrameRect, {60, 50, 60, 60}, 24);
   title_->setAlignment(Qt::AlignCenter);
   title_->setText(view_.title);
   v->addWidget(title_);

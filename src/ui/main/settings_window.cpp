@@ -50,15 +50,7 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
       offline_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
       offline_button_(new QPushButton(QStringLiteral("兑换"))),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)) {
-  setObjectName(QStringLiteral("settings_window"));
-  setAttribute(Qt::WA_TranslucentBackground);
-  setGeometry(0, 0, 1500, 3200);
-  style::set_role(frame_, style::kSheet);
-  frame_->setGeometry(kFrameRect);
-
-  auto* v = new QVBoxLayout(frame_);
-  v->setContentsMargins(50, 50, 50, 60);
-  v->setSpacing(40);
+  QVBoxLayout* v = sheet_window("settings_window", frame_, kFrameRect, {50, 50, 50, 60}, 40);
   auto* title = new QLabel(QStringLiteral("设置"), frame_);
   style::set_role(title, style::kTitle);
   title->setAlignment(Qt::AlignCenter);
