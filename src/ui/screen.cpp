@@ -15,7 +15,15 @@ GameClock& Screen::game_clock() const { return services_.game_clock; }
 
 Stage* Screen::stage() const { return Stage::of(this); }
 
+bool Screen::escape() {
+  if (escape_inside(this)) return true;
+  if (!closes_on_escape_) return false;
+  close_screen();
+  return true;
+}
+
 void Screen::open_on_top(QWidget* screen) {
+  if (auto* opened = qobject_cast<Screen*>(screen)) opened->set_closes_on_escape(true);
   if (Stage* s = stage()) {
     s->add_layer(screen);
   } else {

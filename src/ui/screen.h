@@ -29,7 +29,10 @@ class Screen : public QWidget {
   // Escape was pressed while this screen is the top one (the shell decides which): it closes
   // or declines what it shows on top and says whether it took the key. By default the screens
   // shown inside it are asked, topmost first (a page's own small window, say).
-  virtual bool escape() { return escape_inside(this); }
+  virtual bool escape();
+  // A window opened over the others (`open_on_top`, the shell's windows) closes on Escape once
+  // nothing shown inside it takes the key.
+  void set_closes_on_escape(bool closes) { closes_on_escape_ = closes; }
 
  protected:
   // Asks the screens shown within `w`, topmost first, through plain widgets too.
@@ -40,6 +43,9 @@ class Screen : public QWidget {
                             int spacing);
 
   Services services_;
+
+ private:
+  bool closes_on_escape_ = false;
 };
 
 }  // namespace lingfu

@@ -163,13 +163,17 @@ void Shell::open_yuansu_main_info() {
 
 void Shell::open_fuzhuan_main_info(const FuzhuanRecord& record) {
   // Above every screen; it closes itself.
-  stage_->add_layer(new FuzhuanMainInfo(services_, record));
+  auto* info = new FuzhuanMainInfo(services_, record);
+  info->set_closes_on_escape(true);
+  stage_->add_layer(info);
 }
 
 void Shell::open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record) {
   // A record whose recipe is not in the table has nothing to show.
   if (!made_record || !Fuzhuan_data::get_fuzhuan_data_by_real_name(made_record->fuzhuan_name)) return;
-  stage_->add_layer(new FuzhuanMainInfo(services_, made_record));
+  auto* info = new FuzhuanMainInfo(services_, made_record);
+  info->set_closes_on_escape(true);
+  stage_->add_layer(info);
 }
 
 void Shell::on_save_failing(bool failing) {

@@ -128,6 +128,20 @@ TEST_F(DesktopTest, EscapeClosesTheTopThing) {
   key(Qt::Key_Escape);
   EXPECT_FALSE(main->work_panel()->isVisible());
 
+  // The bottom bar's windows, pressed through the window, close on Escape too.
+  for (QPushButton* opener : {main->settings_button(), main->share_button()}) {
+    SCOPED_TRACE(opener->text().toStdString());
+    click(opener);
+    QCoreApplication::processEvents();
+    QPointer<Screen> on_top = qobject_cast<Screen*>(window->stage()->children().constLast());
+    ASSERT_TRUE(on_top);
+    ASSERT_NE(on_top.data(), main);
+    key(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(on_top.isNull());
+    EXPECT_TRUE(main->isVisible());
+  }
+
   emit game().bus.open_info_panel();
   QCoreApplication::processEvents();
   ASSERT_TRUE(window->shell().info_panel()->is_open());
