@@ -421,6 +421,37 @@ TEST_F(CraftingUiTest, CloudsDriftBehindTheScreenAndChangeEvery3500Frames) {
   EXPECT_TRUE(main->sky_item()->isVisible());
 }
 
+// Every ink's chip reads: its text is light on the chip's dark ground, whatever the ink
+// (阴 and 灭 are nearly as dark as the ground), and the ink's colour shows in the chip's rim.
+TEST_F(CraftingUiTest, EveryTallyChipReads) {
+  GongfaPtr g = placed_gongfa(1, kHuang);
+  g->gongfa_curr_total_num = 5000;
+  open_zhifu();
+  right();
+  has_draw_info* bar = zhifu->draw()->tally_bar();
+  for (const Element& el : elements()) {
+    SCOPED_TRACE(el.name.toStdString());
+    bar->set_draw_info({DrawTally{zhiju_data::ye_name_of(el.name, 1), el.color, 7, 0}});
+    QCoreApplication::processEvents();
+    const QImage shown = bar->grab().toImage();
+    const QRect chip = bar->chip_rects().front();
+    const double scale = static_cast<double>(shown.width()) / bar->width();
+    const QRect inner(QPoint(static_cast<int>((chip.left() + 20) * scale), static_cast<int>((chip.top() + 20) * scale)),
+                      QPoint(static_cast<int>((chip.right() - 20) * scale), static_cast<int>((chip.bottom() - 20) * scale)));
+    int light = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      for (int x = inner.left(); x <= inner.right(); ++x)
+        if (qGray(shown.pixel(x, y)) > 200) ++light;
+    EXPECT_GT(light, inner.width() * inner.height() / 50) << "the chip's text does not show";
+    const QPoint rim(static_cast<int>((chip.left() + has_draw_info::kChipRim / 2) * scale), static_cast<int>(chip.center().y() * scale));
+    const QColor seen = shown.pixelColor(rim);
+    EXPECT_LT(std::abs(seen.red() - el.color.red()) + std::abs(seen.green() - el.color.green()) +
+                  std::abs(seen.blue() - el.color.blue()),
+              90)
+        << "the rim does not show the ink";
+  }
+}
+
 // Five inks (an unsealing talisman) give more chips than the bar is wide: dragged sideways
 // they scroll, no further than the last chip's end, and back.
 TEST_F(CraftingUiTest, TallyChipsScrollWhenDragged) {

@@ -279,15 +279,16 @@ void has_draw_info::paintEvent(QPaintEvent*) {
   }
   p.setPen(QPen(style::kGold, 3));
   p.drawRect(QRect(1, 1, kBarWidth - 3, kSegmentHeight - 3));
-  // Chips over the segments, on a dark ground of their own so each reads on any colour.
+  // Chips over the segments, on a dark ground of their own so each reads on any colour; the
+  // ink's colour rims the chip, the text is light (阴 and 灭 are as dark as the ground).
   p.setFont(style::game_font(style::kFontSmall));
   const QVector<QRect> chips = chip_rects();
   for (qsizetype i = 0; i < chips.size(); ++i) {
     const Entry& e = entries_[i];
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(e.color, kChipRim));
     p.setBrush(QColor(20, 20, 30, 200));
-    p.drawRoundedRect(chips[i], 20, 20);
-    p.setPen(e.color);
+    p.drawRoundedRect(chips[i].adjusted(kChipRim / 2, kChipRim / 2, -kChipRim / 2, -kChipRim / 2), 20, 20);
+    p.setPen(style::kTextLight);
     p.drawText(chips[i], Qt::AlignCenter, e.element + QString::number(e.num));
   }
 }

@@ -53,6 +53,7 @@ class has_draw_info : public QWidget {
   static constexpr int kBarWidth = 800;
   static constexpr int kBarHeight = 130;
   static constexpr int kSegmentHeight = kBarHeight;
+  static constexpr int kChipRim = 6;  // the ink-coloured rim of a chip
   static constexpr int kChipHeight = 84;
   static constexpr int kChipPadding = 30;
   static constexpr int kChipGap = 10;
