@@ -27,6 +27,7 @@
 #include "core/game.h"
 #include "platform/random.h"
 #include "support/fakes.h"
+#include "support/headless_stage.h"
 
 namespace {
 
@@ -250,33 +251,11 @@ void BM_world_vs_box2d(benchmark::State& state) {
 void BM_whole_stage(benchmark::State& state) {
   double game_ms = 0, wall_ms = 0;
   for (auto _ : state) {
-    testing::TestGame tg;
-    EngineRandom random(2026);
-    Game game(Platform{tg.clock, random, tg.time, tg.store, tg.ad, tg.dir + "/seeded", testing::kTestPassphrase});
-    auto g = std::make_shared<Gongfa>(game.saves());
-    g->gongfa_level = 1;
-    g->gongfa_attr = QStringLiteral("金");
-    g->gongfa_curr_total_num = 1000000;
-    game.player.all_xiulian_gongfa.at(0) = g;
-    const QString jq = QStringLiteral("金气符");
-    game.bag.fight_fuzhuan_info[jq] = 200;
-    FightInfo& f = game.fight;
-    f.player_level = 20;
-    f.set_level_info(1);
-    GameClock clock;
-    BattleWorld world(clock, f);
-    for (QPointF p : {QPointF(750, 1250), QPointF(1100, 1600), QPointF(750, 1950)}) f.add_player_point(p);
-    FightFuzhuanEntry entry = *FightFuzhuanEntry::base(jq, 200);
-    bool over = false;
-    QObject::connect(&f, &FightInfo::pause_game, [&] { over = true; });
-    f.start_fight();
+    testing::HeadlessStage stage(2026, 20);
     const auto t0 = Clock::now();
-    while (!over && clock.now() < std::chrono::minutes(30)) {
-      if (f.all_bullet.empty()) use_fight_fuzhuan(f, entry);
-      clock.advance(std::chrono::milliseconds(50));
-    }
+    stage.play();
     wall_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    game_ms += static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(clock.now()).count());
+    game_ms += static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(stage.clock.now()).count());
   }
   state.counters["game_s_per_stage"] = game_ms / 1000 / static_cast<double>(state.iterations());
   state.counters["times_real_time"] = game_ms / wall_ms;

@@ -2,6 +2,7 @@
 // pictures) against copying the same bytes durably: the export against writing the bundle's
 // bytes as one durable file, the import against copying every file of the game into a fresh
 // directory and flushing them all (in parallel, as the import does).
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -124,10 +125,4 @@ BENCHMARK(BM_import)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_core_benchmarks(argc, argv); }

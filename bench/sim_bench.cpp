@@ -1,5 +1,6 @@
 // 30 game days of the craft-and-fight strategy through the real core: the whole simulation,
 // saves sealed on disk once a day, a stage a day. `ratio` is game time over real time.
+#include "core_bench.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,10 +31,4 @@ BENCHMARK(BM_thirty_days_fight)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lingfu::bench::run_core_benchmarks(argc, argv); }

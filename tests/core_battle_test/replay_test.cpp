@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/battle/battle_world.h"
-#include "core/battle/fight_fuzhuan.h"
-#include "core/game.h"
-#include "platform/random.h"
-#include "support/fakes.h"
+#include "support/headless_stage.h"
 
 namespace lingfu {
 namespace {
@@ -17,43 +13,20 @@ struct StageResult {
   bool operator==(const StageResult&) const = default;
 };
 
-// A whole stage played headless: three points, one stock talisman used whenever the launch
-// queue runs dry, the field's clock handed 50 ms at a time until the stage is over.
+// A whole stage played headless (support/headless_stage.h).
 StageResult play_stage(uint64_t seed, int64_t player_level) {
-  testing::TestGame tg;
-  EngineRandom random(seed);
-  Game game(Platform{tg.clock, random, tg.time, tg.store, tg.ad, tg.dir + "/seeded", testing::kTestPassphrase});
-  auto g = std::make_shared<Gongfa>(game.saves());
-  g->gongfa_level = 1;
-  g->gongfa_attr = QStringLiteral("金");
-  g->gongfa_curr_total_num = 1000000;
-  game.player.all_xiulian_gongfa.at(0) = g;
-  const QString jq = QStringLiteral("金气符");
-  game.bag.fight_fuzhuan_info[jq] = 200;
-
-  FightInfo& f = game.fight;
-  f.player_level = player_level;
-  f.set_level_info(1);
-  GameClock clock;
-  BattleWorld world(clock, f);
-  for (QPointF p : {QPointF(750, 1250), QPointF(1100, 1600), QPointF(750, 1950)}) f.add_player_point(p);
-  FightFuzhuanEntry entry = *FightFuzhuanEntry::base(jq, 200);
-  f.has_selected_fuzhuan.base = {jq};
-  f.start_fight();
-
+  testing::HeadlessStage stage(seed, player_level);
+  const FightInfo& f = stage.game.fight;
   StageResult r;
-  QObject::connect(&f, &FightInfo::pause_game, [&] { r.over = true; });
-  while (!r.over && clock.now() < std::chrono::minutes(30)) {
-    if (f.all_bullet.empty() && use_fight_fuzhuan(f, entry) == FightUse::Used) ++r.uses;
-    clock.advance(std::chrono::milliseconds(50));
-  }
+  r.uses = stage.play();
+  r.over = stage.over;
   r.won = f.stage_won();
   r.geted_exp = f.geted_exp;
   r.kills = f.player_kill_enemy_num_curr;
   r.hits = f.enemy_hurt_player_num_curr;
   r.hp = f.player_hp.value_or(-1);
-  r.steps = world.steps();
-  r.game_ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now()).count();
+  r.steps = stage.world->steps();
+  r.game_ms = std::chrono::duration_cast<std::chrono::milliseconds>(stage.clock.now()).count();
   if (r.won) {
     EXPECT_EQ(r.kills + r.hits, f.total_enemy_num) << "every enemy left the field once";
   }
