@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/view/save_notice.h"
 #include "ui/music.h"
+#include "ui/battle/battle_screen.h"
 #include "ui/main/alert_box.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/main/info_panel.h"
@@ -66,8 +67,17 @@ void Shell::show_base(QWidget* screen) {
 
 MainScreen* Shell::show_main_screen() {
   auto* main = new MainScreen(services_, stage_);
+  connect(main, &MainScreen::battle_wanted, this, &Shell::show_battle);
   show_base(main);
   return main;
+}
+
+BattleScreen* Shell::show_battle() {
+  auto* battle = new BattleScreen(services_);
+  connect(battle, &BattleScreen::exit_wanted, this, &Shell::show_main_screen);
+  connect(battle, &BattleScreen::restart_wanted, this, &Shell::show_battle);
+  show_base(battle);
+  return battle;
 }
 
 StartScreen* Shell::show_start_screen() {

@@ -12,6 +12,7 @@
 
 namespace lingfu {
 
+class BattleScreen;
 class Game;
 class MainScreen;
 class StartScreen;
@@ -33,6 +34,9 @@ class Shell : public QObject {
   QWidget* base() const { return base_; }
   // A fresh main screen as the base (at start, and when the player leaves a battle).
   MainScreen* show_main_screen();
+  // The prepared stage's battle as the base (from the stage screen, and anew on its restart);
+  // leaving it brings a fresh main screen.
+  BattleScreen* show_battle();
   // The start screen as the base; its passed check brings the main screen in its place
   // (and it tells `main_screen_opened` with it). It asks for the time once the window has
   // shown a frame: the answer loads the game, which the player should not wait for to see it.

@@ -9,6 +9,7 @@
 #include "core/state/player_info.h"
 #include "core/state/signal_bus.h"
 #include "platform/time_client.h"
+#include "ui/battle/stage_screen.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/cultivation/xiulian_main.h"
 #include "ui/cultivation/xiulian_panel.h"
@@ -174,8 +175,10 @@ void MainScreen::open_xiantu() {
     services_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
-  // The path of immortals opens here, on top, with this screen in view beneath it.
-  services_.bus.set_alert_info_func(kNotOpenText);
+  // On top, with this screen in view (and ticking) beneath it.
+  auto* stages = new StageScreen(services_);
+  connect(stages, &StageScreen::stage_started, this, &MainScreen::battle_wanted);
+  open_on_top(stages);
 }
 
 void MainScreen::open_share() { open_on_top(new ShareWindow(services_)); }

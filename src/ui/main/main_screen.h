@@ -85,6 +85,8 @@ class MainScreen : public Screen {
  signals:
   // Once a second, before the main-screen tick.
   void second_passed();
+  // A stage was prepared on the stage screen: the battle is to replace this screen.
+  void battle_wanted();
 
  private:
   void build_header();
