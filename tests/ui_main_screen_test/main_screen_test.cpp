@@ -1,3 +1,4 @@
+#include "ui/battle/stage_screen.h"
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QLabel>
@@ -49,7 +50,7 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
       {"zhifu 999", main->zhifu_button(), 501, MainScreen::kLingqiShortText},
       {"zhifu 1000", main->zhifu_button(), 500, QString()},
       {"xiantu 999", main->xiantu_button(), 501, MainScreen::kLingqiShortText},
-      {"xiantu 1000", main->xiantu_button(), 500, MainScreen::kNotOpenText},
+      {"xiantu 1000", main->xiantu_button(), 500, QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +59,16 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
     click(c.button);
     EXPECT_EQ(game().bus.show_alert_info, c.alert);
     auto* zhifu = window->stage()->findChild<ZhifuScreen*>();
-    if (c.alert.isEmpty()) {
+    auto* stages = window->stage()->findChild<StageScreen*>();
+    if (c.alert.isEmpty() && c.button == main->xiantu_button()) {
+      // The stage screen opened on top, the main screen in view beneath it.
+      ASSERT_NE(stages, nullptr);
+      EXPECT_TRUE(stages->isVisible());
+      EXPECT_TRUE(main->isVisible());
+      click(stages->close_button());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(window->stage()->findChild<StageScreen*>(), nullptr);
+    } else if (c.alert.isEmpty()) {
       // The crafting screen opened over a hidden main screen; leaving it brings that back.
       ASSERT_NE(zhifu, nullptr);
       EXPECT_TRUE(zhifu->isVisible());
@@ -69,6 +79,7 @@ TEST_F(MainScreenTest, EnergyGuardsBlockBelowThousandAndPassAtThousand) {
       EXPECT_EQ(window->stage()->findChild<ZhifuScreen*>(), nullptr);
     } else {
       EXPECT_EQ(zhifu, nullptr);
+      EXPECT_EQ(stages, nullptr);
       EXPECT_EQ(window->shell().alert()->text(), c.alert);
       EXPECT_TRUE(window->shell().alert()->isVisible());
     }

@@ -198,7 +198,7 @@ void BattleScreen::build_top() {
 void BattleScreen::build_bottom() {
   exp_row_ = new QWidget(this);
   exp_row_->setObjectName(QStringLiteral("battle_exp_row"));
-  exp_row_->setGeometry(40, 2300, 1420, 220);
+  exp_row_->setGeometry(40, 2180, 1420, 220);
   exp_row_->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* exp_caption = new QLabel(QStringLiteral("获得经验"), exp_row_);
   exp_caption->setStyleSheet(style::text_sheet(style::kFontBody, true, style::kGold));
@@ -213,18 +213,18 @@ void BattleScreen::build_bottom() {
   lingqi_bar_->setObjectName(QStringLiteral("battle_lingqi_bar"));
   lingqi_bar_->setTextVisible(false);
   lingqi_bar_->setRange(0, int(kBarSteps));
-  lingqi_bar_->setGeometry(40, 2540, 1420, 90);
+  lingqi_bar_->setGeometry(40, 2420, 1420, 90);
   style::set_bar_color(lingqi_bar_, style::kJade);
   lingqi_label_ = new QLabel(this);
   lingqi_label_->setObjectName(QStringLiteral("battle_lingqi"));
   lingqi_label_->setStyleSheet(style::text_sheet(style::kFontSmall, true, style::kTextLight));
   lingqi_label_->setAlignment(Qt::AlignCenter);
-  lingqi_label_->setGeometry(40, 2540, 1420, 90);
+  lingqi_label_->setGeometry(40, 2420, 1420, 90);
   lingqi_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   bar_area_ = new QScrollArea(this);
   bar_area_->setObjectName(QStringLiteral("battle_fuzhuan_bar"));
-  bar_area_->setGeometry(0, 2640, 1500, 560);
+  bar_area_->setGeometry(0, 2520, 1500, 680);
   bar_area_->setFrameShape(QFrame::NoFrame);
   bar_area_->setWidgetResizable(true);
   bar_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

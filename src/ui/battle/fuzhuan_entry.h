@@ -17,7 +17,7 @@ class FuzhuanStore;
 class FuzhuanEntry : public QWidget {
   Q_OBJECT
  public:
-  static constexpr QSize kSize{330, 560};
+  static constexpr QSize kSize{380, 660};
   static constexpr QSize kPictureSize{200, 290};
   static inline const QString kChooseText = QStringLiteral("使用");
   static inline const QString kChosenText = QStringLiteral("已选");

@@ -32,7 +32,7 @@ ResultPanel::ResultPanel(GameClock& clock, QWidget* parent, const QRect& rest)
       exp_gained_(new QLabel(stats_)),
       exp_bar_(new QProgressBar(stats_)),
       exp_label_(new QLabel(stats_)),
-      close_(new QPushButton(this)),
+      close_(new QPushButton(QStringLiteral("✕"), this)),
       ad_(new QPushButton(QStringLiteral("观看广告"), this)),
       restart_(new QPushButton(QStringLiteral("重新开始"), this)),
       exit_(new QPushButton(QStringLiteral("退出战斗"), this)),

@@ -18,7 +18,7 @@
 namespace lingfu {
 
 SelectWindow::SelectWindow(const Services& services)
-    : Screen(services), list_(new QScrollArea), empty_(new QLabel), close_(new QPushButton) {
+    : Screen(services), list_(new QScrollArea), empty_(new QLabel), close_(new QPushButton(QStringLiteral("✕"))) {
   auto* frame = new QWidget(this);
   QVBoxLayout* v = sheet_window("select_window", frame, kSheetRect, QMargins(50, 40, 50, 50), 30);
   auto* head = new QHBoxLayout;

@@ -22,7 +22,7 @@ class SelectWindow : public Screen {
   static constexpr QRect kSheetRect{60, 260, 1380, 2680};
   static constexpr QRect kAskRect{190, 1150, 1120, 760};
   static constexpr int kAskMs = 400;
-  static constexpr int kColumns = 4;
+  static constexpr int kColumns = 3;
   static inline const QString kAskTitle = QStringLiteral("未选择符篆");
   static inline const QString kAskText = QStringLiteral("没有携带任何符篆\n确定就这样开始战斗？");
 

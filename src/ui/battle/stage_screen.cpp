@@ -61,7 +61,7 @@ StageScreen::StageScreen(const Services& services)
       yuansu_button_(new QPushButton(QStringLiteral("元素"), top_bar_)),
       talent_button_(new QPushButton(QStringLiteral("天赋"), top_bar_)),
       talent_marker_(new QLabel(talent_button_)),
-      close_(new QPushButton(top_bar_)),
+      close_(new QPushButton(QStringLiteral("✕"), top_bar_)),
       talent_panel_(new TalentPanel(services.fight, this)),
       ask_(new AskBox(services.game_clock, this, kAskRect, kAskMs)) {
   setObjectName(QStringLiteral("stage_screen"));
@@ -103,6 +103,9 @@ StageScreen::StageScreen(const Services& services)
     style::set_role(b, style::kNavButton);
     b->setGeometry(stage_rect(n));
     b->setEnabled(n <= services_.fight.xianlu_level);
+    // A stage still locked reads as stone, not jade.
+    b->setStyleSheet(QStringLiteral("QPushButton:disabled { background: rgb(66, 70, 92); color: rgb(140, 142, 158);"
+                                    " border-color: rgb(100, 102, 118); }"));
     connect(b, &QPushButton::clicked, this, [this, n] { press_stage(n); });
     Scoll_tool::follow(b, map_area_);
     stage_buttons_.push_back(b);
@@ -127,8 +130,8 @@ StageScreen::StageScreen(const Services& services)
 
 QRect StageScreen::stage_rect(int stage) {
   // Stage 1 at the foot of the map, each next one higher, swinging from side to side.
-  constexpr int kSize = 230;
-  const int y = kMapHeight - 420 - (stage - 1) * 190;
+  constexpr int kSize = 200;
+  const int y = kMapHeight - 450 - (stage - 1) * 260;
   const int x = 750 + int(std::lround(430 * std::sin((stage - 1) * 0.9)));
   return QRect(x - kSize / 2, y - kSize / 2, kSize, kSize);
 }

@@ -19,7 +19,7 @@ class TalentPanel;
 class StageScreen : public Screen {
   Q_OBJECT
  public:
-  static constexpr int kStageCount = 30;
+  static constexpr int kStageCount = 20;
   static constexpr int kMapHeight = 6000;
   static constexpr int kHomeScroll = 2800;
   static constexpr QRect kTopBarRect{0, 0, 1500, 230};

@@ -32,7 +32,7 @@ TalentPanel::TalentPanel(FightInfo& fight, QWidget* parent) : QWidget(parent), f
   auto* title = new QLabel(QStringLiteral("天赋"), this);
   style::set_role(title, style::kTitle);
   head->addWidget(title, 1);
-  close_ = new QPushButton(this);
+  close_ = new QPushButton(QStringLiteral("✕"), this);
   close_->setObjectName(QStringLiteral("talent_close"));
   close_->setAccessibleName(QStringLiteral("关闭天赋"));
   style::set_role(close_, style::kCloseButton);

@@ -25,7 +25,6 @@ class MainScreen : public Screen {
  public:
   static constexpr int kSecondMs = 1000;
   static inline const QString kLingqiShortText = QStringLiteral("灵气不足，操作失败！\n请先修炼或恢复");
-  static inline const QString kNotOpenText = QStringLiteral("此处尚未开放\n敬请期待");
 
   // Game-pixel layout.
   static constexpr QRect kCultivationRect{40, 230, 1420, 1700};
