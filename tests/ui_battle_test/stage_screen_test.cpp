@@ -30,6 +30,8 @@ TEST_F(StageScreenTest, FreshPlayerMapTwice) {
     StageScreen* s = open_stages();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(main->isVisible()) << "the main screen stays beneath";
+    main->open_xiantu();  // its button, reached by the keyboard beneath
+    EXPECT_EQ(window->stage()->findChildren<StageScreen*>().size(), 1);
     EXPECT_EQ(s->map_area()->verticalScrollBar()->value(), StageScreen::kHomeScroll);
     EXPECT_TRUE(s->stage_button(1)->isEnabled());
     for (int n = 2; n <= StageScreen::kStageCount; ++n) EXPECT_FALSE(s->stage_button(n)->isEnabled()) << n;

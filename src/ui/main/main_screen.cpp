@@ -175,8 +175,11 @@ void MainScreen::open_xiantu() {
     services_.bus.set_alert_info_func(kLingqiShortText);
     return;
   }
+  // One at a time: the keyboard still reaches this screen's buttons beneath it.
+  if (stage_screen_) return;
   // On top, with this screen in view (and ticking) beneath it.
   auto* stages = new StageScreen(services_);
+  stage_screen_ = stages;
   connect(stages, &StageScreen::stage_started, this, &MainScreen::battle_wanted);
   open_on_top(stages);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <memory>
 
 #include "core/clock/game_clock.h"
@@ -108,6 +109,7 @@ class MainScreen : public Screen {
   QPushButton* xiantu_button_ = nullptr;
   QPushButton* share_button_ = nullptr;
   QPushButton* settings_button_ = nullptr;
+  QPointer<QWidget> stage_screen_;  // the path of immortals while it is open
 };
 
 }  // namespace lingfu
