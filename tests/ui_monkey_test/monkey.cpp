@@ -252,6 +252,9 @@ struct Player::Impl {
       g.bag.has_jielingfu[BagInfo::level_key(level)] = 2;
     }
     g.bag.has_fuzhuan_info = Fuzhuan_data::all_fuzhuan_fnn();
+    // Stock fight talismans, so a stage can be started and fought.
+    g.bag.fight_fuzhuan_info[QStringLiteral("金气符")] = 30;
+    g.bag.fight_fuzhuan_info[QStringLiteral("木气符")] = 10;
     g.bag.ad_icon = 12;
     for (int level = 1; level <= 3; ++level) {
       CountMap* stock = g.bag.zhiju_for_level(level);
