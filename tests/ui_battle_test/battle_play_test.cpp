@@ -131,9 +131,22 @@ TEST_F(BattlePlayTest, LostStageIsRevivedByTheBattleAd) {
   ASSERT_GT(on_field, 0);
   const int64_t kills = fight().player_kill_enemy_num_curr;
 
+  // A video skipped before its end revives nothing.
   t.random.push(0);  // the run's first video: the store's
   click(r->ad_button());
-  sandbox::VideoWindow* video = store->video_window();
+  sandbox::VideoWindow* skipped = store->video_window();
+  ASSERT_NE(skipped, nullptr);
+  skipped->timer().stop();
+  skipped->advance(1000);
+  click(skipped->close_button());
+  EXPECT_EQ(b->view(), BattleScreen::View::Fail);
+  EXPECT_TRUE(r->isVisible());
+  EXPECT_EQ(fight().player_hp, 0);
+  EXPECT_EQ(fight().player_kill_enemy_num_curr, kills);
+
+  // The next one, the other provider's, watched to its end.
+  click(r->ad_button());
+  sandbox::VideoWindow* video = ads->video_window();
   ASSERT_NE(video, nullptr);
   video->timer().stop();
   while (!video->watched()) video->advance();
