@@ -3,14 +3,17 @@
 // screen (goal: within 1.5x), both in one run. Run in a real X window: scripts/paint-bench
 // build/bench/bench/field_bench. LINGFU_IDLE_SECONDS sets the idle whiles (default 10 each).
 //
-// With no battle screen over it here, the battle is the field over a drifting sky on an empty
-// stage: what the battle screen adds is its widgets in the stage's cache.
+// With no battle screen over it here, the battle is the field over a drifting sky (the main
+// screen's) on an empty stage: what the battle screen adds is its widgets in the stage's cache.
+// A frame asks the window for the tiles the bodies touch (FieldItem::update_bodies); in this
+// scene, bodies everywhere, that is about nine tenths of the window.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -44,7 +47,7 @@ double cpu_seconds() {
 
 // A stage-1 field full of bodies in a window `width` wide, nothing on the stage but a sky.
 struct Battle {
-  explicit Battle(int width) {
+  explicit Battle(int width, bool with_sky = true) {
     style::load_game_font();
     t.confirm_clock();
     FightInfo& f = t.game->fight;
@@ -55,7 +58,7 @@ struct Battle {
     window->resize(width, width * Stage::kGameSize.height() / Stage::kGameSize.width());
     base = new QWidget;
     window->shell().show_base(base);
-    sky = std::make_unique<ScreenSky>(base, window->stage(), t.random);
+    if (with_sky) sky = std::make_unique<ScreenSky>(base, window->stage(), t.random);
     world = std::make_unique<BattleWorld>(t.game->game_clock, f);
     for (int i = 0; i < 8; ++i) {
       const double a = i * 3.14159265358979 / 4;
@@ -70,7 +73,7 @@ struct Battle {
       e.y = ey(rng);
       e.element = element(rng);
       e.enemy_attr = elements()[std::size_t(e.element)].name;
-      e.HP = 1'000'000;  // hit, never killed
+      e.HP = 40;  // a stage's figures; the balls do no damage, so never killed
       e.hurt = 3;
       e.speed = 20;
       e.size = 0.4;
@@ -78,6 +81,7 @@ struct Battle {
     }
     for (int i = 0; i < kBalls; ++i) {
       BattleBall& b = world->launch(BulletRecord{elements()[std::size_t(element(rng))].name, 4, 0, 6});
+      b.hurt = 0;
       b.x = bx(rng);
       b.y = by(rng);
       const auto at = static_cast<std::ptrdiff_t>(point(rng));
@@ -85,6 +89,8 @@ struct Battle {
       b.target = b.route.front();
     }
     view = std::make_unique<FieldView>(window->stage()->scene(), *world, f);
+    f.has_selected_fuzhuan.base = {QStringLiteral("金气符")};
+    f.start_fight();  // the world's timers run on the game clock, which stands here
   }
 
   testing::TestGame t;
@@ -98,26 +104,53 @@ struct Battle {
 // One frame of a moving fight: a physics step, the view's frame, the window's paint.
 void BM_FieldFrame(benchmark::State& state) {
   const int width = int(state.range(0));
-  Battle battle(width);
+  Battle battle(width, state.range(1) != 0);
   const bool exposed = bench::show_exposed(battle.window.get(), battle.window->viewport());
   Stage* stage = battle.window->stage();
   stage->stop_frames();
   bench::FrameCount count(battle.window->viewport());
+  struct Rects : QObject {
+    int64_t rects = 0, pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += int64_t(r.width()) * r.height();
+        rects += static_cast<QPaintEvent*>(e)->region().rectCount();
+      }
+      return false;
+    }
+  } painted;
+  battle.window->viewport()->installEventFilter(&painted);
+  int64_t tiles = 0;
   double step_s = 0;
   for (auto _ : state) {
     QElapsedTimer e;
     e.start();
     battle.world->step();
     step_s += e.nsecsElapsed() / 1e9;
+    // A hit an enemy survives makes it grow by its HP; these never die, so they keep a stage's
+    // size.
+    for (BattleEnemy& en : battle.world->enemies()) en.size = 0.4;
     stage->step_frame(1.0 / 60);
+    tiles += battle.view->item()->last_tiles();
     QApplication::processEvents();
   }
+  battle.window->viewport()->removeEventFilter(&painted);
+  const double n = double(state.iterations());
+  state.counters["tiles"] = double(tiles) / n;
+  state.counters["rects"] = double(painted.rects) / n;
+  state.counters["painted_share"] =
+      double(painted.pixels) / n / (double(battle.window->viewport()->width()) * battle.window->viewport()->height());
   bench::expect_frames(state, exposed, count);
   state.counters["world_step_ms"] = benchmark::Counter(step_s * 1e3 / double(state.iterations()));
   state.counters["balls"] = double(battle.world->balls().size());
   state.counters["enemies"] = double(battle.world->enemies().size());
 }
-BENCHMARK(BM_FieldFrame)->Arg(450)->Arg(900)->Arg(1080)->ArgName("width")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// sky:0 leaves the sky out: the field's own share of the frame.
+BENCHMARK(BM_FieldFrame)
+    ->ArgsProduct({{450, 900, 1080}, {1, 0}})
+    ->ArgNames({"width", "sky"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // The share of a core the process takes over `seconds` of the real frame clock.
 double idle_cpu(GameWindow& window, GameClock& clock, double seconds) {
@@ -160,8 +193,6 @@ void BM_IdlePausedBattle(benchmark::State& state) {
       if (!bench::show_exposed(battle.window.get(), battle.window->viewport()))
         state.SkipWithError("the battle never showed");
       FightInfo& f = battle.t.game->fight;
-      f.has_selected_fuzhuan.base = {QStringLiteral("金气符")};
-      f.start_fight();
       battle.t.game->game_clock.advance(std::chrono::milliseconds(500));
       f.pause();
       battle.t.game->game_clock.advance(std::chrono::seconds(2));  // the texts float away

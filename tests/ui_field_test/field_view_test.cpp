@@ -63,7 +63,11 @@ class FieldViewTest : public ::testing::Test {
     view = std::make_unique<FieldView>(window->stage()->scene(), *world, fight());
   }
   FightInfo& fight() { return t.game->fight; }
-  QImage picture() { return window->render_game_pixels(); }
+  // The world here is changed by hand, not by its steps: the view is told.
+  QImage picture() {
+    if (view) view->item()->changed();
+    return window->render_game_pixels();
+  }
   BattleEnemy& enemy_at(double x, double y, const QString& element, int64_t hp) {
     BattleEnemy e;
     e.x = x;
@@ -222,11 +226,14 @@ TEST(TextPicturePoolTest, ReusesItsSlots) {
   EXPECT_EQ(pool.pictures_made(), 4);
   // Two texts that differ only in colour are two pictures.
   ++frame;
-  const QImage gold = pool.picture(QStringLiteral("-3"), 0, 0, 1.0, frame).toImage();
-  const QImage wood = pool.picture(QStringLiteral("-3"), 0, 1, 1.0, frame).toImage();
+  const QImage gold = pool.picture(QStringLiteral("-3"), 0, 0, 1.0, frame).pixmap.toImage();
+  const QImage wood = pool.picture(QStringLiteral("-3"), 0, 1, 1.0, frame).pixmap.toImage();
   EXPECT_NE(gold, wood);
   show({4}, 0.5);
-  EXPECT_EQ(pool.picture(QString(), 4, 0, 0.5, frame).size(), QSize(50, 25));
+  const TextPicturePool::Picture& half = pool.picture(QString(), 4, 0, 0.5, frame);
+  EXPECT_EQ(half.pixmap.size(), QSize(50, 25));
+  EXPECT_TRUE(half.pixmap.rect().contains(half.ink));
+  EXPECT_LT(half.ink.width(), 50) << "the ink of one digit is narrower than its slot";
 }
 
 // Through a fight's hits: each text is drawn once into a slot, and the pool holds no more
@@ -242,6 +249,7 @@ TEST_F(FieldViewTest, FloatingNumbersComeFromThePool) {
     e.size = 0.5;  // a hit it survives makes it grow: kept to its size
     world->step();
     most = std::max(most, world->float_texts().size());
+    view->item()->changed();
     window->viewport()->grab();
   }
   const TextPicturePool& pool = view->item()->float_pool();
@@ -249,6 +257,7 @@ TEST_F(FieldViewTest, FloatingNumbersComeFromThePool) {
   EXPECT_LE(pool.pictures_made(), int64_t(most));
   EXPECT_GE(most, 40u) << "the texts float for 0.8 s";
   // Turned off, none are drawn.
+  view->item()->changed();
   const QImage with = window->viewport()->grab().toImage();
   view->set_float_texts_shown(false);
   EXPECT_NE(window->viewport()->grab().toImage(), with);
@@ -288,11 +297,15 @@ TEST_F(FieldViewTest, FramesSleepWhenTheFightStands) {
   const int64_t frozen = view->item()->paints();
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(view->item()->paints(), frozen);
+  // Standing, the field is one picture, made once and kept; moving, it is drawn body by body.
+  window->viewport()->grab();
+  EXPECT_TRUE(view->item()->layer_kept());
 
   fight().resume();
   frame();
   frame();
   EXPECT_EQ(stage->frames_per_wake(), 1) << "moving again";
+  EXPECT_FALSE(view->item()->layer_kept());
 }
 
 // --- Sound

@@ -26,6 +26,11 @@ QColor tag_color(int tag) {
 
 const QColor kRim(246, 234, 204, 210);
 
+int picture_side(int d) {
+  if (d <= FieldItem::kExactSide) return d;
+  return int(std::lround(std::exp2(std::round(std::log2(double(d)) * 16) / 16)));
+}
+
 uint32_t picture_key(int element, int diameter) { return uint32_t(element + 1) << 24 | uint32_t(diameter); }
 
 }  // namespace
@@ -36,7 +41,7 @@ std::size_t TextPicturePool::KeyHash::operator()(const Key& k) const noexcept {
   return qHash(k.text) ^ (std::hash<int64_t>()(k.number) * 31) ^ (std::size_t(k.tag + 7) << 40);
 }
 
-const QPixmap& TextPicturePool::picture(const QString& text, int64_t number, int tag, double scale, int64_t frame) {
+const TextPicturePool::Picture& TextPicturePool::picture(const QString& text, int64_t number, int tag, double scale, int64_t frame) {
   if (scale != scale_) {
     // Another window scale: every text is drawn again at the new size.
     scale_ = scale;
@@ -73,19 +78,23 @@ const QPixmap& TextPicturePool::picture(const QString& text, int64_t number, int
 
 void TextPicturePool::draw(Slot& slot) {
   const QSize size(int(std::ceil(style_.box.width() * scale_)), int(std::ceil(style_.box.height() * scale_)));
-  if (slot.picture.size() != size) {
-    slot.picture = QPixmap(size.expandedTo(QSize(1, 1)));
+  QPixmap& pm = slot.picture.pixmap;
+  if (pm.size() != size.expandedTo(QSize(1, 1))) {
+    pm = QPixmap(size.expandedTo(QSize(1, 1)));
     ++pictures_made_;
   }
-  slot.picture.fill(Qt::transparent);
+  pm.fill(Qt::transparent);
   ++texts_drawn_;
   const QString text = slot.key.text.isEmpty() ? QString::number(slot.key.number) : slot.key.text;
-  QPainter p(&slot.picture);
+  QPainter p(&pm);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setFont(style::game_font(std::max(1, int(std::lround(style_.font_px * scale_))), style_.bold));
   const QRectF r(QPointF(0, 0), QSizeF(size));
   // A dark edge round the letters, so every element's colour reads on the field.
   const double e = std::max(1.0, 3 * scale_);
+  const int edge = int(std::ceil(e)) + 1;
+  slot.picture.ink = p.fontMetrics().boundingRect(r.toRect(), Qt::AlignCenter, text).adjusted(-edge, -edge, edge, edge) &
+                     pm.rect();
   p.setPen(QColor(10, 12, 24, 220));
   for (const QPointF d : {QPointF(-e, 0), QPointF(e, 0), QPointF(0, -e), QPointF(0, e), QPointF(-e, -e),
                           QPointF(e, e), QPointF(-e, e), QPointF(e, -e)})
@@ -114,10 +123,11 @@ void FieldItem::drawn_at(double scale) {
   player_ = QPixmap();
 }
 
-const QPixmap& FieldItem::ball_picture(int element, int diameter) {
-  QPixmap& pm = balls_[picture_key(element, diameter)];
+const QImage& FieldItem::ball_picture(int element, int diameter) {
+  if (balls_.size() > kMaxPictures) balls_.clear();
+  QImage& pm = balls_[picture_key(element, diameter)];
   if (!pm.isNull()) return pm;
-  pm = QPixmap(diameter, diameter);
+  pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
@@ -135,10 +145,11 @@ const QPixmap& FieldItem::ball_picture(int element, int diameter) {
   return pm;
 }
 
-const QPixmap& FieldItem::enemy_picture(int element, int diameter) {
-  QPixmap& pm = enemies_[picture_key(element, diameter)];
+const QImage& FieldItem::enemy_picture(int element, int diameter) {
+  if (enemies_.size() > kMaxPictures) enemies_.clear();  // sizes seen long ago
+  QImage& pm = enemies_[picture_key(element, diameter)];
   if (!pm.isNull()) return pm;
-  pm = QPixmap(diameter, diameter);
+  pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -181,6 +192,101 @@ void FieldItem::paint_routes(QPainter* p) {
   for (const QPointF& q : points) p->drawEllipse(q, kPointRadius, kPointRadius);
 }
 
+const QPixmap& FieldItem::routes_picture(const QTransform& t, double dpr) {
+  RouteState now{fight_.player_set_point, fight_.replay_level > 0, show_player_line, show_enemy_line,
+                 QTransform::fromScale(t.m11() * dpr, t.m22() * dpr)};
+  if (now == routes_drawn_ && !routes_.isNull()) return routes_;
+  routes_drawn_ = std::move(now);
+  const QSize size(int(std::ceil(Stage::kGameSize.width() * t.m11() * dpr)),
+                   int(std::ceil(Stage::kGameSize.height() * t.m22() * dpr)));
+  if (routes_.size() != size) routes_ = QPixmap(size);
+  routes_.fill(Qt::transparent);
+  QPainter r(&routes_);
+  r.setRenderHint(QPainter::Antialiasing);
+  r.setTransform(routes_drawn_.at);
+  paint_routes(&r);
+  r.end();
+  // Which tiles hold any of it.
+  const QImage img = routes_.toImage();
+  const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+  const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
+  route_tiles_.assign(std::size_t(cols * rows), 0);
+  const double per_px = 1.0 / (kTile * routes_drawn_.at.m11());
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const int row = std::min(rows - 1, int(y * per_px));
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(line[x])) route_tiles_[std::size_t(row * cols + std::min(cols - 1, int(x * per_px)))] = 1;
+  }
+  return routes_;
+}
+
+void FieldItem::changed() {
+  layer_ = QPixmap();
+  update();
+}
+
+void FieldItem::update_bodies() {
+  layer_ = QPixmap();
+  QGraphicsScene* s = scene();
+  if (!s) return;
+  const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+  const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
+  tiles_now_.assign(std::size_t(cols * rows), 0);
+  // A margin of a few game pixels round each: antialiased rims and rounding to device pixels.
+  constexpr double m = 4;
+  auto mark = [&](double left, double top, double right, double bottom) {
+    const int c0 = std::clamp(int(std::floor((left - m) / kTile)), 0, cols - 1);
+    const int c1 = std::clamp(int(std::floor((right + m) / kTile)), 0, cols - 1);
+    const int r0 = std::clamp(int(std::floor((top - m) / kTile)), 0, rows - 1);
+    const int r1 = std::clamp(int(std::floor((bottom + m) / kTile)), 0, rows - 1);
+    if (right + m < 0 || bottom + m < 0 || left - m > Stage::kGameSize.width() || top - m > Stage::kGameSize.height())
+      return;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) tiles_now_[std::size_t(r * cols + c)] = 1;
+  };
+  const QSizeF label = label_pool_.style().box;
+  for (const BattleEnemy& e : world_.enemies()) {
+    if (e.removed) continue;
+    const double r = std::min(e.radius(), double(Stage::kGameSize.height()));
+    mark(std::min(e.x - r, e.x - label.width() / 2), e.y - r, std::max(e.x + r, e.x + label.width() / 2),
+         e.y + r + kLabelGap + label.height());
+  }
+  for (const BattleBall& b : world_.balls()) {
+    if (b.removed) continue;
+    const double r = b.radius();
+    mark(b.x - r, b.y - r, b.x + r, b.y + r);
+  }
+  const QSizeF box = float_pool_.style().box;
+  for (const FloatText& f : world_.float_texts()) {
+    const double done = std::clamp(f.age / BattleWorld::kShrinkSeconds, 0.0, 1.0);
+    const double x = f.from.x() + f.offset.x() * done, y = f.from.y() + f.offset.y() * done;
+    const double hw = box.width() * (1 - done) / 2, hh = box.height() * (1 - done) / 2;
+    mark(x - hw, y - hh, x + hw, y + hh);
+  }
+  // The player's figure, bar and label.
+  const QPointF pp = FightInfo::kPlayerPos;
+  mark(pp.x() - std::max(kHpBar.width(), label.width()) / 2, pp.y() - kPlayerFigure / 2,
+       pp.x() + std::max(kHpBar.width(), label.width()) / 2, pp.y() + kPlayerFigure / 2 + 30 + kHpBar.height() + label.height());
+
+  if (tiles_shown_.size() != tiles_now_.size()) tiles_shown_.assign(tiles_now_.size(), 1);
+  last_tiles_ = 0;
+  for (int r = 0; r < rows; ++r) {
+    int run = -1;
+    for (int c = 0; c <= cols; ++c) {
+      const std::size_t i = std::size_t(r * cols + c);
+      const bool dirty = c < cols && (tiles_now_[i] || tiles_shown_[i]);
+      if (dirty) ++last_tiles_;
+      if (dirty && run < 0) run = c;
+      if (!dirty && run >= 0) {
+        s->update(QRectF(run * kTile, r * kTile, (c - run) * kTile, kTile));
+        run = -1;
+      }
+    }
+  }
+  tiles_shown_.swap(tiles_now_);
+}
+
 void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) {
   ++paints_;
   const QTransform t = p->worldTransform();
@@ -188,15 +294,62 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
   const double k = t.m11() * dpr;  // device pixels per game pixel
   if (k <= 0) return;
   drawn_at(k);
-  const bool old_aa = p->testRenderHint(QPainter::Antialiasing);
-  p->setRenderHint(QPainter::Antialiasing);
-  paint_routes(p);
+  const QRectF exposed = t.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2);
+  if (world_.needs_time()) {
+    layer_ = QPixmap();
+    paint_field(p, t, dpr, exposed);
+    return;
+  }
+  // The field stands (before the start, frozen, over): it is drawn once into a picture of its
+  // own, and what moves over or under it (the sky's drift) costs a blit of that, not a walk
+  // over every body.
+  const QTransform layer_t = QTransform::fromScale(k, k);
+  if (layer_.isNull() || layer_at_ != layer_t) {
+    const QSize size(int(std::ceil(Stage::kGameSize.width() * k)), int(std::ceil(Stage::kGameSize.height() * k)));
+    if (layer_.size() != size) layer_ = QPixmap(size);
+    layer_.fill(Qt::transparent);
+    layer_at_ = layer_t;
+    QPainter l(&layer_);
+    l.setRenderHints(p->renderHints());
+    paint_field(&l, layer_t, 1.0, QRectF(layer_.rect()));
+  }
+  p->save();
+  p->setWorldTransform(QTransform());
+  const QPointF origin = t.map(QPointF(0, 0));
+  const QRectF part = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(layer_.size()) / dpr);
+  if (!part.isEmpty()) p->drawPixmap(part.translated(origin), layer_, QRectF(part.topLeft() * dpr, part.size() * dpr));
+  p->restore();
+}
 
+void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed_logical) {
+  const double k = t.m11() * dpr;
   p->save();
   // Bodies are blits at whole device pixels, of pictures made at this scale.
   p->setWorldTransform(QTransform());
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRectF exposed = t.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2);
+  const QRectF exposed = exposed_logical;
+  {
+    // The routes: the exposed part of their picture, only the tiles a route crosses (thin
+    // lines leave most of the field bare).
+    const QPixmap& routes = routes_picture(t, dpr);
+    const QPointF origin = t.map(QPointF(0, 0));
+    const double tile = kTile * t.m11();
+    const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+    const QRectF all = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(routes.size()) / dpr);
+    if (!all.isEmpty()) {
+      const int c0 = int(all.left() / tile), c1 = int(all.right() / tile);
+      const int r0 = int(all.top() / tile), r1 = int(all.bottom() / tile);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const std::size_t i = std::size_t(r * cols + c);
+          if (i >= route_tiles_.size() || !route_tiles_[i]) continue;
+          const QRectF part = all & QRectF(c * tile, r * tile, tile, tile);
+          if (!part.isEmpty())
+            p->drawPixmap(part.translated(origin), routes, QRectF(part.topLeft() * dpr, part.size() * dpr));
+        }
+      }
+    }
+  }
   auto device = [&](double x, double y) { return QPointF((t.m11() * x + t.dx()) * dpr, (t.m22() * y + t.dy()) * dpr); };
   // Top left of a picture `d` device pixels wide centred at (x, y), in the painter's units.
   auto corner = [&](QPointF at, double w, double h) {
@@ -208,6 +361,11 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
   };
 
   const int max_side = int(std::ceil(Stage::kGameSize.height() * k));
+  // A text picture centred at `at` (device pixels), the part its text covers.
+  auto draw_ink = [&](QPointF at, const TextPicturePool::Picture& pic) {
+    const QPointF top_left = corner(at, pic.pixmap.width(), pic.pixmap.height()) * dpr + QPointF(pic.ink.topLeft());
+    p->drawPixmap(QRectF(top_left / dpr, QSizeF(pic.ink.size()) / dpr), pic.pixmap, QRectF(pic.ink));
+  };
   // The player figure, its HP bar and label.
   const QPointF player = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y());
   if (player_.isNull()) {
@@ -237,10 +395,15 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
     if (r < 0.5) continue;
     const QPointF at = device(e.x, e.y);
     if (!seen(at, r + kLabelGap * k + label_pool_.style().box.height() * k)) continue;
-    // An enemy grows with every hit it survives; past the window's size its picture would be
-    // all of the window.
+    // An enemy grows with every hit it survives, to any size: past kExactSide its picture is
+    // made at a few sizes only (steps of a sixteenth of an octave) and drawn scaled, and never
+    // larger than the window.
     const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
-    p->drawPixmap(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), enemy_picture(e.element, d), QRectF(0, 0, d, d));
+    const int made = picture_side(d);
+    if (made == d && dpr == 1)
+      p->drawImage(corner(at, d, d).toPoint(), enemy_picture(e.element, made));
+    else
+      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), enemy_picture(e.element, made), QRectF(0, 0, made, made));
   }
   for (const BattleBall& b : world_.balls()) {
     if (b.removed) continue;
@@ -249,7 +412,10 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
     const QPointF at = device(b.x, b.y);
     if (!seen(at, r)) continue;
     const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
-    p->drawPixmap(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), ball_picture(b.element, d), QRectF(0, 0, d, d));
+    if (dpr == 1)
+      p->drawImage(corner(at, d, d).toPoint(), ball_picture(b.element, d));
+    else
+      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), ball_picture(b.element, d), QRectF(0, 0, d, d));
   }
 
   // HP labels below the living enemies.
@@ -258,8 +424,8 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
     if (e.removed || e.dying()) continue;
     const QPointF at = device(e.x, e.y) + QPointF(0, e.radius() * k + kLabelGap * k + label.height() / 2);
     if (!seen(at, label.width() / 2)) continue;
-    const QPixmap& pm = label_pool_.picture(QString(), e.HP, TextPicturePool::kLight, k, paints_);
-    p->drawPixmap(QRectF(corner(at, pm.width(), pm.height()), QSizeF(pm.size()) / dpr), pm, QRectF(pm.rect()));
+    const TextPicturePool::Picture& pm = label_pool_.picture(QString(), e.HP, TextPicturePool::kLight, k, paints_);
+    draw_ink(at, pm);
   }
 
   // The player's HP: the bar's maximum is the HP the field opened with.
@@ -276,9 +442,7 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
     hp_text_ = QString::number(hp) + QLatin1Char('/') + QString::number(world_.player_max_hp());
   }
   const QPointF hp_label = bar_at + QPointF(0, kHpBar.height() * k + label.height() / 2);
-  const QPixmap& hp_pm = label_pool_.picture(hp_text_, 0, TextPicturePool::kLight, k, paints_);
-  p->drawPixmap(QRectF(corner(hp_label, hp_pm.width(), hp_pm.height()), QSizeF(hp_pm.size()) / dpr), hp_pm,
-                QRectF(hp_pm.rect()));
+  draw_ink(hp_label, label_pool_.picture(hp_text_, 0, TextPicturePool::kLight, k, paints_));
 
   // Floating numbers: each moves to its offset while it shrinks away.
   if (show_float_texts) {
@@ -289,14 +453,14 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
       if (s <= 0.02) continue;
       const QPointF at = device(f.from.x() + f.offset.x() * done, f.from.y() + f.offset.y() * done);
       if (!seen(at, box.width() / 2)) continue;
-      const QPixmap& pm = float_pool_.picture(f.text, 0, f.element, k, paints_);
-      const QSizeF size = QSizeF(pm.size()) * s;
-      p->drawPixmap(QRectF(QPointF((at.x() - size.width() / 2) / dpr, (at.y() - size.height() / 2) / dpr), size / dpr),
-                    pm, QRectF(pm.rect()));
+      const TextPicturePool::Picture& pic = float_pool_.picture(f.text, 0, f.element, k, paints_);
+      // Scaled about the picture's middle; only the part the text covers is drawn.
+      const QPointF mid = QPointF(pic.pixmap.width(), pic.pixmap.height()) / 2;
+      const QRectF ink(at + (QPointF(pic.ink.topLeft()) - mid) * s, QSizeF(pic.ink.size()) * s);
+      p->drawPixmap(QRectF(ink.topLeft() / dpr, ink.size() / dpr), pic.pixmap, QRectF(pic.ink));
     }
   }
   p->restore();
-  p->setRenderHint(QPainter::Antialiasing, old_aa);
 }
 
 // --- FieldView
@@ -326,13 +490,13 @@ FieldView::~FieldView() {
 void FieldView::update_frame() {
   if (world_.steps() != drawn_steps_) {
     drawn_steps_ = world_.steps();
-    item_->update();
+    item_->update_bodies();
   }
   // Nothing moves before the start, while frozen and after the end: the clock may sleep.
   if (stage_ && !world_.needs_time()) stage_->frames_not_needed(Stage::kMaxSleepFrames);
 }
 
-void FieldView::redraw() { item_->update(); }
+void FieldView::redraw() { item_->changed(); }
 
 void FieldView::set_show_player_line(bool on) {
   if (item_->show_player_line == on) return;

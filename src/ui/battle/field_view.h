@@ -1,6 +1,7 @@
 #pragma once
 #include <QGraphicsItem>
 #include <QObject>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -29,10 +30,16 @@ class TextPicturePool {
   };
   explicit TextPicturePool(Style style) : style_(style) {}
 
+  // A slot's picture and the part of it the text covers (what is worth drawing).
+  struct Picture {
+    QPixmap pixmap;
+    QRect ink;
+  };
+
   // `number` is shown when `text` is empty. `tag` is the element's index (its colour), or
   // kLight for light text. Drawn at `scale` device pixels per game pixel; `frame` marks the
   // slot as in use this frame, so it is not taken for another text before the frame ends.
-  const QPixmap& picture(const QString& text, int64_t number, int tag, double scale, int64_t frame);
+  const Picture& picture(const QString& text, int64_t number, int tag, double scale, int64_t frame);
   static constexpr int kLight = -2;
 
   // Pictures made (a new slot's buffer) and texts drawn into a slot, over the pool's life.
@@ -53,7 +60,7 @@ class TextPicturePool {
   };
   struct Slot {
     Key key;
-    QPixmap picture;
+    Picture picture;
     int64_t used = -1;  // the frame it was last handed out in
   };
   void draw(Slot& slot);
@@ -79,6 +86,18 @@ class FieldItem : public QGraphicsItem {
   bool show_enemy_line = true;
   bool show_float_texts = true;
 
+  // Asks the scene to draw again where a body, label or number stands now or stood at the
+  // last call: the tiles of kTile game pixels they touch, joined along each row. The routes
+  // and the ground between the bodies are not drawn again.
+  void update_bodies();
+  // Something beside the bodies changed (a point, a toggle, the HP): all of it is drawn again.
+  void changed();
+  static constexpr int kTile = 100;
+  // Whether the standing field's picture is kept (between a paint and the next change).
+  bool layer_kept() const { return !layer_.isNull(); }
+  // Tiles asked for by the last update_bodies.
+  int last_tiles() const { return last_tiles_; }
+
   const TextPicturePool& float_pool() const { return float_pool_; }
   const TextPicturePool& label_pool() const { return label_pool_; }
   // The device scale the body pictures were last made for (0 before the first paint).
@@ -92,19 +111,41 @@ class FieldItem : public QGraphicsItem {
   static constexpr double kLabelGap = 10;  // between an enemy and its HP label
   static constexpr QSizeF kHpBar{220, 26};
   static constexpr double kPlayerFigure = 110;  // the figure's height
+  // Bodies up to this many device pixels across are blits of a picture of their own size.
+  static constexpr int kExactSide = 96;
+  // Pictures kept per kind of body before the cache starts afresh.
+  static constexpr std::size_t kMaxPictures = 512;
 
  private:
   void drawn_at(double scale);
-  const QPixmap& ball_picture(int element, int diameter);
-  const QPixmap& enemy_picture(int element, int diameter);
+  const QImage& ball_picture(int element, int diameter);
+  const QImage& enemy_picture(int element, int diameter);
   void paint_routes(QPainter* p);
+  // Everything, straight from the world: `t` maps game pixels to the painter's, `exposed` in
+  // the painter's pixels.
+  void paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed);
+  // The routes at the device scale, drawn again when a point, a toggle or the loops change.
+  const QPixmap& routes_picture(const QTransform& t, double dpr);
 
   const BattleWorld& world_;
   const FightInfo& fight_;
   double scale_ = 0;
-  std::unordered_map<uint32_t, QPixmap> balls_;
-  std::unordered_map<uint32_t, QPixmap> enemies_;
+  std::unordered_map<uint32_t, QImage> balls_;
+  std::unordered_map<uint32_t, QImage> enemies_;
   QPixmap player_;
+  QPixmap routes_;
+  QPixmap layer_;  // the standing field; null while it moves
+  QTransform layer_at_;
+  struct RouteState {
+    std::vector<QPointF> points;
+    bool closed = false, player = false, enemy = false;
+    QTransform at;
+    bool operator==(const RouteState&) const = default;
+  } routes_drawn_;
+  std::vector<uint8_t> route_tiles_;  // tiles a route or point crosses
+  std::vector<uint8_t> tiles_shown_;  // tiles with something drawn at the last update_bodies
+  std::vector<uint8_t> tiles_now_;
+  int last_tiles_ = 0;
   int64_t shown_hp_ = -1;
   QString hp_text_;  // the player's label, made again only when the HP changes
   TextPicturePool float_pool_;
