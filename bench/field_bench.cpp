@@ -5,8 +5,8 @@
 //
 // With no battle screen over it here, the battle is the field over a drifting sky (the main
 // screen's) on an empty stage: what the battle screen adds is its widgets in the stage's cache.
-// A frame asks the window for the tiles the bodies touch (FieldItem::update_bodies); in this
-// scene, bodies everywhere, that is about nine tenths of the window.
+// A frame asks the window for the tiles the bodies touch (FieldItem::update_bodies): with the
+// bodies where the game puts them, part of the window; scattered, about nine tenths of it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -47,7 +47,10 @@ double cpu_seconds() {
 
 // A stage-1 field full of bodies in a window `width` wide, nothing on the stage but a sky.
 struct Battle {
-  explicit Battle(int width, bool with_sky = true) {
+  // `scattered`: enemies anywhere on the field, balls anywhere in the circuit's square (the
+  // worst case: bodies in every tile); otherwise where the game puts them, enemies on their
+  // routes from the spawn points and balls on the circuit.
+  explicit Battle(int width, bool with_sky = true, bool scattered = false) {
     style::load_game_font();
     t.confirm_clock();
     FightInfo& f = t.game->fight;
@@ -65,12 +68,31 @@ struct Battle {
       f.add_player_point({750 + 500 * std::cos(a), 1600 + 500 * std::sin(a)});
     }
     std::mt19937_64 rng(2026);
+    // Fifteen spawn points by the field's rule from a real random source (the test game's
+    // scripted one would put them all at two corners).
+    f.enemy_born_pos.clear();
+    for (int i = 0; i < 15; ++i) {
+      const double along = std::uniform_int_distribution<int>(i < 7 ? -300 : -550, i < 7 ? 3300 : 2050)(rng);
+      f.enemy_born_pos.push_back(i < 3 ? QPointF(-550, along) : i < 7 ? QPointF(2050, along) : i < 11 ? QPointF(along, -300) : QPointF(along, 3300));
+    }
     std::uniform_real_distribution<double> bx(200, 1300), by(1050, 2150), ex(0, 1500), ey(0, 3200);
     std::uniform_int_distribution<int> element(0, kElementCount - 1), point(0, 7);
     for (int i = 0; i < kEnemies; ++i) {
       BattleEnemy e;
-      e.x = ex(rng);
-      e.y = ey(rng);
+      if (scattered) {
+        e.x = ex(rng);
+        e.y = ey(rng);
+      } else {
+        // Somewhere on the way in from a spawn point, within the field.
+        std::uniform_int_distribution<int> spawn(0, int(f.enemy_born_pos.size()) - 1);
+        std::uniform_real_distribution<double> way(0.1, 0.95);
+        do {
+          const QPointF from = f.enemy_born_pos[std::size_t(spawn(rng))];
+          const QPointF at = from + (FightInfo::kPlayerPos - from) * way(rng);
+          e.x = at.x();
+          e.y = at.y();
+        } while (e.x < 0 || e.x > 1500 || e.y < 0 || e.y > 3200);
+      }
       e.element = element(rng);
       e.enemy_attr = elements()[std::size_t(e.element)].name;
       e.HP = 40;  // a stage's figures; the balls do no damage, so never killed
@@ -82,9 +104,18 @@ struct Battle {
     for (int i = 0; i < kBalls; ++i) {
       BattleBall& b = world->launch(BulletRecord{elements()[std::size_t(element(rng))].name, 4, 0, 6});
       b.hurt = 0;
-      b.x = bx(rng);
-      b.y = by(rng);
       const auto at = static_cast<std::ptrdiff_t>(point(rng));
+      if (scattered) {
+        b.x = bx(rng);
+        b.y = by(rng);
+      } else {
+        // On the leg that leads to its target.
+        const QPointF to = f.player_set_point[std::size_t(at)];
+        const QPointF from = f.player_set_point[std::size_t((at + 7) % 8)];
+        const QPointF on = from + (to - from) * std::uniform_real_distribution<double>(0, 1)(rng);
+        b.x = on.x();
+        b.y = on.y();
+      }
       b.route.assign(f.player_set_point.begin() + at, f.player_set_point.end());
       b.target = b.route.front();
     }
@@ -104,7 +135,7 @@ struct Battle {
 // One frame of a moving fight: a physics step, the view's frame, the window's paint.
 void BM_FieldFrame(benchmark::State& state) {
   const int width = int(state.range(0));
-  Battle battle(width, state.range(1) != 0);
+  Battle battle(width, state.range(1) != 0, state.range(2) != 0);
   const bool exposed = bench::show_exposed(battle.window.get(), battle.window->viewport());
   Stage* stage = battle.window->stage();
   stage->stop_frames();
@@ -145,10 +176,11 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["balls"] = double(battle.world->balls().size());
   state.counters["enemies"] = double(battle.world->enemies().size());
 }
-// sky:0 leaves the sky out: the field's own share of the frame.
+// sky:0 leaves the sky out: the field's own share of the frame. scattered:1 puts bodies in
+// every tile.
 BENCHMARK(BM_FieldFrame)
-    ->ArgsProduct({{450, 900, 1080}, {1, 0}})
-    ->ArgNames({"width", "sky"})
+    ->ArgsProduct({{450, 900, 1080}, {1, 0}, {0, 1}})
+    ->ArgNames({"width", "sky", "scattered"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
