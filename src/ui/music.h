@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QObject>
+#include <vector>
 
 class QAudioOutput;
 class QBuffer;
@@ -11,9 +12,13 @@ namespace lingfu {
 // Background music made here: a slow pentatonic air of plucked strings, synthesised into a
 // WAV in memory on first use. Nothing is read from or written to disk.
 QByteArray make_music_wav();
+// The battle's air: quicker, in a minor mode, over a drum.
+QByteArray make_battle_music_wav();
+// Samples (about -1 to 1, softly limited) as a 16-bit mono PCM WAV.
+QByteArray pcm16_wav(const std::vector<double>& samples, int rate);
 
-// The airs the game plays. The battle brings its own when it arrives.
-enum class Air { Main };
+// The airs the game plays.
+enum class Air { Main, Battle };
 
 // The one music player of the run (the window shell owns it): one air at a time, looping.
 class MusicPlayer : public QObject {

@@ -234,6 +234,28 @@ TEST_F(BattleWorldTest, EnteringIsReportedOncePerMeeting) {
   EXPECT_EQ(world->balls().front().HP, 4);
 }
 
+// A revive long after the fail (the field stood still all through the ad): the enemies it kills
+// and its numbers still shrink and float away, also when it ends the stage.
+TEST_F(BattleWorldTest, ReviveOnAStandingFieldRunsItsShrinksOut) {
+  for (const int64_t left_to_spawn : {0, 5}) {
+    SCOPED_TRACE(left_to_spawn);
+    open_stage(1);
+    fight().start_fight();
+    enemy_at(100, 100, 5);
+    enemy_at(200, 100, 7);
+    fight().last_enemy_num = left_to_spawn;
+    fight().player_hp = 0;
+    fight().pause();
+    clock.advance(std::chrono::seconds(30));
+    ASSERT_FALSE(world->needs_time());
+    fight().on_ad_load_over();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(world->enemies().empty()) << "the killed enemies stayed on the field";
+    EXPECT_TRUE(world->float_texts().empty());
+    EXPECT_EQ(world->needs_time(), left_to_spawn > 0) << "a completed stage stands still again";
+  }
+}
+
 TEST_F(BattleWorldTest, ReviveWithAndWithoutEnemiesLeft) {
   struct Case {
     const char* name;

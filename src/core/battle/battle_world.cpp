@@ -215,6 +215,10 @@ BattleEnemy& BattleWorld::add_enemy(BattleEnemy enemy) {
 
 void BattleWorld::add_text(QPointF from, QPointF offset, QString text, int element) {
   texts_.push_back({from, offset, std::move(text), element, 0});
+  // Every hit and every change of HP shows a text. One that comes while the field stands (a
+  // revive after the ad, which may end the stage) wakes the step, so the text floats away and
+  // what the hit killed shrinks and goes; frozen, the step stops again once they are done.
+  if (fighting_ && !physics_.isActive()) physics_.start();
 }
 
 bool BattleWorld::get_hurt(BattleEnemy& enemy, int64_t damage, int64_t qinxi_level, const QString& element) {

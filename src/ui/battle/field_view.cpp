@@ -1,0 +1,519 @@
+#include "ui/battle/field_view.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QStyleOptionGraphicsItem>
+#include <algorithm>
+#include <cmath>
+
+#include "core/battle/battle_world.h"
+#include "core/state/fight_info.h"
+#include "core/tools/elements.h"
+#include "ui/stage.h"
+#include "ui/style.h"
+
+namespace lingfu {
+
+namespace {
+
+QColor tag_color(int tag) {
+  if (tag >= 0 && tag < kElementCount) return elements()[std::size_t(tag)].color;
+  if (tag == TextPicturePool::kLight) return style::kTextLight;
+  return QColor(200, 200, 200);
+}
+
+const QColor kRim(246, 234, 204, 210);
+
+int picture_side(int d) {
+  if (d <= FieldItem::kExactSide) return d;
+  return int(std::lround(std::exp2(std::round(std::log2(double(d)) * 16) / 16)));
+}
+
+uint32_t picture_key(int element, int diameter) { return uint32_t(element + 1) << 24 | uint32_t(diameter); }
+
+}  // namespace
+
+// --- TextPicturePool
+
+std::size_t TextPicturePool::KeyHash::operator()(const Key& k) const noexcept {
+  return qHash(k.text) ^ (std::hash<int64_t>()(k.number) * 31) ^ (std::size_t(k.tag + 7) << 40);
+}
+
+const TextPicturePool::Picture& TextPicturePool::picture(const QString& text, int64_t number, int tag, double scale, int64_t frame) {
+  if (scale != scale_) {
+    // Another window scale: every text is drawn again at the new size.
+    scale_ = scale;
+    index_.clear();
+    for (Slot& s : slots_) {
+      s.key = Key{QString(), 0, INT32_MIN};
+      s.used = -1;
+    }
+  }
+  const Key probe{text, number, tag};
+  if (const auto it = index_.find(probe); it != index_.end()) {
+    Slot& s = slots_[std::size_t(it->second)];
+    s.used = frame;
+    return s.picture;
+  }
+  // The slot least lately used, unless every slot is on the field in this frame.
+  int take = -1;
+  for (int i = 0; i < int(slots_.size()); ++i)
+    if (slots_[std::size_t(i)].used < frame && (take < 0 || slots_[std::size_t(i)].used < slots_[std::size_t(take)].used))
+      take = i;
+  if (take < 0) {
+    take = int(slots_.size());
+    slots_.emplace_back();
+  } else {
+    index_.erase(slots_[std::size_t(take)].key);
+  }
+  Slot& s = slots_[std::size_t(take)];
+  s.key = probe;
+  s.used = frame;
+  index_.emplace(probe, take);
+  draw(s);
+  return s.picture;
+}
+
+void TextPicturePool::draw(Slot& slot) {
+  const QSize size(int(std::ceil(style_.box.width() * scale_)), int(std::ceil(style_.box.height() * scale_)));
+  QPixmap& pm = slot.picture.pixmap;
+  if (pm.size() != size.expandedTo(QSize(1, 1))) {
+    pm = QPixmap(size.expandedTo(QSize(1, 1)));
+    ++pictures_made_;
+  }
+  pm.fill(Qt::transparent);
+  ++texts_drawn_;
+  const QString text = slot.key.text.isEmpty() ? QString::number(slot.key.number) : slot.key.text;
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(style::game_font(std::max(1, int(std::lround(style_.font_px * scale_))), style_.bold));
+  const QRectF r(QPointF(0, 0), QSizeF(size));
+  // A dark edge round the letters, so every element's colour reads on the field.
+  const double e = std::max(1.0, 3 * scale_);
+  const int edge = int(std::ceil(e)) + 1;
+  slot.picture.ink = p.fontMetrics().boundingRect(r.toRect(), Qt::AlignCenter, text).adjusted(-edge, -edge, edge, edge) &
+                     pm.rect();
+  p.setPen(QColor(10, 12, 24, 220));
+  for (const QPointF d : {QPointF(-e, 0), QPointF(e, 0), QPointF(0, -e), QPointF(0, e), QPointF(-e, -e),
+                          QPointF(e, e), QPointF(-e, e), QPointF(e, -e)})
+    p.drawText(r.translated(d), Qt::AlignCenter, text);
+  p.setPen(tag_color(slot.key.tag));
+  p.drawText(r, Qt::AlignCenter, text);
+}
+
+// --- FieldItem
+
+FieldItem::FieldItem(const BattleWorld& world, const FightInfo& fight)
+    : world_(world),
+      fight_(fight),
+      float_pool_({QSizeF(260, 170), 64, true}),
+      label_pool_({QSizeF(170, 50), 40, true}) {
+  setFlag(ItemUsesExtendedStyleOption);
+}
+
+QRectF FieldItem::boundingRect() const { return QRectF(QPointF(0, 0), QSizeF(Stage::kGameSize)); }
+
+void FieldItem::drawn_at(double scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  balls_.clear();
+  enemies_.clear();
+  player_ = QPixmap();
+}
+
+const QImage& FieldItem::ball_picture(int element, int diameter) {
+  if (balls_.size() > kMaxPictures) balls_.clear();
+  QImage& pm = balls_[picture_key(element, diameter)];
+  if (!pm.isNull()) return pm;
+  pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor c = tag_color(element);
+  const double r = diameter / 2.0;
+  QRadialGradient g(QPointF(r * 0.75, r * 0.7), r);
+  g.setColorAt(0, c.lighter(175));
+  g.setColorAt(0.6, c);
+  g.setColorAt(1, c.darker(130));
+  p.setBrush(g);
+  // A light rim: the dark elements' balls read on the night field too.
+  const double rim = diameter >= 6 ? std::max(1.0, diameter / 14.0) : 0;
+  p.setPen(rim > 0 ? QPen(kRim, rim) : Qt::NoPen);
+  p.drawEllipse(QRectF(rim / 2, rim / 2, diameter - rim, diameter - rim));
+  return pm;
+}
+
+const QImage& FieldItem::enemy_picture(int element, int diameter) {
+  if (enemies_.size() > kMaxPictures) enemies_.clear();  // sizes seen long ago
+  QImage& pm = enemies_[picture_key(element, diameter)];
+  if (!pm.isNull()) return pm;
+  pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  const QColor c = tag_color(element);
+  const double rim = std::max(1.0, diameter / 12.0);
+  const QRectF body(rim / 2, rim / 2, diameter - rim, diameter - rim);
+  p.setBrush(c);
+  p.setPen(QPen(kRim, rim));
+  p.drawEllipse(body);
+  // The element's mark: its name, dark on a light colour and light on a dark one.
+  if (diameter >= 10 && element >= 0 && element < kElementCount) {
+    p.setFont(style::game_font(std::max(1, int(diameter * 0.55)), true));
+    p.setPen(c.lightnessF() > 0.55 ? style::kInk : style::kTextLight);
+    p.drawText(body, Qt::AlignCenter, elements()[std::size_t(element)].name);
+  }
+  return pm;
+}
+
+void FieldItem::paint_routes(QPainter* p) {
+  p->setBrush(Qt::NoBrush);
+  if (show_enemy_line) {
+    p->setPen(QPen(QColor(196, 58, 44, 150), kEnemyLineWidth, Qt::DashLine, Qt::FlatCap));
+    for (const QPointF& from : fight_.enemy_born_pos) p->drawLine(from, FightInfo::kPlayerPos);
+  }
+  const std::vector<QPointF>& points = fight_.player_set_point;
+  if (show_player_line && !points.empty()) {
+    QPolygonF line;
+    line.reserve(int(points.size()) + 1);
+    line << FightInfo::kPlayerPos;
+    for (const QPointF& q : points) line << q;
+    p->setPen(QPen(QColor(232, 190, 104, 210), kPlayerLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // With loops the balls come back to the player: the route is closed.
+    if (fight_.replay_level > 0)
+      p->drawPolygon(line);
+    else
+      p->drawPolyline(line);
+  }
+  p->setPen(QPen(style::kGold, 5));
+  p->setBrush(QColor(64, 168, 140, 200));
+  for (const QPointF& q : points) p->drawEllipse(q, kPointRadius, kPointRadius);
+}
+
+const QPixmap& FieldItem::routes_picture(const QTransform& t, double dpr) {
+  RouteState now{fight_.player_set_point, fight_.replay_level > 0, show_player_line, show_enemy_line,
+                 QTransform::fromScale(t.m11() * dpr, t.m22() * dpr)};
+  if (now == routes_drawn_ && !routes_.isNull()) return routes_;
+  routes_drawn_ = std::move(now);
+  const QSize size(int(std::ceil(Stage::kGameSize.width() * t.m11() * dpr)),
+                   int(std::ceil(Stage::kGameSize.height() * t.m22() * dpr)));
+  if (routes_.size() != size) routes_ = QPixmap(size);
+  routes_.fill(Qt::transparent);
+  QPainter r(&routes_);
+  r.setRenderHint(QPainter::Antialiasing);
+  r.setTransform(routes_drawn_.at);
+  paint_routes(&r);
+  r.end();
+  // Which tiles hold any of it.
+  const QImage img = routes_.toImage();
+  const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+  const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
+  route_tiles_.assign(std::size_t(cols * rows), 0);
+  const double per_px = 1.0 / (kTile * routes_drawn_.at.m11());
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const int row = std::min(rows - 1, int(y * per_px));
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(line[x])) route_tiles_[std::size_t(row * cols + std::min(cols - 1, int(x * per_px)))] = 1;
+  }
+  return routes_;
+}
+
+void FieldItem::changed() {
+  layer_ = QPixmap();
+  update();
+}
+
+void FieldItem::update_bodies() {
+  layer_ = QPixmap();
+  QGraphicsScene* s = scene();
+  if (!s) return;
+  const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+  const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
+  tiles_now_.assign(std::size_t(cols * rows), 0);
+  // A margin of a few game pixels round each: antialiased rims and rounding to device pixels.
+  constexpr double m = 4;
+  auto mark = [&](double left, double top, double right, double bottom) {
+    const int c0 = std::clamp(int(std::floor((left - m) / kTile)), 0, cols - 1);
+    const int c1 = std::clamp(int(std::floor((right + m) / kTile)), 0, cols - 1);
+    const int r0 = std::clamp(int(std::floor((top - m) / kTile)), 0, rows - 1);
+    const int r1 = std::clamp(int(std::floor((bottom + m) / kTile)), 0, rows - 1);
+    if (right + m < 0 || bottom + m < 0 || left - m > Stage::kGameSize.width() || top - m > Stage::kGameSize.height())
+      return;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) tiles_now_[std::size_t(r * cols + c)] = 1;
+  };
+  const QSizeF label = label_pool_.style().box;
+  for (const BattleEnemy& e : world_.enemies()) {
+    if (e.removed) continue;
+    const double r = std::min(e.radius(), double(Stage::kGameSize.height()));
+    mark(std::min(e.x - r, e.x - label.width() / 2), e.y - r, std::max(e.x + r, e.x + label.width() / 2),
+         e.y + r + kLabelGap + label.height());
+  }
+  for (const BattleBall& b : world_.balls()) {
+    if (b.removed) continue;
+    const double r = b.radius();
+    mark(b.x - r, b.y - r, b.x + r, b.y + r);
+  }
+  const QSizeF box = float_pool_.style().box;
+  for (const FloatText& f : world_.float_texts()) {
+    const double done = std::clamp(f.age / BattleWorld::kShrinkSeconds, 0.0, 1.0);
+    const double x = f.from.x() + f.offset.x() * done, y = f.from.y() + f.offset.y() * done;
+    const double hw = box.width() * (1 - done) / 2, hh = box.height() * (1 - done) / 2;
+    mark(x - hw, y - hh, x + hw, y + hh);
+  }
+  // The player's figure, bar and label.
+  const QPointF pp = FightInfo::kPlayerPos;
+  mark(pp.x() - std::max(kHpBar.width(), label.width()) / 2, pp.y() - kPlayerFigure / 2,
+       pp.x() + std::max(kHpBar.width(), label.width()) / 2, pp.y() + kPlayerFigure / 2 + 30 + kHpBar.height() + label.height());
+
+  if (tiles_shown_.size() != tiles_now_.size()) tiles_shown_.assign(tiles_now_.size(), 1);
+  last_tiles_ = 0;
+  for (int r = 0; r < rows; ++r) {
+    int run = -1;
+    for (int c = 0; c <= cols; ++c) {
+      const std::size_t i = std::size_t(r * cols + c);
+      const bool dirty = c < cols && (tiles_now_[i] || tiles_shown_[i]);
+      if (dirty) ++last_tiles_;
+      if (dirty && run < 0) run = c;
+      if (!dirty && run >= 0) {
+        s->update(QRectF(run * kTile, r * kTile, (c - run) * kTile, kTile));
+        run = -1;
+      }
+    }
+  }
+  tiles_shown_.swap(tiles_now_);
+}
+
+void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) {
+  ++paints_;
+  const QTransform t = p->worldTransform();
+  const double dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+  const double k = t.m11() * dpr;  // device pixels per game pixel
+  if (k <= 0) return;
+  drawn_at(k);
+  const QRectF exposed = t.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2);
+  if (world_.needs_time()) {
+    layer_ = QPixmap();
+    paint_field(p, t, dpr, exposed);
+    return;
+  }
+  // The field stands (before the start, frozen, over): it is drawn once into a picture of its
+  // own, and what moves over or under it (the sky's drift) costs a blit of that, not a walk
+  // over every body.
+  const QTransform layer_t = QTransform::fromScale(k, k);
+  if (layer_.isNull() || layer_at_ != layer_t) {
+    const QSize size(int(std::ceil(Stage::kGameSize.width() * k)), int(std::ceil(Stage::kGameSize.height() * k)));
+    if (layer_.size() != size) layer_ = QPixmap(size);
+    layer_.fill(Qt::transparent);
+    layer_at_ = layer_t;
+    QPainter l(&layer_);
+    l.setRenderHints(p->renderHints());
+    paint_field(&l, layer_t, 1.0, QRectF(layer_.rect()));
+  }
+  p->save();
+  p->setWorldTransform(QTransform());
+  const QPointF origin = t.map(QPointF(0, 0));
+  const QRectF part = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(layer_.size()) / dpr);
+  if (!part.isEmpty()) p->drawPixmap(part.translated(origin), layer_, QRectF(part.topLeft() * dpr, part.size() * dpr));
+  p->restore();
+}
+
+void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed_logical) {
+  const double k = t.m11() * dpr;
+  p->save();
+  // Bodies are blits at whole device pixels, of pictures made at this scale.
+  p->setWorldTransform(QTransform());
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRectF exposed = exposed_logical;
+  {
+    // The routes: the exposed part of their picture, only the tiles a route crosses (thin
+    // lines leave most of the field bare).
+    const QPixmap& routes = routes_picture(t, dpr);
+    const QPointF origin = t.map(QPointF(0, 0));
+    const double tile = kTile * t.m11();
+    const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
+    const QRectF all = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(routes.size()) / dpr);
+    if (!all.isEmpty()) {
+      const int c0 = int(all.left() / tile), c1 = int(all.right() / tile);
+      const int r0 = int(all.top() / tile), r1 = int(all.bottom() / tile);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const std::size_t i = std::size_t(r * cols + c);
+          if (i >= route_tiles_.size() || !route_tiles_[i]) continue;
+          const QRectF part = all & QRectF(c * tile, r * tile, tile, tile);
+          if (!part.isEmpty())
+            p->drawPixmap(part.translated(origin), routes, QRectF(part.topLeft() * dpr, part.size() * dpr));
+        }
+      }
+    }
+  }
+  auto device = [&](double x, double y) { return QPointF((t.m11() * x + t.dx()) * dpr, (t.m22() * y + t.dy()) * dpr); };
+  // Top left of a picture `d` device pixels wide centred at (x, y), in the painter's units.
+  auto corner = [&](QPointF at, double w, double h) {
+    return QPointF(std::round(at.x() - w / 2) / dpr, std::round(at.y() - h / 2) / dpr);
+  };
+  auto seen = [&](QPointF at, double half) {
+    return at.x() + half >= exposed.left() * dpr && at.x() - half <= exposed.right() * dpr &&
+           at.y() + half >= exposed.top() * dpr && at.y() - half <= exposed.bottom() * dpr;
+  };
+
+  const int max_side = int(std::ceil(Stage::kGameSize.height() * k));
+  // A text picture centred at `at` (device pixels), the part its text covers.
+  auto draw_ink = [&](QPointF at, const TextPicturePool::Picture& pic) {
+    const QPointF top_left = corner(at, pic.pixmap.width(), pic.pixmap.height()) * dpr + QPointF(pic.ink.topLeft());
+    p->drawPixmap(QRectF(top_left / dpr, QSizeF(pic.ink.size()) / dpr), pic.pixmap, QRectF(pic.ink));
+  };
+  // The player figure, its HP bar and label.
+  const QPointF player = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y());
+  if (player_.isNull()) {
+    const int side = std::max(2, int(std::lround(kPlayerFigure * k)));
+    player_ = QPixmap(side, side);
+    player_.fill(Qt::transparent);
+    QPainter f(&player_);
+    f.setRenderHint(QPainter::Antialiasing);
+    const double s = side;
+    f.setPen(QPen(style::kGold, std::max(1.0, s / 30)));
+    f.setBrush(Qt::NoBrush);
+    f.drawEllipse(QRectF(s * 0.28, s * 0.02, s * 0.44, s * 0.44));  // the halo
+    f.setPen(QPen(QColor(10, 12, 24, 220), std::max(1.0, s / 40)));
+    f.setBrush(style::kJade);
+    QPolygonF robe;
+    robe << QPointF(s * 0.5, s * 0.3) << QPointF(s * 0.82, s * 0.98) << QPointF(s * 0.18, s * 0.98);
+    f.drawPolygon(robe);
+    f.setBrush(style::kParchment);
+    f.drawEllipse(QRectF(s * 0.37, s * 0.1, s * 0.26, s * 0.26));  // the head
+  }
+  p->drawPixmap(QRectF(corner(player, player_.width(), player_.height()), QSizeF(player_.size()) / dpr), player_,
+                QRectF(player_.rect()));
+
+  for (const BattleEnemy& e : world_.enemies()) {
+    if (e.removed) continue;
+    const double r = e.radius() * k;
+    if (r < 0.5) continue;
+    const QPointF at = device(e.x, e.y);
+    if (!seen(at, r + kLabelGap * k + label_pool_.style().box.height() * k)) continue;
+    // An enemy grows with every hit it survives, to any size: past kExactSide its picture is
+    // made at a few sizes only (steps of a sixteenth of an octave) and drawn scaled, and never
+    // larger than the window.
+    const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
+    const int made = picture_side(d);
+    if (made == d && dpr == 1)
+      p->drawImage(corner(at, d, d).toPoint(), enemy_picture(e.element, made));
+    else
+      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), enemy_picture(e.element, made), QRectF(0, 0, made, made));
+  }
+  for (const BattleBall& b : world_.balls()) {
+    if (b.removed) continue;
+    const double r = b.radius() * k;
+    if (r < 0.5) continue;
+    const QPointF at = device(b.x, b.y);
+    if (!seen(at, r)) continue;
+    const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
+    if (dpr == 1)
+      p->drawImage(corner(at, d, d).toPoint(), ball_picture(b.element, d));
+    else
+      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), ball_picture(b.element, d), QRectF(0, 0, d, d));
+  }
+
+  // HP labels below the living enemies.
+  const QSizeF label = label_pool_.style().box * k;
+  for (const BattleEnemy& e : world_.enemies()) {
+    if (e.removed || e.dying()) continue;
+    const QPointF at = device(e.x, e.y) + QPointF(0, e.radius() * k + kLabelGap * k + label.height() / 2);
+    if (!seen(at, label.width() / 2)) continue;
+    const TextPicturePool::Picture& pm = label_pool_.picture(QString(), e.HP, TextPicturePool::kLight, k, paints_);
+    draw_ink(at, pm);
+  }
+
+  // The player's HP: the bar's maximum is the HP the field opened with.
+  const int64_t hp = std::max<int64_t>(fight_.player_hp.value_or(0), 0);
+  const int64_t max_hp = std::max<int64_t>(world_.player_max_hp(), 1);
+  const QPointF bar_at = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y() + kPlayerFigure / 2 + 30);
+  const QRectF bar(QPointF(std::round(bar_at.x() - kHpBar.width() * k / 2) / dpr, std::round(bar_at.y()) / dpr),
+                   kHpBar * k / dpr);
+  p->fillRect(bar, QColor(10, 12, 24, 200));
+  const double share = std::clamp(double(hp) / double(max_hp), 0.0, 1.0);
+  p->fillRect(QRectF(bar.topLeft(), QSizeF(bar.width() * share, bar.height())).adjusted(1, 1, -1, -1), style::kCinnabar);
+  if (hp != shown_hp_ || hp_text_.isEmpty()) {
+    shown_hp_ = hp;
+    hp_text_ = QString::number(hp) + QLatin1Char('/') + QString::number(world_.player_max_hp());
+  }
+  const QPointF hp_label = bar_at + QPointF(0, kHpBar.height() * k + label.height() / 2);
+  draw_ink(hp_label, label_pool_.picture(hp_text_, 0, TextPicturePool::kLight, k, paints_));
+
+  // Floating numbers: each moves to its offset while it shrinks away.
+  if (show_float_texts) {
+    const QSizeF box = float_pool_.style().box * k;
+    for (const FloatText& f : world_.float_texts()) {
+      const double done = std::clamp(f.age / BattleWorld::kShrinkSeconds, 0.0, 1.0);
+      const double s = 1 - done;
+      if (s <= 0.02) continue;
+      const QPointF at = device(f.from.x() + f.offset.x() * done, f.from.y() + f.offset.y() * done);
+      if (!seen(at, box.width() / 2)) continue;
+      const TextPicturePool::Picture& pic = float_pool_.picture(f.text, 0, f.element, k, paints_);
+      // Scaled about the picture's middle; only the part the text covers is drawn.
+      const QPointF mid = QPointF(pic.pixmap.width(), pic.pixmap.height()) / 2;
+      const QRectF ink(at + (QPointF(pic.ink.topLeft()) - mid) * s, QSizeF(pic.ink.size()) * s);
+      p->drawPixmap(QRectF(ink.topLeft() / dpr, ink.size() / dpr), pic.pixmap, QRectF(pic.ink));
+    }
+  }
+  p->restore();
+}
+
+// --- FieldView
+
+FieldView::FieldView(QGraphicsScene* scene, const BattleWorld& world, const FightInfo& fight, QObject* parent)
+    : QObject(parent), scene_(scene), world_(world), item_(new FieldItem(world, fight)) {
+  item_->setZValue(kZ);
+  if (scene) {
+    scene->addItem(item_);
+    for (QGraphicsItem* i : scene->items()) {
+      if (auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(i)) {
+        if (auto* stage = qobject_cast<Stage*>(proxy->widget())) stage_ = stage;
+      }
+    }
+  }
+  if (stage_) connect(stage_, &Stage::frame, this, [this] { update_frame(); });
+  connect(&fight, &FightInfo::player_set_point_changed, this, &FieldView::redraw);
+  connect(&fight, &FightInfo::player_hp_changed, this, &FieldView::redraw);
+  connect(&fight, &FightInfo::start_fighting, this, &FieldView::redraw);
+}
+
+FieldView::~FieldView() {
+  // Gone with the scene already when the window went first.
+  if (scene_) delete item_;
+}
+
+void FieldView::update_frame() {
+  if (world_.steps() != drawn_steps_) {
+    drawn_steps_ = world_.steps();
+    item_->update_bodies();
+  }
+  // Nothing moves before the start, while frozen and after the end: the clock may sleep.
+  if (stage_ && !world_.needs_time()) stage_->frames_not_needed(Stage::kMaxSleepFrames);
+}
+
+void FieldView::redraw() { item_->changed(); }
+
+void FieldView::set_show_player_line(bool on) {
+  if (item_->show_player_line == on) return;
+  item_->show_player_line = on;
+  redraw();
+}
+
+void FieldView::set_show_enemy_line(bool on) {
+  if (item_->show_enemy_line == on) return;
+  item_->show_enemy_line = on;
+  redraw();
+}
+
+void FieldView::set_float_texts_shown(bool on) {
+  if (item_->show_float_texts == on) return;
+  item_->show_float_texts = on;
+  redraw();
+}
+
+}  // namespace lingfu
