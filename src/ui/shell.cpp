@@ -77,6 +77,7 @@ BattleScreen* Shell::show_battle() {
   connect(battle, &BattleScreen::exit_wanted, this, &Shell::show_main_screen);
   connect(battle, &BattleScreen::restart_wanted, this, &Shell::show_battle);
   show_base(battle);
+  battle->open_field(music_);
   return battle;
 }
 

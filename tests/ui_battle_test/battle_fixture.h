@@ -48,9 +48,11 @@ struct BattleFixture : SandboxFixture {
     return game().fuzhuan_store.save_new_maked_fuzhuan(m);
   }
 
-  // Game time passes; what it let happen is delivered.
+  // Game time passes; what it let happen is delivered, and a frame shows it (the field is
+  // drawn on the stage's frames).
   void advance(int ms) {
     game().game_clock.advance(std::chrono::milliseconds(ms));
+    window->stage()->step_frame(ms / 1000.0);
     settle();
   }
   // An animation of `ms` runs to its end.

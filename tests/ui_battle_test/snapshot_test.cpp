@@ -45,7 +45,7 @@ TEST_F(BattleSnapshotTest, PicturesOnlyStagesAndBattle) {
   settle();
   click(b->start_button());
   use(b, b->bar().front());
-  advance(8000);
+  for (int i = 0; i < 80; ++i) advance(250);  // enemies walk in from beyond the edges
   shot(QStringLiteral("battle_fighting"));
   click(b->pause_button());
   animate(ResultPanel::kShowMs);

@@ -16,6 +16,8 @@
 #include "core/battle/fight_fuzhuan.h"
 #include "core/flow/ad_tool.h"
 #include "core/state/fight_info.h"
+#include "ui/battle/battle_sound.h"
+#include "ui/battle/field_view.h"
 #include "ui/battle/fuzhuan_entry.h"
 #include "ui/battle/result_panel.h"
 #include "ui/battle/select_window.h"
@@ -472,9 +474,20 @@ void BattleScreen::press_close() {
   services_.fight.resume();
 }
 
+void BattleScreen::open_field(MusicPlayer* music) {
+  if (field_view_ || !stage()) return;
+  field_view_ = std::make_unique<FieldView>(stage()->scene(), *world_, services_.fight, nullptr);
+  connect(this, &BattleScreen::show_player_line, field_view_.get(), &FieldView::set_show_player_line);
+  connect(this, &BattleScreen::show_enemy_line, field_view_.get(), &FieldView::set_show_enemy_line);
+  sound_ = std::make_unique<BattleSound>(*world_, services_.global, music);
+}
+
 void BattleScreen::retire() {
   // The screen goes at the end of the turn; until then neither it nor its field may follow a
-  // stage that is no longer theirs (a restart's new field is already listening).
+  // stage that is no longer theirs (a restart's new field is already listening), and the old
+  // field leaves the scene at once.
+  field_view_.reset();
+  sound_.reset();
   FightInfo& f = services_.fight;
   QObject::disconnect(&f, nullptr, world_.get(), nullptr);
   QObject::disconnect(&f, nullptr, this, nullptr);

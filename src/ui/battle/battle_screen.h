@@ -14,8 +14,11 @@ class QHBoxLayout;
 
 namespace lingfu {
 
+class BattleSound;
 class BattleWorld;
 class ClockedAnimation;
+class FieldView;
+class MusicPlayer;
 class FuzhuanEntry;
 class ResultPanel;
 class SelectWindow;
@@ -77,6 +80,10 @@ class BattleScreen : public Screen {
   ~BattleScreen() override;
 
   BattleWorld& world() const { return *world_; }
+  // Once on the stage: the field's picture in the scene beneath it, and the battle's sound
+  // (the battle air on `music` while the screen lives). Both go when the screen retires.
+  void open_field(MusicPlayer* music);
+  FieldView* field_view() const { return field_view_.get(); }
 
   // What the buttons do.
   void open_placing();
@@ -152,6 +159,9 @@ class BattleScreen : public Screen {
   void retire();
 
   std::unique_ptr<BattleWorld> world_;
+  // Declared after the world they read, so they go before it.
+  std::unique_ptr<FieldView> field_view_;
+  std::unique_ptr<BattleSound> sound_;
   QLabel* level_label_;
   QWidget* point_counters_;
   QLabel* point_limit_;
