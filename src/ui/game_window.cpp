@@ -1,5 +1,6 @@
 #include "ui/game_window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 
 #include "platform/settings_file.h"
 #include "ui/focus_ring.h"
+#include "ui/look.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -57,6 +59,24 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kDefaultSize);
   shell_ = new Shell(game, stage_, this);
+  Look& look = stage_->look();
+  connect(&look, &Look::ui_scale_changed, this, &GameWindow::apply_ui_scale);
+  connect(&look, &Look::ui_scale_changed, this, &GameWindow::keep_look);
+  connect(&look, &Look::text_size_changed, this, &GameWindow::keep_look);
+  connect(&look, &Look::reduced_motion_changed, this, &GameWindow::keep_look);
+}
+
+QSize GameWindow::size_at_scale(int percent) const {
+  const QSize wanted = kDefaultSize * (percent / 100.0);
+  return available_.isEmpty() ? wanted : fitted_size(wanted, available_);
+}
+
+void GameWindow::apply_ui_scale(int percent) { resize(size_at_scale(percent)); }
+
+void GameWindow::keep_look() {
+  if (!settings_) return;
+  stage_->look().write(*settings_);
+  save_settings();
 }
 
 QIcon GameWindow::app_icon() {
@@ -85,7 +105,10 @@ QSize GameWindow::fitted_size(const QSize& wanted, const QRect& available) {
 
 void GameWindow::restore_size(SettingsFile& settings, const QRect& available) {
   settings_ = nullptr;  // the restore itself is not a new size to keep
-  const QSize size = fitted_size(settings.size(kSizeKey).value_or(kDefaultSize), available);
+  available_ = available;
+  stage_->look().read(settings);
+  stage_->apply_text_size();
+  const QSize size = fitted_size(settings.size(kSizeKey).value_or(size_at_scale(stage_->look().ui_scale())), available);
   resize(size);
   if (!available.isEmpty()) {
     // Top centre of the free area, so the title bar and the bottom bar are both on screen.
@@ -136,9 +159,18 @@ void GameWindow::wheelEvent(QWheelEvent* e) {
 
 void GameWindow::keyPressEvent(QKeyEvent* e) {
   QGraphicsView::keyPressEvent(e);
-  // What no control took: Escape closes the top thing.
-  if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && shell_->escape())
+  if (e->isAccepted() || e->modifiers() & ~Qt::KeypadModifier) return;
+  // What no control took: Escape closes the top thing; Enter presses the button the focus is on
+  // (buttons take only Space themselves outside dialogs).
+  if (e->key() == Qt::Key_Escape && shell_->escape()) {
     e->accept();
+  } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    auto* button = qobject_cast<QAbstractButton*>(stage_->focusWidget());
+    if (button && button->isEnabled() && button->isVisible()) {
+      e->accept();
+      button->click();
+    }
+  }
 }
 
 QImage GameWindow::render_game_pixels() const {

@@ -23,7 +23,7 @@ constexpr int kSwatchSize = 120;
 constexpr int kCardHeight = 230;
 constexpr int kSideWidth = 420;  // holding line and buy button
 
-const QString& panel_sheet() {
+QString panel_sheet() {
   static const QString sheet =
       QStringLiteral(
           "QWidget#zhiju_head { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
@@ -33,7 +33,7 @@ const QString& panel_sheet() {
           "QLabel#zhiju_holding { font-size: 40px; }\n"
           "QPushButton#zhiju_level { font-size: 56px; font-weight: bold; min-width: 240px; }\n")
           .arg(style::kInkSoft.name(), style::kInk.name(), style::kGoldDeep.name(), style::kGold.name());
-  return sheet;
+  return style::scaled(sheet);
 }
 
 }  // namespace
