@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <vector>
 
 #include "platform/settings_file.h"
 #include "ui/focus_ring.h"
@@ -138,12 +140,56 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::event(QEvent* e) {
-  const bool tab = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
-                                                     static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
-  const bool done = QGraphicsView::event(e);
-  // Focus moved by the keyboard shows where it went.
-  if (tab) stage_->focus_ring()->show_on_focus();
-  return done;
+  if (e->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & ~Qt::KeypadModifier);
+    const bool backtab =
+        k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ShiftModifier);
+    if ((tab || backtab) && move_focus(tab)) {
+      e->accept();
+      return true;
+    }
+  }
+  return QGraphicsView::event(e);
+}
+
+QWidget* GameWindow::top_layer() const {
+  const QObjectList& layers = stage_->children();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    auto* w = qobject_cast<QWidget*>(*it);
+    if (!w || !w->isVisible() || w == stage_->focus_ring() || w->testAttribute(Qt::WA_TransparentForMouseEvents))
+      continue;
+    return w;
+  }
+  return nullptr;
+}
+
+bool GameWindow::move_focus(bool forward) {
+  // Tab keeps to the top layer (a window over the main screen holds the focus as a dialog
+  // would, so nothing beneath it is pressed unseen) and wraps at its ends.
+  QWidget* scope = top_layer();
+  if (!scope) return false;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = stage_->nextInFocusChain(); w && w != stage_; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && scope->isAncestorOf(w))
+      chain.push_back(w);
+  }
+  if (chain.empty()) return false;
+  const auto at = std::find(chain.begin(), chain.end(), stage_->focusWidget());
+  const int n = int(chain.size());
+  int next = forward ? 0 : n - 1;
+  if (at != chain.end()) next = ((int(at - chain.begin()) + (forward ? 1 : -1)) % n + n) % n;
+  QWidget* target = chain[size_t(next)];
+  target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // A control in a list is scrolled into view.
+  for (QWidget* p = target->parentWidget(); p && p != stage_; p = p->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+      area->ensureWidgetVisible(target);
+      break;
+    }
+  }
+  stage_->focus_ring()->show_on_focus();
+  return true;
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* e) {

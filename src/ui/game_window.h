@@ -71,6 +71,10 @@ class GameWindow : public QGraphicsView {
   void fit();
   void save_settings();
   void apply_ui_scale(int percent);
+  // The topmost shown layer of the stage that takes presses: where Tab moves the focus.
+  QWidget* top_layer() const;
+  // Tab (forward) or Shift+Tab among the top layer's controls; false when it has none.
+  bool move_focus(bool forward);
   void keep_look();
   // Whether a visible item's opaque area covers the whole canvas.
   bool canvas_covered() const;
