@@ -33,6 +33,9 @@ void set_role(QWidget* w, const char* role) {
   if (w->property("role").toString() == value && w->testAttribute(Qt::WA_StyledBackground)) return;
   w->setProperty("role", value);
   w->setAttribute(Qt::WA_StyledBackground, true);
+  // The red ✕ says nothing to a screen reader: every close button is named for what it does.
+  if (value == QLatin1String(kCloseButton) && w->accessibleName().isEmpty())
+    w->setAccessibleName(QStringLiteral("关闭"));
   w->style()->unpolish(w);
   w->style()->polish(w);
 }

@@ -132,6 +132,7 @@ ZhijuPanel::ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* pa
       list_(new QWidget) {
   setStyleSheet(panel_sheet());
   Scoll_tool::set_wheel_step(scroll_);
+  scroll_->setAccessibleName(QStringLiteral("制具列表"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);

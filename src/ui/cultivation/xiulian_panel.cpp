@@ -121,6 +121,7 @@ QWidget* XiulianPanel::build_strip() {
   v->addWidget(xiulian_label(QStringLiteral("灵石栏位"), frame, style::kFontSmall, style::kGold, true));
 
   strip_area_ = new QScrollArea(frame);
+  strip_area_->setAccessibleName(QStringLiteral("灵石栏位"));
   strip_area_->setFixedHeight(kStripHeight);
   Scoll_tool::set_wheel_step(strip_area_);
   strip_area_->setWidgetResizable(true);

@@ -104,6 +104,7 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
       add_place_(new QPushButton) {
   setStyleSheet(page_sheet());
   Scoll_tool::set_wheel_step(scroll_);
+  scroll_->setAccessibleName(QStringLiteral("功法货架"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);
