@@ -55,6 +55,11 @@ void Stage::apply_text_size() {
   setStyleSheet(style::game_stylesheet());
 }
 
+int Stage::motion_ms(const QWidget* w, int ms) {
+  const Stage* stage = of(w);
+  return stage && stage->look().reduced_motion() ? 1 : ms;
+}
+
 QGraphicsScene* Stage::scene() const {
   QGraphicsProxyWidget* proxy = graphicsProxyWidget();
   return proxy ? proxy->scene() : nullptr;

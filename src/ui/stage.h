@@ -42,6 +42,9 @@ class Stage : public QWidget {
   const Look& look() const { return look_; }
   // Puts the look's text size into the stage's sheet (after the look was read, say).
   void apply_text_size();
+  // How long a slide or an opening of `ms` plays for `w`: a moment (one step of the clock)
+  // under reduced motion, so it lands where it would have ended without moving there.
+  static int motion_ms(const QWidget* w, int ms);
 
   // The scene the stage is shown in, for screens that put items behind it (drifting skies).
   QGraphicsScene* scene() const;

@@ -6,7 +6,9 @@
 
 #include "access_fixture.h"
 #include "ui/crafting/zhifu_screen.h"
+#include "ui/clocked_animation.h"
 #include "ui/main/alert_box.h"
+#include "ui/main/info_panel.h"
 #include "ui/sky.h"
 
 namespace lingfu::testing {
@@ -39,6 +41,7 @@ struct MotionTest : AccessFixture {
     QObject::disconnect(c);
     return frames;
   }
+  void key_escape() { key(Qt::Key_Escape); }
   void set_reduced_motion_by_click(bool on) {
     SettingsWindow* s = open_settings();
     ASSERT_NE(s, nullptr);
@@ -77,6 +80,15 @@ TEST_F(MotionTest, StillSkiesAskForNoFrameWhileIdle) {
   game().game_clock.advance(std::chrono::milliseconds(AlertBox::kTotalMs));
   EXPECT_FALSE(alert->isVisible());
 
+  // The info panel is open at its first step of the clock, without its swing.
+  emit game().bus.open_info_panel();
+  game().game_clock.advance(std::chrono::milliseconds(ClockedAnimation::kStepMs));
+  EXPECT_EQ(window->shell().info_panel()->openness(), 1.0);
+  key_escape();
+  game().game_clock.advance(std::chrono::milliseconds(ClockedAnimation::kStepMs));
+  settle();
+  EXPECT_FALSE(window->shell().info_panel()->isVisible());
+
   // The crafting screen's clouds stay where they are too.
   click(current_main()->zhifu_button());
   settle();
@@ -87,6 +99,12 @@ TEST_F(MotionTest, StillSkiesAskForNoFrameWhileIdle) {
   EXPECT_EQ(idle_frames(100), 0);
   EXPECT_EQ(zhifu->sky().offset, clouds);
   EXPECT_TRUE(window->stage()->frames_idle());
+  // Its panes change without sliding.
+  const int from = zhifu->strip_offset();
+  zhifu->press_right();
+  ASSERT_NE(zhifu->strip_offset(), from);
+  game().game_clock.advance(std::chrono::milliseconds(ClockedAnimation::kStepMs));
+  EXPECT_EQ(zhifu->strip()->pos().x(), zhifu->strip_offset());
 }
 
 TEST_F(MotionTest, OffAgainTheSkyDriftsAndTheAlertFades) {

@@ -111,6 +111,7 @@ ZhifuScreen::~ZhifuScreen() = default;
 void ZhifuScreen::slide_to(int offset) {
   offset_ = offset;
   slide_play_->stop();
+  slide_->setDuration(Stage::motion_ms(this, kSlideMs));
   slide_->setStartValue(strip_->pos());
   slide_->setEndValue(QPoint(offset, 0));
   slide_play_->start();
