@@ -46,10 +46,11 @@ inline std::vector<std::string> cut_or_overlapping(const QWidget* root) {
       parts.emplace_back(w, r.translated(at) & QRect(at, w->size()));
     } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
       if (!b->text().isEmpty()) {
+        // Across, the text and the padding of its look (the size it asks for); down, its ink.
         const QFontMetrics fm(b->font());
-        const QSize ink(fm.horizontalAdvance(b->text()), fm.tightBoundingRect(b->text()).height());
-        if (ink.width() > b->width() - 16 || ink.height() > b->height() - 8)
-          found.push_back("cut: " + describe(b) + " needs " + size_text(ink) + " in " + size_text(b->size()));
+        const QSize need(b->sizeHint().width(), fm.tightBoundingRect(b->text()).height() + 8);
+        if (need.width() > b->width() + 1 || need.height() > b->height())
+          found.push_back("cut: " + describe(b) + " needs " + size_text(need) + " in " + size_text(b->size()));
       }
       parts.emplace_back(w, QRect(at, w->size()));
     }

@@ -7,11 +7,21 @@
 #include "layout_check.h"
 #include "support/snapshot.h"
 #include "ui/focus_ring.h"
+#include "ui/main/work_panel.h"
+#include "ui/shop/shop_tabs.h"
 
 namespace lingfu::testing {
 namespace {
 
 using LookTest = AccessFixture;
+
+// Layouts of cards just made are done, as before the next frame.
+void lay_out() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -80,15 +90,16 @@ TEST_F(LookTest, TextSizeChangesWhatIsDrawnAndIsKeptOverARestart) {
   EXPECT_EQ(open_settings()->music_state_label()->fontInfo().pixelSize(), style::text_px(style::kFontBody));
 }
 
-// At the largest scale and text size the main screen and the settings window still show every
-// text whole and nothing over anything else; the pictures are kept for looking at.
+// At the largest scale and text size the main screen, the settings window and the shop's and
+// the bag's pages still show every text whole and nothing over anything else; the pictures
+// are kept for looking at.
 TEST_F(LookTest, LargestSettingsCutAndCoverNothing) {
   place_gongfa(1, 5000);
   for (int size : {100, Look::kTextSizes.back()}) {
     SCOPED_TRACE(size);
     look().set_ui_scale(Look::kScales.back());
     look().set_text_size(size);
-    settle();
+    lay_out();
     SettingsWindow* settings = settings_window();
     if (!settings) settings = open_settings();
     EXPECT_EQ(joined(cut_or_overlapping(settings)), "");
@@ -100,6 +111,25 @@ TEST_F(LookTest, LargestSettingsCutAndCoverNothing) {
       save_snapshot(window->grab().toImage(), snapshot_dir(), QStringLiteral("access_main_largest"));
       open_settings();
       save_snapshot(window->grab().toImage(), snapshot_dir(), QStringLiteral("access_settings_largest"));
+      settings_window()->close_screen();
+    }
+  }
+  // The shop's and the bag's pages too, at the largest text size (the cards there have sizes
+  // of their own).
+  t.confirm_clock();
+  MainScreen* m = current_main();
+  for (const bool shop : {true, false}) {
+    if (shop)
+      m->open_shop();
+    else
+      m->open_bag();
+    auto* s = qobject_cast<TabbedScreen*>(m->work_panel()->screen());
+    ASSERT_NE(s, nullptr);
+    for (const QString& tab : s->tab_labels()) {
+      SCOPED_TRACE((shop ? "shop " : "bag ") + tab.toStdString());
+      click(s->tab_button(tab));
+      lay_out();
+      EXPECT_EQ(joined(cut_or_overlapping(s)), "");
     }
   }
 }

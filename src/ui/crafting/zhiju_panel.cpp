@@ -70,7 +70,7 @@ shop_zhiju_packed::shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* pare
   use_->setMinimumHeight(120);
   side->addWidget(use_);
   auto* side_box = new QWidget(this);
-  side_box->setFixedWidth(kSideWidth);
+  side_box->setFixedWidth(style::text_px(kSideWidth));  // the price grows with the text size
   side_box->setLayout(side);
   side->setContentsMargins(0, 0, 0, 0);
   row->addWidget(side_box);

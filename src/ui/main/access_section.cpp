@@ -22,6 +22,7 @@ QPushButton* step_button(const QString& glyph, const QString& name, const char* 
   b->setObjectName(QString::fromLatin1(object));
   b->setAccessibleName(name);
   b->setFixedSize(kStepButton);
+  b->setStyleSheet(QStringLiteral("padding: 0px;"));  // the sign alone, centred
   return b;
 }
 

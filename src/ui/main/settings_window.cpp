@@ -35,7 +35,10 @@ QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_
   }
   h->addLayout(col, 1);
   button->setParent(row);
-  button->setFixedSize(320, 120);
+  // At least 320 wide, wider when a larger text size needs it.
+  button->setFixedHeight(120);
+  button->setMinimumWidth(320);
+  button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   h->addWidget(button, 0, Qt::AlignVCenter);
   return row;
 }
