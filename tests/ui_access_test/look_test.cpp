@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "access_fixture.h"
+#include "core/flow/xiulian_tick.h"
 #include "layout_check.h"
 #include "support/snapshot.h"
 #include "ui/focus_ring.h"
@@ -94,7 +95,11 @@ TEST_F(LookTest, TextSizeChangesWhatIsDrawnAndIsKeptOverARestart) {
 // the bag's pages still show every text whole and nothing over anything else; the pictures
 // are kept for looking at.
 TEST_F(LookTest, LargestSettingsCutAndCoverNothing) {
-  place_gongfa(1, 5000);
+  // A technique in its breakthrough with long figures on the panel's rate row.
+  GongfaPtr g = place_gongfa(1, 5000);
+  g->tupo_xishoulv = 100;
+  g->gongfa_tupo_time = 86400;
+  game().player.player_curr_state = XiulianTick::kStateTupo;
   for (int size : {100, Look::kTextSizes.back()}) {
     SCOPED_TRACE(size);
     look().set_ui_scale(Look::kScales.back());

@@ -68,6 +68,8 @@ XiulianPanel::XiulianPanel(const Services& services, QWidget* parent)
   layout->addWidget(progress_bar_);
 
   auto* rate_row = new QHBoxLayout;
+  // Long figures at a large text size break onto a second line rather than being cut.
+  for (QLabel* l : {rate_label_, amount_label_, tupo_time_label_}) l->setWordWrap(true);
   rate_row->addWidget(rate_label_);
   rate_row->addStretch(1);
   rate_row->addWidget(amount_label_);
