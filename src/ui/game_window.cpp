@@ -1,5 +1,6 @@
 #include "ui/game_window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
@@ -11,12 +12,15 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <vector>
 
 #include "platform/settings_file.h"
 #include "ui/focus_ring.h"
+#include "ui/look.h"
 #include "ui/music.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -57,6 +61,24 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kDefaultSize);
   shell_ = new Shell(game, stage_, this);
+  Look& look = stage_->look();
+  connect(&look, &Look::ui_scale_changed, this, &GameWindow::apply_ui_scale);
+  connect(&look, &Look::ui_scale_changed, this, &GameWindow::keep_look);
+  connect(&look, &Look::text_size_changed, this, &GameWindow::keep_look);
+  connect(&look, &Look::reduced_motion_changed, this, &GameWindow::keep_look);
+}
+
+QSize GameWindow::size_at_scale(int percent) const {
+  const QSize wanted = kDefaultSize * (percent / 100.0);
+  return available_.isEmpty() ? wanted : fitted_size(wanted, available_);
+}
+
+void GameWindow::apply_ui_scale(int percent) { resize(size_at_scale(percent)); }
+
+void GameWindow::keep_look() {
+  if (!settings_) return;
+  stage_->look().write(*settings_);
+  save_settings();
 }
 
 QIcon GameWindow::app_icon() {
@@ -85,7 +107,10 @@ QSize GameWindow::fitted_size(const QSize& wanted, const QRect& available) {
 
 void GameWindow::restore_size(SettingsFile& settings, const QRect& available) {
   settings_ = nullptr;  // the restore itself is not a new size to keep
-  const QSize size = fitted_size(settings.size(kSizeKey).value_or(kDefaultSize), available);
+  available_ = available;
+  stage_->look().read(settings);
+  stage_->apply_text_size();
+  const QSize size = fitted_size(settings.size(kSizeKey).value_or(size_at_scale(stage_->look().ui_scale())), available);
   resize(size);
   if (!available.isEmpty()) {
     // Top centre of the free area, so the title bar and the bottom bar are both on screen.
@@ -115,12 +140,56 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::event(QEvent* e) {
-  const bool tab = e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
-                                                     static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
-  const bool done = QGraphicsView::event(e);
-  // Focus moved by the keyboard shows where it went.
-  if (tab) stage_->focus_ring()->show_on_focus();
-  return done;
+  if (e->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool tab = k->key() == Qt::Key_Tab && !(k->modifiers() & ~Qt::KeypadModifier);
+    const bool backtab =
+        k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ShiftModifier);
+    if ((tab || backtab) && move_focus(tab)) {
+      e->accept();
+      return true;
+    }
+  }
+  return QGraphicsView::event(e);
+}
+
+QWidget* GameWindow::top_layer() const {
+  const QObjectList& layers = stage_->children();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    auto* w = qobject_cast<QWidget*>(*it);
+    if (!w || !w->isVisible() || w == stage_->focus_ring() || w->testAttribute(Qt::WA_TransparentForMouseEvents))
+      continue;
+    return w;
+  }
+  return nullptr;
+}
+
+bool GameWindow::move_focus(bool forward) {
+  // Tab keeps to the top layer (a window over the main screen holds the focus as a dialog
+  // would, so nothing beneath it is pressed unseen) and wraps at its ends.
+  QWidget* scope = top_layer();
+  if (!scope) return false;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = stage_->nextInFocusChain(); w && w != stage_; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && scope->isAncestorOf(w))
+      chain.push_back(w);
+  }
+  if (chain.empty()) return false;
+  const auto at = std::find(chain.begin(), chain.end(), stage_->focusWidget());
+  const int n = int(chain.size());
+  int next = forward ? 0 : n - 1;
+  if (at != chain.end()) next = ((int(at - chain.begin()) + (forward ? 1 : -1)) % n + n) % n;
+  QWidget* target = chain[size_t(next)];
+  target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // A control in a list is scrolled into view.
+  for (QWidget* p = target->parentWidget(); p && p != stage_; p = p->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+      area->ensureWidgetVisible(target);
+      break;
+    }
+  }
+  stage_->focus_ring()->show_on_focus();
+  return true;
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* e) {
@@ -136,9 +205,18 @@ void GameWindow::wheelEvent(QWheelEvent* e) {
 
 void GameWindow::keyPressEvent(QKeyEvent* e) {
   QGraphicsView::keyPressEvent(e);
-  // What no control took: Escape closes the top thing.
-  if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && shell_->escape())
+  if (e->isAccepted() || e->modifiers() & ~Qt::KeypadModifier) return;
+  // What no control took: Escape closes the top thing; Enter presses the button the focus is on
+  // (buttons take only Space themselves outside dialogs).
+  if (e->key() == Qt::Key_Escape && shell_->escape()) {
     e->accept();
+  } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    auto* button = qobject_cast<QAbstractButton*>(stage_->focusWidget());
+    if (button && button->isEnabled() && button->isVisible()) {
+      e->accept();
+      button->click();
+    }
+  }
 }
 
 QImage GameWindow::render_game_pixels() const {

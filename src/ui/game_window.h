@@ -44,8 +44,13 @@ class GameWindow : public QGraphicsView {
   // Opens at the size the player left it (the default the first time), fitted to `available`
   // (a screen's area free of panels), and remembers every later size in `settings`: written a
   // moment after the player stops resizing, when the window hides and when it goes.
+  // The player's look (ui/look.h) is read from the same file first, kept there at every change,
+  // and a first start opens at the default size times the UI scale.
   void restore_size(SettingsFile& settings, const QRect& available);
   static inline const QString kSizeKey = QStringLiteral("window/size");
+  // The window's size at a UI scale (percent): the default one grown by it, fitted to the
+  // area given to restore_size (when there was one).
+  QSize size_at_scale(int percent) const;
 
   // The game at full resolution (1500 x 3200), sky and all.
   QImage render_game_pixels() const;
@@ -65,6 +70,12 @@ class GameWindow : public QGraphicsView {
   // Scales the canvas to the window, aspect kept, centred.
   void fit();
   void save_settings();
+  void apply_ui_scale(int percent);
+  // The topmost shown layer of the stage that takes presses: where Tab moves the focus.
+  QWidget* top_layer() const;
+  // Tab (forward) or Shift+Tab among the top layer's controls; false when it has none.
+  bool move_focus(bool forward);
+  void keep_look();
   // Whether a visible item's opaque area covers the whole canvas.
   bool canvas_covered() const;
   int covered_ = -1;  // canvas_covered() for the pieces of one paint; -1 outside it
@@ -73,6 +84,7 @@ class GameWindow : public QGraphicsView {
   QGraphicsProxyWidget* proxy_;
   Shell* shell_;
   SettingsFile* settings_ = nullptr;
+  QRect available_;  // the screen's free area given to restore_size
   QTimer* settings_write_ = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "ui/widgets/gongfa_card.h"
 #include "ui/main/info_panel.h"
 #include "ui/main/main_screen.h"
+#include "ui/main/settings_window.h"
+#include "ui/focus_ring.h"
 #include "ui/main/start_screen.h"
 #include "ui/cultivation/yuansu_main_info.h"
 #include "ui/goods/fuzhuan_main_info.h"
@@ -47,6 +49,7 @@ Shell::Shell(Game& game, Stage* stage, QObject* parent)
   connect(&services_.io, &IoTool::save_load_failed, this, &Shell::on_load_failed);
   connect(info_panel_, &InfoPanel::became_visible, this, &Shell::on_info_panel_visible);
   connect(info_panel_, &InfoPanel::close_pressed, this, &Shell::on_info_close_pressed);
+  connect(&stage_->look(), &Look::text_size_changed, this, &Shell::rebuild_for_text_size);
   // The sound device opens once the window has shown its first frame (GameWindow releases it):
   // the player sees the game first.
   music_->hold_device();
@@ -63,6 +66,31 @@ void Shell::show_base(QWidget* screen) {
   if (!screen) return;
   stage_->add_layer(screen);
   screen->lower();
+}
+
+void Shell::rebuild_for_text_size() {
+  // Every screen sets its texts' sizes when it is built: the main screen and the settings
+  // window over it (where the size is chosen) are built again, the focus kept on its control.
+  auto* main = qobject_cast<MainScreen*>(base_.data());
+  if (!main) return;
+  QPointer<QWidget> focused = stage_->focusWidget();
+  const QString focus_name = focused ? focused->objectName() : QString();
+  const bool ring_shown = stage_->focus_ring()->isVisible();
+  bool settings_open = false;
+  for (QObject* o : stage_->children()) {
+    if (auto* w = qobject_cast<SettingsWindow*>(o); w && w->isVisible()) {
+      settings_open = true;
+      w->close_screen();
+    }
+  }
+  MainScreen* fresh = show_main_screen();
+  if (!settings_open) return;
+  SettingsWindow* settings = fresh->open_settings();
+  if (focus_name.isEmpty()) return;
+  if (auto* again = settings->findChild<QWidget*>(focus_name)) {
+    again->setFocus(Qt::TabFocusReason);
+    if (ring_shown) stage_->focus_ring()->show_on_focus();
+  }
 }
 
 MainScreen* Shell::show_main_screen() {

@@ -76,6 +76,7 @@ class Shell : public QObject {
   void tell_damaged();
   void on_load_failed();
   void show_return_summary();
+  void rebuild_for_text_size();
 
   // What every screen below the shell is handed, built once from the game.
   Services services_;

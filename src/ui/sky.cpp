@@ -447,9 +447,21 @@ void ScreenSky::attach(Stage* stage) {
   item_->setZValue(z_);
   scene->addItem(item_.get());
   connect(stage, &Stage::frame, this, &ScreenSky::advance_frame);
+  connect(&stage->look(), &Look::reduced_motion_changed, this, &ScreenSky::set_still);
+  set_still(stage->look().reduced_motion());
+}
+
+void ScreenSky::set_still(bool still) {
+  if (still == still_) return;
+  still_ = still;
+  if (!still && stage_) stage_->wake_frames();
 }
 
 void ScreenSky::advance_frame(double seconds) {
+  if (still_) {
+    if (stage_) stage_->frames_not_needed(Stage::kUntilWoken);
+    return;
+  }
   drift_.advance(seconds, random_);
   if (item_) item_->follow_frame(stage_, screen_->isVisible());
 }

@@ -155,6 +155,10 @@ class ScreenSky : public QObject {
 
   // One frame of the clock (the stage's `frame`; tests call it).
   void advance_frame(double seconds);
+  // A still sky neither drifts nor changes its picture, and needs no frames until it moves
+  // again. It follows the stage's reduced motion from when it joins the stage.
+  void set_still(bool still);
+  bool still() const { return still_; }
   const SkyDrift& drift() const { return drift_; }
   SkyItem* item() const { return item_.get(); }
 
@@ -169,6 +173,7 @@ class ScreenSky : public QObject {
   SkyDrift drift_;
   SkyPainter painter_;
   double z_;
+  bool still_ = false;
   std::unique_ptr<SkyItem> item_;
 };
 

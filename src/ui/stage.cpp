@@ -18,6 +18,7 @@ Stage::Stage(QWidget* parent) : QWidget(parent), focus_ring_(new FocusRing(this)
   setObjectName(QStringLiteral("stage"));
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setInterval(kFrameMs);
+  connect(&look_, &Look::text_size_changed, this, &Stage::apply_text_size);
   connect(&frame_timer_, &QTimer::timeout, this, [this] {
     if (frames_on_) {
       on_frame_timer();
@@ -46,6 +47,17 @@ void Stage::add_layer(QWidget* screen) {
   screen->raise();
   screen->show();
   if (focus_ring_->isVisible()) focus_ring_->raise();
+}
+
+void Stage::apply_text_size() {
+  if (style::text_percent() == look_.text_size() && styleSheet() == style::game_stylesheet()) return;
+  style::set_text_percent(look_.text_size());
+  setStyleSheet(style::game_stylesheet());
+}
+
+int Stage::motion_ms(const QWidget* w, int ms) {
+  const Stage* stage = of(w);
+  return stage && stage->look().reduced_motion() ? 1 : ms;
 }
 
 QGraphicsScene* Stage::scene() const {
@@ -119,7 +131,7 @@ void Stage::drive(GameClock& clock) {
 }
 
 void Stage::frames_not_needed(int frames) {
-  frames = std::clamp(frames, 1, kMaxSleepFrames);
+  if (frames != kUntilWoken) frames = std::clamp(frames, 1, kMaxSleepFrames);
   wished_sleep_ = wishes_ == 0 ? frames : std::min(wished_sleep_, frames);
   ++wishes_;
 }
@@ -134,8 +146,21 @@ int64_t Stage::hand_time() {
   return passed_us;
 }
 
+void Stage::wake_frames() {
+  if (!frames_idle_) return;
+  frames_idle_ = false;
+  frames_per_wake_ = 1;
+  if (frames_on_) frame_timer_.start(kFrameMs);
+}
+
 void Stage::on_frame_timer() {
   const int64_t passed_us = hand_time();
+  // A handler that came or went since the frames stopped has not said it needs none.
+  if (frames_idle_ && receivers(SIGNAL(frame(double))) != idle_handlers_) wake_frames();
+  if (frames_idle_) {
+    schedule();
+    return;
+  }
   {
     // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
     const int n = frames_per_wake_;
@@ -147,6 +172,10 @@ void Stage::on_frame_timer() {
     const int handlers = receivers(SIGNAL(frame(double)));
     if (handlers == 0) {
       frames_per_wake_ = kMaxSleepFrames;
+    } else if (wishes_ >= handlers && wished_sleep_ == kUntilWoken) {
+      frames_idle_ = true;
+      idle_handlers_ = handlers;
+      frames_per_wake_ = 1;
     } else {
       frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
     }
@@ -158,13 +187,14 @@ void Stage::on_frame_timer() {
 void Stage::schedule() {
   // Without frames the clock alone decides; a second at most, so a timer started elsewhere is
   // never far off.
-  int64_t wait_us = frames_on_ ? int64_t(frames_per_wake_) * kFrameMs * 1000 : 1'000'000;
+  const bool frames = frames_on_ && !frames_idle_;
+  int64_t wait_us = frames ? int64_t(frames_per_wake_) * kFrameMs * 1000 : 1'000'000;
   if (clock_) {
     if (const auto due = clock_->latest_wake()) {
       if (due->count() < wait_us) {
         wait_us = due->count();
         // Fewer frames come at an earlier wake-up; each keeps its share of the time.
-        if (frames_on_) frames_per_wake_ = std::max<int>(1, int((wait_us + kFrameMs * 1000 - 1) / (kFrameMs * 1000)));
+        if (frames) frames_per_wake_ = std::max<int>(1, int((wait_us + kFrameMs * 1000 - 1) / (kFrameMs * 1000)));
       }
     }
   }
@@ -177,7 +207,7 @@ void Stage::wake_within(int64_t us) {
   if (!frame_timer_.isActive()) return;
   const int ms = std::max<int>(1, int((us + 999) / 1000));
   if (frame_timer_.remainingTime() > ms) {
-    if (frames_on_) frames_per_wake_ = std::max<int>(1, (ms + kFrameMs - 1) / kFrameMs);
+    if (frames_on_ && !frames_idle_) frames_per_wake_ = std::max<int>(1, (ms + kFrameMs - 1) / kFrameMs);
     frame_timer_.start(ms);
   }
 }

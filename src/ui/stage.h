@@ -4,6 +4,9 @@
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
+#include <climits>
+
+#include "ui/look.h"
 
 class QGraphicsScene;
 
@@ -33,6 +36,16 @@ class Stage : public QWidget {
   // The rim round the control the keyboard reached (shown by the window on Tab).
   FocusRing* focus_ring() const { return focus_ring_; }
 
+  // How the player wants the game shown. The stage follows its text size with its sheet; the
+  // window follows the scale, the skies and the alert the reduced motion.
+  Look& look() { return look_; }
+  const Look& look() const { return look_; }
+  // Puts the look's text size into the stage's sheet (after the look was read, say).
+  void apply_text_size();
+  // How long a slide or an opening of `ms` plays for `w`: a moment (one step of the clock)
+  // under reduced motion, so it lands where it would have ended without moving there.
+  static int motion_ms(const QWidget* w, int ms);
+
   // The scene the stage is shown in, for screens that put items behind it (drifting skies).
   QGraphicsScene* scene() const;
 
@@ -56,8 +69,15 @@ class Stage : public QWidget {
   // share of the time (every frame still comes and counts; only the wake-ups are saved). The
   // clock sleeps only when every handler connected to `frame` asked, for the shortest wish,
   // at most kMaxSleepFrames; a wish holds for one wake-up.
+  // A wish of kUntilWoken says nothing will change until the handler calls wake_frames(): when
+  // every handler says so the clock delivers no frames at all (the game clock still gets its
+  // time at its own wake-ups), until one wakes it.
   void frames_not_needed(int frames);
   static constexpr int kMaxSleepFrames = 6;
+  static constexpr int kUntilWoken = INT_MAX;
+  void wake_frames();
+  // Whether the frames stopped until woken.
+  bool frames_idle() const { return frames_idle_; }
   // Frames the clock will deliver at its next wake-up.
   int frames_per_wake() const { return frames_per_wake_; }
   // The frame timer's handler (tests call it): one wake-up's time and frames.
@@ -70,6 +90,7 @@ class Stage : public QWidget {
 
  private:
   FocusRing* focus_ring_;
+  Look look_;
   // The real time since the last wake-up, handed to the clock; in microseconds.
   int64_t hand_time();
   void schedule();
@@ -83,6 +104,8 @@ class Stage : public QWidget {
   int frames_per_wake_ = 1;
   int wishes_ = 0;        // handlers that let the clock sleep during this wake-up
   int wished_sleep_ = 0;  // the shortest of their wishes
+  bool frames_idle_ = false;
+  int idle_handlers_ = 0;  // handlers connected when the frames stopped
 };
 
 }  // namespace lingfu

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
 
@@ -32,12 +33,41 @@ void set_role(QWidget* w, const char* role) {
   if (w->property("role").toString() == value && w->testAttribute(Qt::WA_StyledBackground)) return;
   w->setProperty("role", value);
   w->setAttribute(Qt::WA_StyledBackground, true);
+  // The red ✕ says nothing to a screen reader: every close button is named for what it does.
+  if (value == QLatin1String(kCloseButton) && w->accessibleName().isEmpty())
+    w->setAccessibleName(QStringLiteral("关闭"));
   w->style()->unpolish(w);
   w->style()->polish(w);
 }
 
+namespace {
+int text_percent_ = 100;
+}  // namespace
+
+void set_text_percent(int percent) { text_percent_ = percent; }
+int text_percent() { return text_percent_; }
+int text_px(int pixel_size) { return (pixel_size * text_percent_ + 50) / 100; }
+
+QString scaled(const QString& sheet) {
+  if (text_percent_ == 100) return sheet;
+  static const QRegularExpression size(QStringLiteral("font-size:\\s*(\\d+)px"));
+  QString out;
+  qsizetype from = 0;
+  for (auto it = size.globalMatch(sheet); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += QStringView(sheet).mid(from, m.capturedStart() - from);
+    out += QStringLiteral("font-size: %1px").arg(text_px(m.captured(1).toInt()));
+    from = m.capturedEnd();
+  }
+  out += QStringView(sheet).mid(from);
+  return out;
+}
+
 const QString& game_stylesheet() {
-  static const QString sheet = [] {
+  static int sheet_percent = 0;
+  static QString sheet;
+  if (sheet_percent == text_percent_) return sheet;
+  static const QString base = [] {
     QString s;
     s += QStringLiteral("* { font-family: \"%1\"; font-size: %2px; color: %3; }\n")
              .arg(kFamily)
@@ -128,11 +158,13 @@ const QString& game_stylesheet() {
              .arg(rgba(kInk, 200), css(kGold), css(kGoldDeep));
     return s;
   }();
+  sheet = scaled(base);
+  sheet_percent = text_percent_;
   return sheet;
 }
 
 QString text_sheet(int pixel_size, bool bold, const QColor& color) {
-  QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
+  QString sheet = QStringLiteral("font-size: %1px;").arg(text_px(pixel_size));
   if (bold) sheet += QStringLiteral(" font-weight: bold;");
   if (color.isValid()) sheet += QStringLiteral(" color: %1;").arg(color.name());
   return sheet;
@@ -163,7 +195,7 @@ QString load_game_font() {
 
 QFont game_font(int pixel_size, bool bold) {
   QFont f(QString::fromLatin1(kFamily));
-  f.setPixelSize(pixel_size);
+  f.setPixelSize(text_px(pixel_size));
   f.setBold(bold);
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;

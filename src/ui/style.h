@@ -52,7 +52,18 @@ inline constexpr int kCardRadius = 32;
 // that says it paints opaquely: 0), or -1 when what is behind it may show through.
 int opaque_inset(const QWidget* w);
 
-// The stylesheet of every screen. Installed on the stage, so every screen inherits it.
+// The player's text size (ui/look.h), in percent: every font size of the look grows by it (the
+// stage's sheet, `text_sheet`, `game_font`, `text_px` and sheets passed through `scaled`).
+// Screens built after a change read it; the shell builds the shown ones anew.
+void set_text_percent(int percent);
+int text_percent();
+// A font size of the look at the player's text size.
+int text_px(int pixel_size);
+// `sheet` with every "font-size: <n>px" at the player's text size.
+QString scaled(const QString& sheet);
+
+// The stylesheet of every screen, at the player's text size. Installed on the stage, so every
+// screen inherits it.
 const QString& game_stylesheet();
 
 // The sheet of a text that differs from its role only in size, weight or colour (no colour:

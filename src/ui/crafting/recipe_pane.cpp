@@ -73,6 +73,7 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(const Services& services, Dra
   title_->setAlignment(Qt::AlignCenter);
 
   list_area_ = new QScrollArea(this);
+  list_area_->setAccessibleName(QStringLiteral("符篆配方"));
   list_area_->setGeometry(150, 300, 1200, 700);
   Scoll_tool::set_wheel_step(list_area_);
   list_area_->setWidgetResizable(true);

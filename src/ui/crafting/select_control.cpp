@@ -38,6 +38,7 @@ select_control::select_control(const Services& services, QWidget* parent) : Scre
   slider_->setRange(kMinBrush, kMaxBrush);
   slider_->setValue(services_.global.select_pen);
   slider_->setFixedHeight(100);
+  slider_->setAccessibleName(QStringLiteral("笔触大小"));
   h->addWidget(brush_label_);
   h->addWidget(slider_);
   v->addWidget(brush_row_);

@@ -40,6 +40,8 @@ ZhifuScreen::ZhifuScreen(const Services& services, QWidget* parent)
 
   left_ = new QPushButton(QStringLiteral("◀"), this);
   right_ = new QPushButton(QStringLiteral("▶"), this);
+  left_->setAccessibleName(QStringLiteral("上一页"));
+  right_->setAccessibleName(QStringLiteral("下一页"));
   left_->setGeometry(10, 1500, 120, 220);
   right_->setGeometry(1370, 1500, 120, 220);
   close_ = new QPushButton(QStringLiteral("✕"), this);
@@ -109,6 +111,7 @@ ZhifuScreen::~ZhifuScreen() = default;
 void ZhifuScreen::slide_to(int offset) {
   offset_ = offset;
   slide_play_->stop();
+  slide_->setDuration(Stage::motion_ms(this, kSlideMs));
   slide_->setStartValue(strip_->pos());
   slide_->setEndValue(QPoint(offset, 0));
   slide_play_->start();

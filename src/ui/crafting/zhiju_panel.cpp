@@ -23,7 +23,7 @@ constexpr int kSwatchSize = 120;
 constexpr int kCardHeight = 230;
 constexpr int kSideWidth = 420;  // holding line and buy button
 
-const QString& panel_sheet() {
+QString panel_sheet() {
   static const QString sheet =
       QStringLiteral(
           "QWidget#zhiju_head { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
@@ -33,7 +33,7 @@ const QString& panel_sheet() {
           "QLabel#zhiju_holding { font-size: 40px; }\n"
           "QPushButton#zhiju_level { font-size: 56px; font-weight: bold; min-width: 240px; }\n")
           .arg(style::kInkSoft.name(), style::kInk.name(), style::kGoldDeep.name(), style::kGold.name());
-  return sheet;
+  return style::scaled(sheet);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ shop_zhiju_packed::shop_zhiju_packed(BagInfo& bag, SignalBus& bus, QWidget* pare
   use_->setMinimumHeight(120);
   side->addWidget(use_);
   auto* side_box = new QWidget(this);
-  side_box->setFixedWidth(kSideWidth);
+  side_box->setFixedWidth(style::text_px(kSideWidth));  // the price grows with the text size
   side_box->setLayout(side);
   side->setContentsMargins(0, 0, 0, 0);
   row->addWidget(side_box);
@@ -132,6 +132,7 @@ ZhijuPanel::ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* pa
       list_(new QWidget) {
   setStyleSheet(panel_sheet());
   Scoll_tool::set_wheel_step(scroll_);
+  scroll_->setAccessibleName(QStringLiteral("制具列表"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);

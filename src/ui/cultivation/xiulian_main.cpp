@@ -24,6 +24,7 @@ xiulian_main::xiulian_main(const Services& services, QWidget* parent)
       heading_(new QLabel(this)),
       yuansu_button_(new QPushButton(QStringLiteral("元素亲和"), this)),
       list_(new QScrollArea(this)) {
+  list_->setAccessibleName(QStringLiteral("修炼之路"));
   setObjectName(QStringLiteral("xiulian_main"));
   Scoll_tool::set_wheel_step(list_);
   auto* v = new QVBoxLayout(this);

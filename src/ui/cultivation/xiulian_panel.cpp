@@ -68,6 +68,8 @@ XiulianPanel::XiulianPanel(const Services& services, QWidget* parent)
   layout->addWidget(progress_bar_);
 
   auto* rate_row = new QHBoxLayout;
+  // Long figures at a large text size break onto a second line rather than being cut.
+  for (QLabel* l : {rate_label_, amount_label_, tupo_time_label_}) l->setWordWrap(true);
   rate_row->addWidget(rate_label_);
   rate_row->addStretch(1);
   rate_row->addWidget(amount_label_);
@@ -121,6 +123,7 @@ QWidget* XiulianPanel::build_strip() {
   v->addWidget(xiulian_label(QStringLiteral("灵石栏位"), frame, style::kFontSmall, style::kGold, true));
 
   strip_area_ = new QScrollArea(frame);
+  strip_area_->setAccessibleName(QStringLiteral("灵石栏位"));
   strip_area_->setFixedHeight(kStripHeight);
   Scoll_tool::set_wheel_step(strip_area_);
   strip_area_->setWidgetResizable(true);

@@ -24,6 +24,7 @@ yuansu_main_info::yuansu_main_info(const Services& services, QWidget* parent)
       list_(new QScrollArea(frame_)),
       empty_label_(new QLabel(QStringLiteral("暂无元素亲和\n修炼功法后获得"), frame_)) {
   setObjectName(QStringLiteral("yuansu_main_info"));
+  list_->setAccessibleName(QStringLiteral("元素亲和"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
   // Opaque: the technique card under the window must not show through its text.

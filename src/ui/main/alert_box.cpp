@@ -43,11 +43,18 @@ void AlertBox::set_rest_rect(const QRect& r) {
 
 void AlertBox::show_text(const QString& text) {
   text_ = text;
-  set_fade(0);
   show();
   raise();
   shown_at_ = clock_.now();
-  steps_.start();
+  // With reduced motion it stands at rest, fully shown, until it goes.
+  const Stage* stage = Stage::of(this);
+  if (stage && stage->look().reduced_motion()) {
+    steps_.stop();
+    set_fade(1.0);
+  } else {
+    set_fade(0);
+    steps_.start();
+  }
   end_.start();
 }
 

@@ -6,7 +6,8 @@
 namespace lingfu {
 
 // The main screen's alert: a short text that comes into view and goes again by itself.
-// A new text while one shows replaces it and starts the showing again. It fades by the game
+// A new text while one shows replaces it and starts the showing again (with reduced motion it
+// neither fades nor rises: it shows at rest and goes). It fades by the game
 // clock, so it goes after the same time however that time is handed in.
 class AlertBox : public QWidget {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/stage.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -56,7 +57,7 @@ void InfoPanel::open() {
   card_area_->setMinimumHeight(kEmptyCardHeight);
   fit_sheet();
   play_.stop();
-  anim_->setDuration(kOpenMs);
+  anim_->setDuration(Stage::motion_ms(this, kOpenMs));
   anim_->setStartValue(openness_);
   anim_->setEndValue(1.0);
   anim_->setEasingCurve(QEasingCurve::OutBack);
@@ -69,7 +70,7 @@ void InfoPanel::close_panel() {
   if (!open_) return;
   open_ = false;
   play_.stop();
-  anim_->setDuration(kCloseMs);
+  anim_->setDuration(Stage::motion_ms(this, kCloseMs));
   anim_->setStartValue(openness_);
   anim_->setEndValue(0.0);
   anim_->setEasingCurve(QEasingCurve::InCubic);

@@ -186,6 +186,10 @@ void MainScreen::open_xiantu() {
 
 void MainScreen::open_share() { open_on_top(new ShareWindow(services_)); }
 
-void MainScreen::open_settings() { open_on_top(new SettingsWindow(services_)); }
+SettingsWindow* MainScreen::open_settings() {
+  auto* w = new SettingsWindow(services_);
+  open_on_top(w);
+  return w;
+}
 
 }  // namespace lingfu

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace lingfu {
 
+class SettingsWindow;
 class Stage;
 class WorkPanel;
 class XiulianPanel;
@@ -58,7 +59,7 @@ class MainScreen : public Screen {
   void open_zhifu();
   void open_xiantu();
   void open_share();
-  void open_settings();
+  SettingsWindow* open_settings();
   // Opens a screen in the work panel, discarding the one it held; the bottom bar hides.
   void open_in_work_panel(QWidget* screen);
   void close_work_panel();

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/state/bag_info.h"
 #include "core/state/global.h"
 #include "core/view/settings_view.h"
+#include "ui/main/access_section.h"
+#include "ui/stage.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
 
@@ -32,7 +35,10 @@ QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_
   }
   h->addLayout(col, 1);
   button->setParent(row);
-  button->setFixedSize(320, 120);
+  // At least 320 wide, wider when a larger text size needs it.
+  button->setFixedHeight(120);
+  button->setMinimumWidth(320);
+  button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   h->addWidget(button, 0, Qt::AlignVCenter);
   return row;
 }
@@ -50,6 +56,7 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
       offline_(xiulian_label({}, nullptr, style::kFontBody, style::kTextDark)),
       offline_button_(new QPushButton(QStringLiteral("兑换"))),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)) {
+  close_button_->setAccessibleName(QStringLiteral("关闭设置"));
   QVBoxLayout* v = sheet_window("settings_window", frame_, kFrameRect, {50, 50, 50, 60}, 40);
   auto* title = new QLabel(QStringLiteral("设置"), frame_);
   style::set_role(title, style::kTitle);
@@ -58,6 +65,8 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
   v->addWidget(settings_row(frame_, QStringLiteral("背景音乐"), {music_state_, music_hint_}, music_button_));
   v->addWidget(settings_row(frame_, QStringLiteral("动态奖励"), {dongtai_}, dongtai_button_));
   v->addWidget(settings_row(frame_, QStringLiteral("离线奖励"), {offline_}, offline_button_));
+  access_ = new AccessSection(frame_);
+  v->addWidget(access_);
   v->addStretch(1);
 
   style::set_role(close_button_, style::kCloseButton);
@@ -76,6 +85,18 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
     refresh();
   });
   refresh();
+}
+
+void SettingsWindow::showEvent(QShowEvent* e) {
+  Screen::showEvent(e);
+  // As tall as the rows need at the player's text size, round the same middle; measured once
+  // the stage's sheet reaches the rows.
+  frame_->ensurePolished();
+  const int need =
+      frame_->hasHeightForWidth() ? frame_->heightForWidth(kFrameRect.width()) : frame_->sizeHint().height();
+  const int h = std::clamp(need, kFrameRect.height(), kMaxFrameHeight);
+  const int top = std::clamp(kFrameRect.center().y() - h / 2, 50, Stage::kGameSize.height() - 50 - h);
+  frame_->setGeometry(kFrameRect.x(), top, kFrameRect.width(), h);
 }
 
 void SettingsWindow::refresh() {

@@ -95,6 +95,7 @@ ShareWindow::ShareWindow(const Services& services, QWidget* parent)
 
   fuzhuan_page_ = page_panel(this, QStringLiteral("所制符篆"), &body);
   fuzhuan_list_ = new RecyclerList(fuzhuan_page_);
+  fuzhuan_list_->setAccessibleName(QStringLiteral("已制符篆"));
   fuzhuan_list_->set_columns(3, kCellSize);
   fuzhuan_list_->set_spacing(20);
   fuzhuan_list_->set_rows(

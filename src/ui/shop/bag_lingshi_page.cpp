@@ -96,6 +96,7 @@ JielingWindow::JielingWindow(const Services& services, MadeJielingfu* made, QWid
   note_->setStyleSheet(note_->styleSheet() + QStringLiteral("color: %1;").arg(style::kGold.name()));
   outer->addWidget(note_);
   slider_->setFixedHeight(90);
+  slider_->setAccessibleName(QStringLiteral("解灵符数量"));
   outer->addWidget(slider_);
   outer->addWidget(selected_);
   limit_->setWordWrap(true);
@@ -159,6 +160,7 @@ BagLingshiPage::BagLingshiPage(const Services& services, QWidget* parent)
       window_(new JielingWindow(services, made_.get(), this)) {
   setObjectName(QStringLiteral("bag_lingshi_page"));
   const PageColumn page(this, 30);
+  page.list->setAccessibleName(QStringLiteral("灵石列表"));
   list_ = page.list;
   QWidget* header = page.header;
   // The opened stones follow the heading at the column's spacing.

@@ -19,6 +19,7 @@ namespace lingfu {
 
 BagGongfaPage::BagGongfaPage(const Services& services, QWidget* parent)
     : Screen(services, parent), list_(new RecyclerList(this)), empty_label_(new QLabel) {
+  list_->setAccessibleName(QStringLiteral("功法列表"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   list_->set_margins(kListMargins);

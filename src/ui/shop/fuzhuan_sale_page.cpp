@@ -55,6 +55,7 @@ FuzhuanSaleCard::FuzhuanSaleCard(const FuzhuanStore& store, bool selling, QWidge
   col->addLayout(q);
   auto* foot = new QHBoxLayout;
   slider_->setMinimumHeight(90);
+  slider_->setAccessibleName(QStringLiteral("出售数量"));
   foot->addWidget(slider_, 1);
   sell_->setFixedSize(220, 110);
   foot->addWidget(sell_);
@@ -102,6 +103,7 @@ FuzhuanSalePage::FuzhuanSalePage(const Services& services, bool selling, QWidget
       list_(new RecyclerList(this)),
       empty_(new QLabel(kEmptyText, this)) {
   setObjectName(selling ? QStringLiteral("shop_sell_page") : QStringLiteral("bag_fuzhuan_page"));
+  list_->setAccessibleName(QStringLiteral("符篆列表"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(list_);

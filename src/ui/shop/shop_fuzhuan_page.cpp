@@ -10,6 +10,7 @@
 #include "core/state/bag_info.h"
 #include "core/state/signal_bus.h"
 #include "core/view/shop_lingshi_view.h"
+#include "ui/recycler_list.h"
 #include "ui/shop/page_column.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
@@ -66,6 +67,7 @@ void JielingfuCard::refresh() {
 ShopFuzhuanPage::ShopFuzhuanPage(const Services& services, QWidget* parent) : Screen(services, parent) {
   setObjectName(QStringLiteral("shop_fuzhuan_page"));
   const PageColumn page(this, 30);
+  page.list->setAccessibleName(QStringLiteral("解灵符货架"));
   scroll_ = page.list;
   for (Fuzhuan& f : Fuzhuan_data::get_all_fuzhuan()) {
     auto* c = new JielingfuCard(services.bag, services.bus, std::move(f), page.header);

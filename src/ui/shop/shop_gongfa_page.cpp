@@ -18,7 +18,7 @@ namespace lingfu {
 
 namespace {
 
-const QString& page_sheet() {
+QString page_sheet() {
   static const QString sheet =
       QStringLiteral(
           "QWidget#shelf_head { background-color: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, "
@@ -31,7 +31,7 @@ const QString& page_sheet() {
           "QPushButton#add_place:pressed { background-color: rgba(246,234,204,90); }\n")
           .arg(style::kInkSoft.name(), style::kInk.name(), style::kGoldDeep.name(), style::kGold.name(),
                style::kTextLight.name());
-  return sheet;
+  return style::scaled(sheet);
 }
 
 }  // namespace
@@ -104,6 +104,7 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
       add_place_(new QPushButton) {
   setStyleSheet(page_sheet());
   Scoll_tool::set_wheel_step(scroll_);
+  scroll_->setAccessibleName(QStringLiteral("功法货架"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);

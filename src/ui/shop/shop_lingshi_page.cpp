@@ -101,6 +101,7 @@ ShopLingshiPage::ShopLingshiPage(const Services& services, QWidget* parent)
       panel_(new ExchangePanel(services, this)) {
   setObjectName(QStringLiteral("shop_lingshi_page"));
   const PageColumn page(this, 20);
+  page.list->setAccessibleName(QStringLiteral("灵石兑换"));
   scroll_ = page.list;
   QWidget* content = page.header;
   QVBoxLayout* col = page.column;

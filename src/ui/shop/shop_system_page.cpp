@@ -58,6 +58,7 @@ ShopSystemPage::ShopSystemPage(const Services& services, QWidget* parent) : Scre
   row->setSpacing(30);
   slider_ = new QSlider(Qt::Horizontal, ex);
   slider_->setFixedHeight(90);
+  slider_->setAccessibleName(QStringLiteral("兑换数量"));
   chosen_label_ = xiulian_label({}, ex, style::kFontBody, style::kTextDark, true);
   chosen_label_->setMinimumWidth(160);
   chosen_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

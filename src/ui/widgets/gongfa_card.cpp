@@ -25,7 +25,7 @@ constexpr int kSoldHeight = 760;  // about the height of a shelf card, so the li
 QString css(const QColor& c) { return c.name(); }
 
 // The card's own pieces; it sits on parchment, so everything here is dark ink and gold.
-const QString& card_sheet() {
+QString card_sheet() {
   static const QString sheet =
       QStringLiteral(
           "QLabel#name { font-size: 64px; font-weight: bold; }\n"
@@ -48,17 +48,16 @@ const QString& card_sheet() {
           "QPushButton#buy:pressed, QPushButton#select:pressed { background-color: #2c7a66; }\n")
           .arg(css(style::kParchment), css(style::kGoldDeep), css(style::kGoldDeep), css(QColor(128, 96, 60)),
                css(style::kCinnabar), css(style::kGoldDeep), css(style::kJade), css(style::kTextLight));
-  return sheet;
+  return style::scaled(sheet);
 }
 
 // Light element colours read on ink, dark ones on pale parchment.
 QString pill_sheet(const QColor& c) {
   const double lum = 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue();
   const QColor back = lum > 140 ? style::kInk : QColor(255, 250, 238);
-  return QStringLiteral(
-             "font-size: 40px; font-weight: bold; color: %1; background-color: %2; border: 3px solid %3; "
-             "border-radius: 22px; padding: 2px 22px;")
-      .arg(css(c), css(back), css(style::kGoldDeep));
+  return style::scaled(QStringLiteral("font-size: 40px; font-weight: bold; color: %1; background-color: %2; "
+                                      "border: 3px solid %3; border-radius: 22px; padding: 2px 22px;")
+                           .arg(css(c), css(back), css(style::kGoldDeep)));
 }
 
 QPainterPath star_path(const QPointF& c, double r) {
