@@ -10,6 +10,11 @@
 #include <algorithm>
 
 #include "access_fixture.h"
+#include "core/state/fight_info.h"
+#include "ui/battle/battle_screen.h"
+#include "ui/battle/select_window.h"
+#include "ui/battle/stage_screen.h"
+#include "ui/battle/talent_panel.h"
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/cultivation/yuansu_main_info.h"
 #include "ui/main/share_window.h"
@@ -99,6 +104,32 @@ TEST_F(NamesTest, EveryControlOfEveryScreenHasAName) {
   expect_named(zhifu, "the crafting screen");
 
   expect_named(window->shell().show_start_screen(), "the start screen");
+}
+
+// The path of immortals: the map, its talents, a stage's battle before the fight with its
+// placing layer and the selection window.
+TEST_F(NamesTest, ThePathOfImmortalsHasNamesToo) {
+  place_gongfa(1, 5000);
+  t.confirm_clock();
+  QAccessible::setActive(true);
+  game().bag.fight_fuzhuan_info[QStringLiteral("金气符")] = 3;
+  MainScreen* m = current_main();
+  click(m->xiantu_button());
+  auto* stages = window->stage()->findChild<StageScreen*>();
+  expect_named(stages, "the stage screen");
+  click(stages->talent_button());
+  expect_named(stages->talent_panel(), "the talent panel");
+  click(stages->talent_panel()->close_button());
+  click(stages->close_button());
+
+  game().fight.set_level_info(1);
+  BattleScreen* b = window->shell().show_battle();
+  expect_named(b, "the battle before the fight");
+  click(b->place_button());
+  expect_named(b->placing_layer(), "the placing layer");
+  click(b->placing_layer()->close_button());
+  b->open_select();
+  expect_named(b->select_window(), "the selection window");
 }
 
 }  // namespace

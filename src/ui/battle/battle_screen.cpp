@@ -22,6 +22,7 @@
 #include "ui/battle/result_panel.h"
 #include "ui/battle/select_window.h"
 #include "ui/clocked_animation.h"
+#include "ui/look.h"
 #include "ui/scoll_tool.h"
 #include "ui/stage.h"
 #include "ui/style.h"
@@ -479,6 +480,11 @@ void BattleScreen::open_field(MusicPlayer* music) {
   field_view_ = std::make_unique<FieldView>(stage()->scene(), *world_, services_.fight, nullptr);
   connect(this, &BattleScreen::show_player_line, field_view_.get(), &FieldView::set_show_player_line);
   connect(this, &BattleScreen::show_enemy_line, field_view_.get(), &FieldView::set_show_enemy_line);
+  // Reduced motion: no numbers float off the bodies.
+  const Look& look = stage()->look();
+  field_view_->set_float_texts_shown(!look.reduced_motion());
+  connect(&look, &Look::reduced_motion_changed, field_view_.get(),
+          [view = field_view_.get()](bool on) { view->set_float_texts_shown(!on); });
   sound_ = std::make_unique<BattleSound>(*world_, services_.global, music);
 }
 

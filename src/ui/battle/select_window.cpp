@@ -35,6 +35,7 @@ SelectWindow::SelectWindow(const Services& services)
 
   list_->setParent(frame);
   list_->setObjectName(QStringLiteral("select_list"));
+  list_->setAccessibleName(QStringLiteral("可选的符篆"));
   list_->setFrameShape(QFrame::NoFrame);
   list_->setWidgetResizable(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

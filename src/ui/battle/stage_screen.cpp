@@ -91,6 +91,7 @@ StageScreen::StageScreen(const Services& services)
   close_->setGeometry(1330, 55, 120, 120);
 
   map_area_->setObjectName(QStringLiteral("stage_map"));
+  map_area_->setAccessibleName(QStringLiteral("通天仙路关卡地图"));
   map_area_->setGeometry(kMapRect);
   map_area_->setFrameShape(QFrame::NoFrame);
   map_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
