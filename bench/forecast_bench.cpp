@@ -65,11 +65,15 @@ double ns_per_iteration(Steady::duration d, const benchmark::State& state) {
 void BM_live_tick_day(benchmark::State& state) {
   Rig rig(static_cast<int>(state.range(0)));
   Steady::duration spent{};
+  const lingfu::Gongfa& g = *rig.t.game->player.player_curr_gongfa;
+  const int64_t cultivated = g.gongfa_tupo_time_used;
   for (auto _ : state) {
     const auto t0 = Steady::now();
     for (int64_t s = 0; s < kDay; ++s) rig.tick->tick();
     spent += Steady::now() - t0;
   }
+  // Half of every day cultivates, half rests.
+  if (g.gongfa_tupo_time_used - cultivated != kDay / 2 * state.iterations()) state.SkipWithError("the live tick idled");
   const double ns = ns_per_iteration(spent, state);
   live_day_ns[state.range(0)] = ns;
   state.counters["day_ms"] = ns * 1e-6;
@@ -78,17 +82,17 @@ void BM_live_tick_day(benchmark::State& state) {
 
 void BM_forecast_day(benchmark::State& state) {
   Rig rig(static_cast<int>(state.range(0)));
-  int64_t run = 0;
   Steady::duration spent{};
   for (auto _ : state) {
     const auto t0 = Steady::now();
     const lingfu::XiulianForecast f =
         lingfu::forecast_xiulian(lingfu::XiulianCopy::of(rig.t.game->player, rig.tick->in_xiulian), kDay);
     spent += Steady::now() - t0;
-    run = f.seconds_run;
-    benchmark::DoNotOptimize(run);
+    if (f.seconds_run != kDay) {
+      state.SkipWithError("the forecast ended before the day did");
+      break;
+    }
   }
-  if (run != kDay) state.SkipWithError("the forecast ended before the day did");
   const double ns = ns_per_iteration(spent, state);
   state.counters["day_ms"] = ns * 1e-6;
   state.counters["second_ns"] = ns / static_cast<double>(kDay);

@@ -13,7 +13,12 @@ int64_t gather_tick_lingqi(ForecastLingshiList& in_use) {
     for (std::size_t i = 0; i < in_use.size(); ++i) {
       const LingshiDraw d = lingshi_draw(in_use[i].lingshi_curr_lingqi, in_use[i].lingshi_give_lingqi);
       give(d.given);
-      if (!d.dry) in_use[kept++] = in_use[i];
+      // Moved only past a spent one: copying a stone onto itself right after its draw wrote
+      // it stalls on the store (most of the day's cost).
+      if (!d.dry) {
+        if (kept != i) in_use[kept] = in_use[i];
+        ++kept;
+      }
     }
   });
   in_use.resize(kept);
