@@ -84,8 +84,7 @@ XiulianCopy XiulianCopy::of(const PlayerInfo& player, bool in_xiulian) {
     for (const LingshiPtr& s : candidates) c.candidates.push_back(copy_of(*s));
     c.candidates_last = c.candidates.size();
     c.from_top = player.auto_fill_from_top();
-    c.used_open_lingshi.reserve(static_cast<std::size_t>(
-        std::max<int64_t>(0, c.player_has_lingshi_xishou_num + c.player_curr_gongfa->gongfa_xishou_weizhi_num)));
+    c.used_open_lingshi.reserve(static_cast<std::size_t>(std::max<int64_t>(0, lingshi_slots(c))));
   }
   return c;
 }

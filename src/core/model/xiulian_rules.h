@@ -89,14 +89,17 @@ struct AutoFillTake {
   std::size_t first = 0;
   std::size_t count = 0;
 };
+// Stone slots: the current technique's plus the player's own.
+template <class P>
+int64_t lingshi_slots(const P& p) {
+  return p.player_has_lingshi_xishou_num + (p.player_curr_gongfa ? p.player_curr_gongfa->gongfa_xishou_weizhi_num : 0);
+}
 // The free slots auto-fill would fill now; 0 while it is off or there is no technique.
 template <class P>
 int64_t auto_fill_missing(const P& p) {
   // The slots come with the technique: without one there is nothing to fill.
   if (!p.auto_use_lingshi || !p.player_curr_gongfa) return 0;
-  const int64_t missing = p.player_has_lingshi_xishou_num + p.player_curr_gongfa->gongfa_xishou_weizhi_num -
-                          static_cast<int64_t>(p.used_open_lingshi.size());
-  return std::max<int64_t>(missing, 0);
+  return std::max<int64_t>(lingshi_slots(p) - static_cast<int64_t>(p.used_open_lingshi.size()), 0);
 }
 inline AutoFillTake auto_fill_take(int64_t missing, std::size_t candidates, bool from_top) {
   if (missing <= 0 || candidates == 0) return {};

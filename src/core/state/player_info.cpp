@@ -51,10 +51,7 @@ QString PlayerInfo::realm_name(int64_t index) {
 
 QString PlayerInfo::shown_state() const { return player_pl_state != 0 ? kRestingText : player_curr_state; }
 
-int64_t PlayerInfo::lingshi_slot_num() const {
-  return player_has_lingshi_xishou_num +
-         (player_curr_gongfa ? player_curr_gongfa->gongfa_xishou_weizhi_num : 0);
-}
+int64_t PlayerInfo::lingshi_slot_num() const { return lingshi_slots(*this); }
 
 QJsonObject PlayerInfo::to_json() const {
   QJsonObject realms;
