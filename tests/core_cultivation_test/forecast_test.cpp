@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <functional>
+#include <random>
 
 #include "core/flow/xiulian_forecast.h"
 #include "core/view/xiulian_forecast_view.h"
@@ -119,6 +120,43 @@ TEST_F(ForecastTest, LiveTickMeetsTheForecastSecondForSecond) {
       EXPECT_LT(*f.lingshi_out, *f.gongfa_full);
 
     const Played p = play(player(), t, c.seconds);
+    EXPECT_EQ(p.lingshi_out, f.lingshi_out);
+    EXPECT_EQ(p.gongfa_full, f.gongfa_full);
+  }
+}
+
+// States the table does not name, drawn from one seed: fatigue, pending energy, phases, slots
+// partly filled, auto-fill either way. The live tick still meets every forecast second.
+TEST_F(ForecastTest, DrawnStatesMeetTheLiveTick) {
+  std::mt19937 rng(24);
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    tg.game = tg.reopen();
+    const int64_t level = pick(1, 3);
+    player().player_curr_level = level - 1;
+    GongfaPtr g = placed_gongfa(level, pick(0, 500));
+    if (pick(0, 1)) {
+      past_tupo(*g);
+      g->gongfa_curr_total_num = pick(0, g->gongfa_main_total_num);
+    } else {
+      g->gongfa_tupo_time_used = pick(0, g->gongfa_tupo_time);
+    }
+    const int64_t stones = pick(0, 9);
+    for (int64_t i = 0; i < stones; ++i) {
+      LingshiPtr s = opened_stone(pick(1, 3), pick(0, 100));
+      if (pick(0, 1) && static_cast<int64_t>(player().used_open_lingshi.size()) < player().lingshi_slot_num())
+        player().used_open_lingshi.push_back(s);
+    }
+    player().auto_use_lingshi = pick(0, 1) == 1;
+    game().global.use_lingshi_info = static_cast<int>(pick(0, 1));
+    player().player_used_lingqi = pick(0, 1) ? pick(1, 400) : 0;
+    player().playe_curr_pl_num = pick(0, 100);
+    player().player_pl_state = pick(0, 1);
+    XiulianTick t(player());
+
+    const XiulianForecast f = forecast_xiulian(XiulianCopy::of(player(), t.in_xiulian), 3000);
+    const Played p = play(player(), t, 3000);
     EXPECT_EQ(p.lingshi_out, f.lingshi_out);
     EXPECT_EQ(p.gongfa_full, f.gongfa_full);
   }
