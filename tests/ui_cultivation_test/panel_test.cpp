@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <optional>
 
+#include "core/flow/xiulian_forecast.h"
 #include "core/view/xiulian_lingshi_view.h"
 #include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/cultivation/xiulian_panel.h"
@@ -292,6 +293,52 @@ TEST_F(PanelTest, OneActiveSecondRaisesEachSignalOnceAndDrawsOnce) {
   // What it drew is the state after the second, not a step of it.
   EXPECT_EQ(p.pl_bar()->value(), player().playe_curr_pl_num);
   EXPECT_EQ(p.remain_label()->text(), QStringLiteral("余量：%1").arg(XiulianView::of(player(), p.tick()).lingshi_zongliang));
+}
+
+
+// The forecast's two lines: the clock times the tick itself reaches, worked out when the panel
+// opens and again when the slots change, not every second.
+TEST_F(PanelTest, ForecastShowsTodaysMomentsAndStandsBetweenChanges) {
+  tg.clock.set_local({2026, 5, 20, 14, 30, 0});
+  climb_to(1);
+  for (int i = 0; i < 2; ++i) opened_stone(1, 0);
+  player().auto_use_lingshi = true;
+  const XiulianForecast f = [&] {
+    const XiulianTick ahead(player());
+    return forecast_xiulian(XiulianCopy::of(player(), ahead.in_xiulian), kForecastMaxSeconds);
+  }();
+  ASSERT_TRUE(f.lingshi_out && f.gongfa_full);
+  // Second s of the forecast falls s seconds from now.
+  auto at = [&](int64_t s) {
+    const DateTime d = Clock::unix_to_utc(static_cast<int64_t>(tg.clock.now_unix()) + s + 8 * 3600);
+    return QStringLiteral("%1:%2").arg(d.hour, 2, 10, QLatin1Char('0')).arg(d.minute, 2, 10, QLatin1Char('0'));
+  };
+
+  ShownPanel s(game());
+  XiulianPanel& p = s.panel;
+  EXPECT_EQ(p.forecast_lingshi_label()->text(), QStringLiteral("灵石将于 %1 耗尽").arg(at(*f.lingshi_out)));
+  EXPECT_EQ(p.forecast_gongfa_label()->text(), QStringLiteral("功法将于 %1 圆满").arg(at(*f.gongfa_full)));
+  shot(&p, QStringLiteral("xiulian_panel_forecast"));
+  EXPECT_EQ(p.forecasts(), 1);
+
+  const int draws = p.draws();
+  int64_t second = 0;
+  auto on_second = [&] {
+    tg.clock.advance(1);
+    p.on_second();
+    ++second;
+  };
+  while (second < *f.lingshi_out - 1) on_second();
+  EXPECT_EQ(p.draws() - draws, second);
+  EXPECT_EQ(p.forecasts(), 1) << "a second it foresaw changes nothing";
+  ASSERT_FALSE(player().used_open_lingshi.empty());
+
+  // The foreseen second: the slots empty, and the line goes with the stones.
+  on_second();
+  EXPECT_TRUE(player().used_open_lingshi.empty());
+  EXPECT_EQ(p.forecasts(), 2);
+  EXPECT_TRUE(p.forecast_lingshi_label()->text().isEmpty());
+  EXPECT_EQ(p.forecast_gongfa_label()->text(), QStringLiteral("功法将于 %1 圆满").arg(at(*f.gongfa_full - second)));
 }
 
 }  // namespace

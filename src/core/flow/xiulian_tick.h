@@ -6,6 +6,7 @@
 namespace lingfu {
 
 class PlayerInfo;
+enum class XiulianPhase;
 
 // The cultivation panel's one-second rhythm: what a second, the auto-fill switch and a change
 // made elsewhere do to the player. Each change is made whole first and then told once, by the
@@ -43,12 +44,11 @@ class XiulianTick : public QObject {
   void lingshi_strip_changed();
 
  private:
-  // What follows every change: auto-fill, the fatigue bounds, the classification.
+  // What follows every change: auto-fill, the fatigue bounds, the classification
+  // (core/flow/xiulian_second.h, the rules the forecast runs too).
   void settle();
-  // The fatigue bounds rule: at or past a bound the fatigue state switches.
-  void apply_bounds();
-  // Sets the mode and the player's state text from the technique and the used energy.
-  void classify();
+  // The player's state text of a phase.
+  void show_phase(XiulianPhase phase);
   void step_state_label();
   void on_player_changed();
 

@@ -143,20 +143,7 @@ QString Gongfa::get_gongfa_main_name() const {
 }
 
 bool Gongfa::start_xiulian(LingshiList& in_use) {
-  if (gongfa_curr_total_num >= gongfa_main_total_num) {
-    gongfa_curr_total_num = gongfa_main_total_num;
-    return false;
-  }
-  const int64_t energy = gather_tick_lingqi(in_use);
-  if (gongfa_tupo_time_used < gongfa_tupo_time) {
-    // The tick's energy is at most kMaxExact and a rate at most 100: the product fits.
-    added_total_num = capped_add(added_total_num, energy * tupo_xishoulv / 100);
-    gongfa_tupo_time_used += 1;
-    gongfa_main_total_num = capped_add(base_total_num, added_total_num);
-  } else {
-    gongfa_curr_total_num = capped_add(gongfa_curr_total_num, energy * xiulian_xishoulv / 100);
-    if (gongfa_curr_total_num > gongfa_main_total_num) gongfa_curr_total_num = gongfa_main_total_num;
-  }
+  if (!gongfa_tick(*this, [&in_use] { return gather_tick_lingqi(in_use); })) return false;
   save_gongfa_info();
   return true;
 }

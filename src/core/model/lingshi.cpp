@@ -98,16 +98,12 @@ void Lingshi::load_lingshi_info(const QString& save_name) {
 void Lingshi::remove_lingshi_data() { file_.remove(lingshi_save_name); }
 
 int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
-  int64_t given = 0;
   // The lists may hold the last references to this stone; keep it alive until the signal is out.
   LingshiPtr keep;
-  if (lingshi_curr_lingqi > lingshi_give_lingqi) {
-    given = lingshi_give_lingqi;
-    lingshi_curr_lingqi -= given;
+  const LingshiDraw draw = lingshi_draw(lingshi_curr_lingqi, lingshi_give_lingqi);
+  if (!draw.dry) {
     save_lingshi_info();
   } else {
-    given = std::max<int64_t>(lingshi_curr_lingqi, 0);
-    lingshi_curr_lingqi = 0;
     auto drop_from = [this, &keep](LingshiList& list) {
       auto it =
           std::find_if(list.begin(), list.end(), [this](const LingshiPtr& p) { return p.get() == this; });
@@ -125,17 +121,15 @@ int64_t Lingshi::on_lingshi_give_lingqi(LingshiList* in_use) {
     remove_lingshi_data();
   }
   emit info_changed();
-  return given;
+  return draw.given;
 }
 
 int64_t gather_tick_lingqi(LingshiList& in_use) {
-  int64_t energy = kAmbientLingqi;
-  // A stone that runs dry takes itself out of the list, so walk a copy. However many stones
-  // there are, the sum stays within the bound of an amount, so a rate times it fits.
+  // A stone that runs dry takes itself out of the list, so walk a copy.
   const LingshiList stones = in_use;
-  for (const LingshiPtr& s : stones)
-    energy = json_fields::capped_add(energy, s->on_lingshi_give_lingqi(&in_use));
-  return energy;
+  return tick_lingqi([&](auto&& give) {
+    for (const LingshiPtr& s : stones) give(s->on_lingshi_give_lingqi(&in_use));
+  });
 }
 
 }  // namespace lingfu

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/model/xiulian_rules.h"
 #include "core/tools/json_fields.h"
 
 namespace lingfu {
@@ -75,7 +76,5 @@ class Lingshi : public QObject {
 // The energy of one active tick: 5 from the surroundings plus one draw from every stone in
 // `in_use`, in list order. Stones that run dry leave the list; the ones after them still give.
 int64_t gather_tick_lingqi(LingshiList& in_use);
-
-inline constexpr int64_t kAmbientLingqi = 5;
 
 }  // namespace lingfu

@@ -51,10 +51,7 @@ QString PlayerInfo::realm_name(int64_t index) {
 
 QString PlayerInfo::shown_state() const { return player_pl_state != 0 ? kRestingText : player_curr_state; }
 
-int64_t PlayerInfo::lingshi_slot_num() const {
-  return player_has_lingshi_xishou_num +
-         (player_curr_gongfa ? player_curr_gongfa->gongfa_xishou_weizhi_num : 0);
-}
+int64_t PlayerInfo::lingshi_slot_num() const { return lingshi_slots(*this); }
 
 QJsonObject PlayerInfo::to_json() const {
   QJsonObject realms;
@@ -144,18 +141,7 @@ void PlayerInfo::reset_all_gongfa_in_xiulian(const OrderedMap<QString>& names) {
 }
 
 void PlayerInfo::xiulian_func() {
-  if (player_pl_state != 0 || !player_curr_gongfa) {
-    save_player_info();
-    return;
-  }
-  if (player_used_lingqi > 0) {
-    // At most kMaxExact of energy times a rate of at most 100: the product fits.
-    const int64_t energy = gather_tick_lingqi(used_open_lingshi);
-    player_used_lingqi -= energy * player_curr_gongfa->huifu_xishoulv / 100;
-    if (player_used_lingqi < 0) player_used_lingqi = 0;
-  } else {
-    player_curr_gongfa->start_xiulian(used_open_lingshi);
-  }
+  player_step(*this, [this] { return gather_tick_lingqi(used_open_lingshi); });
   save_player_info();
 }
 
@@ -164,19 +150,20 @@ void PlayerInfo::charge_lingqi(int64_t amount) {
   emit player_info_changed();
 }
 
+LingshiList PlayerInfo::auto_fill_candidates() const {
+  return Array_tool::get_lingshi_f_t_u(bag_.lingshi_has_open, used_open_lingshi);
+}
+
+bool PlayerInfo::auto_fill_from_top() const { return global_.use_lingshi_info != 0; }
+
 void PlayerInfo::set_load_lingshi() {
-  // The slots come with the technique: without one there is nothing to fill.
-  if (!auto_use_lingshi || !player_curr_gongfa) return;
-  const int64_t missing = lingshi_slot_num() - static_cast<int64_t>(used_open_lingshi.size());
+  const int64_t missing = auto_fill_missing(*this);
   if (missing <= 0) return;
-  const LingshiList candidates = Array_tool::get_lingshi_f_t_u(bag_.lingshi_has_open, used_open_lingshi);
-  if (candidates.empty()) return;
-  const auto n =
-      static_cast<std::ptrdiff_t>(std::min<int64_t>(missing, static_cast<int64_t>(candidates.size())));
-  if (global_.use_lingshi_info == 0)
-    used_open_lingshi.insert(used_open_lingshi.end(), candidates.begin(), candidates.begin() + n);
-  else
-    used_open_lingshi.insert(used_open_lingshi.end(), candidates.end() - n, candidates.end());
+  const LingshiList candidates = auto_fill_candidates();
+  const AutoFillTake take = auto_fill_take(missing, candidates.size(), auto_fill_from_top());
+  if (take.count == 0) return;
+  const auto from = candidates.begin() + static_cast<std::ptrdiff_t>(take.first);
+  used_open_lingshi.insert(used_open_lingshi.end(), from, from + static_cast<std::ptrdiff_t>(take.count));
   save_player_info();
 }
 

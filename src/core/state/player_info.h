@@ -7,6 +7,7 @@
 
 #include "core/model/gongfa.h"
 #include "core/model/lingshi.h"
+#include "core/model/xiulian_rules.h"
 #include "core/tools/ordered_map.h"
 
 namespace lingfu {
@@ -54,6 +55,10 @@ class PlayerInfo : public QObject {
   void xiulian_func();
   // Auto-fill: tops the stone slots up from the opened stones that are not in use.
   void set_load_lingshi();
+  // What auto-fill chooses from (the opened stones not in use, in its order) and whether it
+  // takes the last of them (the highest levels) rather than the first.
+  LingshiList auto_fill_candidates() const;
+  bool auto_fill_from_top() const;
   // Everything the placed techniques have absorbed.
   int64_t get_max_lingqi() const;
   // The capacities of the placed techniques together: the ceiling batch making may spend up to.

@@ -21,12 +21,6 @@ std::optional<int64_t> whole(const QJsonValue& v, int64_t lo, int64_t hi) {
   return n;
 }
 
-int64_t capped_add(int64_t a, int64_t b, int64_t lo, int64_t hi) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) sum = b > 0 ? kMaxWhole : kMinWhole;
-  return std::clamp(sum, lo, hi);
-}
-
 std::optional<double> real(const QJsonValue& v) {
   if (!v.isDouble() || !std::isfinite(v.toDouble())) return std::nullopt;
   return v.toDouble();

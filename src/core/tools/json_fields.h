@@ -32,7 +32,12 @@ inline constexpr int64_t kMaxWhole = std::numeric_limits<int64_t>::max();
 inline constexpr int64_t kMaxExact = int64_t{1} << 53;
 
 // a + b held within [lo, hi]: counts that grow in play stay readable by their own loader.
-int64_t capped_add(int64_t a, int64_t b, int64_t lo = 0, int64_t hi = kMaxExact);
+// Inline: every stone's draw of every cultivation second (and of the forecast's day) adds.
+inline int64_t capped_add(int64_t a, int64_t b, int64_t lo = 0, int64_t hi = kMaxExact) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) sum = b > 0 ? kMaxWhole : kMinWhole;
+  return sum < lo ? lo : (sum > hi ? hi : sum);
+}
 
 // The whole part of a finite number within [lo, hi]; nothing otherwise.
 std::optional<int64_t> whole(const QJsonValue& v, int64_t lo = kMinWhole, int64_t hi = kMaxWhole);

@@ -40,6 +40,8 @@ XiulianPanel::XiulianPanel(const Services& services, QWidget* parent)
       ambient_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
       remain_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
       supply_label_(xiulian_label({}, this, style::kFontSmall, style::kParchmentDeep)),
+      forecast_lingshi_label_(xiulian_label({}, this, style::kFontSmall, style::kJade.lighter(150))),
+      forecast_gongfa_label_(xiulian_label({}, this, style::kFontSmall, style::kJade.lighter(150))),
       auto_button_(new QPushButton(this)),
       progress_button_(new QPushButton(QStringLiteral("修炼之路"), this)) {
   setObjectName(QStringLiteral("xiulian_panel"));
@@ -87,6 +89,13 @@ XiulianPanel::XiulianPanel(const Services& services, QWidget* parent)
   totals->addStretch(1);
   totals->addWidget(supply_label_);
   layout->addLayout(totals);
+
+  // What the slots and the technique come to today, foreseen from the tick's own rules.
+  auto* forecast = new QHBoxLayout;
+  forecast->addWidget(forecast_lingshi_label_);
+  forecast->addStretch(1);
+  forecast->addWidget(forecast_gongfa_label_);
+  layout->addLayout(forecast);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(auto_button_);
@@ -218,6 +227,12 @@ void XiulianPanel::draw() {
   remain_label_->setText(v.remain_text);
   supply_label_->setText(v.supply_text);
   auto_button_->setText(v.auto_fill_text);
+  // Worked out again only when the slots, the technique or the switch changed, or its moment
+  // passed; the other seconds it stands.
+  if (forecaster_.refresh(p, services_.bag, tick_, services_.clock)) {
+    forecast_lingshi_label_->setText(forecaster_.view().lingshi_text);
+    forecast_gongfa_label_->setText(forecaster_.view().gongfa_text);
+  }
   style::set_role(auto_button_, v.auto_fill_on ? style::kSwitchOn : style::kSwitchOff);
 }
 

@@ -2,6 +2,7 @@
 #include <QList>
 
 #include "core/flow/xiulian_tick.h"
+#include "core/view/xiulian_forecast_view.h"
 #include "core/view/xiulian_view.h"
 #include "ui/screen.h"
 
@@ -33,6 +34,8 @@ class XiulianPanel : public Screen {
   // How often the panel has drawn its view (one per `changed` of the tick).
   int draws() const { return draws_; }
   QList<XiulianLingshiCard*> lingshi_cards() const;
+  // How often the forecast was worked out (not once a second: only when its inputs change).
+  int forecasts() const { return forecaster_.computations(); }
 
   QLabel* state_label() const { return state_label_; }
   QLabel* realm_label() const { return realm_label_; }
@@ -47,6 +50,8 @@ class XiulianPanel : public Screen {
   QLabel* ambient_label() const { return ambient_label_; }
   QLabel* remain_label() const { return remain_label_; }
   QLabel* supply_label() const { return supply_label_; }
+  QLabel* forecast_lingshi_label() const { return forecast_lingshi_label_; }
+  QLabel* forecast_gongfa_label() const { return forecast_gongfa_label_; }
   QPushButton* auto_button() const { return auto_button_; }
   QPushButton* progress_button() const { return progress_button_; }
 
@@ -60,6 +65,7 @@ class XiulianPanel : public Screen {
   QWidget* build_strip();
 
   XiulianTick tick_;
+  XiulianForecaster forecaster_;
   int draws_ = 0;
   QLabel* state_label_;
   QLabel* realm_label_;
@@ -78,6 +84,8 @@ class XiulianPanel : public Screen {
   QLabel* ambient_label_;
   QLabel* remain_label_;
   QLabel* supply_label_;
+  QLabel* forecast_lingshi_label_;
+  QLabel* forecast_gongfa_label_;
   QPushButton* auto_button_;
   QPushButton* progress_button_;
 };
