@@ -1,5 +1,6 @@
 #include "monkey.h"
 
+#include <QPropertyAnimation>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QAbstractScrollArea>
@@ -700,6 +701,9 @@ struct Player::Impl {
   // reach something else.
   std::optional<std::string> check_cover() {
     if (window_open()) return std::nullopt;
+    // The crafting panes pass under the arrows while they slide between their places.
+    for (ZhifuScreen* z : stage()->findChildren<ZhifuScreen*>())
+      if (z->isVisible() && z->slide_animation()->state() == QAbstractAnimation::Running) return std::nullopt;
     for (QAbstractButton* b : reachable<QAbstractButton>()) {
       const QRect part = visible_part(b);
       if (part.width() < 8 || part.height() < 8) continue;
