@@ -50,9 +50,11 @@ class KilledChild {
     if (!next()) return -1;
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   }
+  // Whether a child may finish its work (exit 0) before the kill comes.
+  enum class Finish { Never, Allowed };
   // Kills the child after a pause drawn from [0, max_us] and reaps it; fails when the child
-  // had already stopped by itself.
-  ::testing::AssertionResult kill_within(long long max_us, std::mt19937& rng) {
+  // had already stopped by itself (or, where finishing is allowed, failed).
+  ::testing::AssertionResult kill_within(long long max_us, std::mt19937& rng, Finish finish = Finish::Never) {
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<long long>(0, max_us)(rng)));
     ::kill(pid_, SIGKILL);
@@ -60,7 +62,9 @@ class KilledChild {
     const pid_t reaped = ::waitpid(pid_, &status, 0);
     reaped_ = true;
     if (reaped != pid_) return ::testing::AssertionFailure() << "the child was not reaped";
-    if (!WIFSIGNALED(status)) return ::testing::AssertionFailure() << "the child stopped by itself: " << status;
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFSIGNALED(status) && !(finish == Finish::Allowed && finished))
+      return ::testing::AssertionFailure() << "the child stopped by itself: " << status;
     return ::testing::AssertionSuccess();
   }
   // Steps the child told of that were not read yet (once it is dead: all it finished).
