@@ -59,6 +59,10 @@ World make_world(const QString& dir);
 void start_play(Game& game, const Clock& clock);
 // A few seconds of play and the presses that read every part of the state.
 void play_a_little(Game& game, int ticks);
+// The furthest stage's battle: eight seconds from its opening, or two with the enemies
+// coming at once (an eighth of the physics steps of the two long ones a session fights).
+enum class Battle { Long, Short };
+void fight_a_little(Game& game, Battle battle);
 // Every document the state would be saved as, built and dropped.
 void build_documents(Game& game);
 
