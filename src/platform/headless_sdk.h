@@ -1,6 +1,7 @@
 #pragma once
 // The providers of a game played without a window (the simulator, the fuzz targets): nobody
-// logged in, no videos, and no report ever sent.
+// logged in, no videos, and no report ever sent. They add no signals, so they need no
+// Q_OBJECT.
 #include <QJsonObject>
 
 #include "platform/ad_sdk.h"
@@ -9,7 +10,6 @@
 namespace lingfu {
 
 class HeadlessStoreSdk final : public StoreSdk {
-  Q_OBJECT
  public:
   bool is_logged_in() const override { return false; }
   void login() override {}
@@ -22,7 +22,6 @@ class HeadlessStoreSdk final : public StoreSdk {
 };
 
 class HeadlessAdSdk final : public AdSdk {
-  Q_OBJECT
  public:
   void show_rewarded_ad() override {}
 };
