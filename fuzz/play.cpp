@@ -14,18 +14,22 @@ namespace lingfu::fuzz {
 
 namespace {
 
-// What one input plays once its documents are in place.
-void play(Game& game, Surroundings& s) {
+// What one input plays once its documents are in place. The battle is most of an input's
+// time and barely depends on the documents: the input played through sealed files fights two
+// long battles, as a session does, every other input one short one.
+void play(Game& game, Surroundings& s, bool whole) {
   start_play(game, s.clock);
   // Played with saving closed, as before a time check passes: the rules run the same, the
   // world stays as it was written, and the run is not spent writing files. The documents are
   // still built.
   game.global.check_time_fail();
   play_a_little(game, 3);
+  fight_a_little(game, whole ? Battle::Long : Battle::Short);
   // Time passes: the daily resets and the shelf's renewal come due.
   s.clock.now += 2 * 86400;
   game.global.check_time = true;
   play_a_little(game, 1);
+  if (whole) fight_a_little(game, Battle::Long);
   build_documents(game);
 }
 
@@ -54,7 +58,7 @@ struct Harness {
     IoTool io(game_dir, kPassphrase);
     Surroundings s;
     Game game(s.platform(game_dir), io);
-    play(game, s);
+    play(game, s, true);
   }
   QString root;
   World world;
@@ -128,7 +132,7 @@ int play_document(Slot slot, const uint8_t* data, size_t size) {
   io.set_saving_open(false);
   Surroundings s;
   Game game(s.platform(h.game_dir), io);
-  play(game, s);
+  play(game, s, false);
   return 0;
 }
 

@@ -75,7 +75,9 @@ void play_a_little(Game& game, int ticks) {
     break;
   }
   (void)game.player.get_max_lingqi();
+}
 
+void fight_a_little(Game& game, Battle battle) {
   // A few seconds of the furthest stage, headless, with the loaded talents.
   FightInfo& f = game.fight;
   for (const char* t : {"speed", "hurt", "size", "point", "replay", "chuantou"})
@@ -90,8 +92,10 @@ void play_a_little(Game& game, int ticks) {
     game.bag.fight_fuzhuan_info[jq] = 1;
     (void)use_fight_fuzhuan(f, *entry);
   }
+  // A short one has its enemies at once, without the stage's five seconds of an empty field.
+  if (battle == Battle::Short) f.wait_time = 0;
   f.start_fight();
-  clock.advance(std::chrono::seconds(8));
+  clock.advance(std::chrono::seconds(battle == Battle::Short ? 2 : 8));
   (void)f.add_player_exp();
   f.player_hp = 0;
   f.on_ad_load_over();

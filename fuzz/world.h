@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "core/game.h"
-#include "platform/ad_sdk.h"
 #include "platform/clock.h"
+#include "platform/headless_sdk.h"
 #include "platform/random.h"
-#include "platform/store_sdk.h"
 #include "platform/time_client.h"
 
 namespace lingfu::fuzz {
@@ -28,25 +27,10 @@ class FixedClock final : public Clock {
   double now = kNow;
 };
 
-// Providers that never answer: the documents are what is played with.
+// A time service that never answers: the documents are what is played with.
 class SilentTimeClient final : public TimeClient {
  public:
   void request() override {}
-};
-class SilentStoreSdk final : public StoreSdk {
- public:
-  bool is_logged_in() const override { return false; }
-  void login() override {}
-  QJsonObject current_profile() const override { return {}; }
-  void anti_addiction_check() override {}
-  void logout() override {}
-  void open_moments() override {}
-  void load_rewarded_ad() override {}
-  void show_rewarded_ad() override {}
-};
-class SilentAdSdk final : public AdSdk {
- public:
-  void show_rewarded_ad() override {}
 };
 
 // Everything a game is given, kept for as long as the games built over it.
@@ -56,8 +40,8 @@ struct Surroundings {
   FixedClock clock;
   EngineRandom random;
   SilentTimeClient time;
-  SilentStoreSdk store;
-  SilentAdSdk ad;
+  HeadlessStoreSdk store;
+  HeadlessAdSdk ad;
 };
 
 // The documents a short session leaves behind, as save path and payload (the JSON text).
@@ -75,6 +59,10 @@ World make_world(const QString& dir);
 void start_play(Game& game, const Clock& clock);
 // A few seconds of play and the presses that read every part of the state.
 void play_a_little(Game& game, int ticks);
+// The furthest stage's battle: eight seconds from its opening, or two with the enemies
+// coming at once (an eighth of the physics steps of the two long ones a session fights).
+enum class Battle { Long, Short };
+void fight_a_little(Game& game, Battle battle);
 // Every document the state would be saved as, built and dropped.
 void build_documents(Game& game);
 

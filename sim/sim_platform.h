@@ -1,13 +1,12 @@
 #pragma once
 // The world a simulated game is given: a clock the simulator moves, a time service that
-// answers at once from that clock, and providers with nobody logged in and no videos.
+// answers at once from that clock (the store and ad providers are the headless ones of
+// platform/headless_sdk.h).
 #include <QByteArray>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/ad_sdk.h"
 #include "platform/clock.h"
-#include "platform/store_sdk.h"
 #include "platform/time_client.h"
 
 namespace lingfu::sim {
@@ -33,25 +32,6 @@ class SimTimeClient final : public TimeClient {
  public:
   void request() override { ++pending; }
   int pending = 0;
-};
-
-class SimStoreSdk final : public StoreSdk {
-  Q_OBJECT
- public:
-  bool is_logged_in() const override { return false; }
-  void login() override {}
-  QJsonObject current_profile() const override { return {}; }
-  void anti_addiction_check() override {}
-  void logout() override {}
-  void open_moments() override {}
-  void load_rewarded_ad() override {}
-  void show_rewarded_ad() override {}
-};
-
-class SimAdSdk final : public AdSdk {
-  Q_OBJECT
- public:
-  void show_rewarded_ad() override {}
 };
 
 }  // namespace lingfu::sim

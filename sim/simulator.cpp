@@ -25,6 +25,7 @@
 #include "core/view/lingshi_bag_view.h"
 #include "core/view/shop_lingshi_view.h"
 #include "platform/build_config.h"
+#include "platform/headless_sdk.h"
 #include "platform/random.h"
 #include "sim_platform.h"
 
@@ -379,8 +380,8 @@ class Run {
   SimClock clock_;
   EngineRandom random_;
   SimTimeClient time_;
-  SimStoreSdk store_;
-  SimAdSdk ad_;
+  HeadlessStoreSdk store_;
+  HeadlessAdSdk ad_;
   Game game_;
   XiulianTick tick_;
   MainTick main_tick_;

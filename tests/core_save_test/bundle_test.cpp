@@ -2,8 +2,6 @@
 // an import that a kill at any moment leaves as the old game or the new one, whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDirIterator>
@@ -14,7 +12,6 @@
 #include <chrono>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "core/game.h"
 #include "core/game_bundle.h"
@@ -22,6 +19,7 @@
 #include "platform/save_bundle.h"
 #include "platform/sealed_store.h"
 #include "support/fakes.h"
+#include "support/killed_child.h"
 
 namespace lingfu::testing {
 namespace {
@@ -259,25 +257,15 @@ TEST(GameCrash, KilledDuringAnImportEveryStartFindsTheOldGameOrTheNewOneWhole) {
   bool holds_a = true;
   for (int kill = 0; kill < 500; ++kill) {
     const bundle::Contents& next = holds_a ? game_b : game_a;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(ready[0]);
+    KilledChild installer([&dir, &next](int tell) {
       IoTool io(dir, kTestPassphrase);  // the start's own recovery, as the game makes it
-      if (::write(ready[1], "s", 1) != 1) ::_exit(1);
+      if (::write(tell, "s", 1) != 1) ::_exit(1);
       game_bundle::install(dir, kTestPassphrase, next, "k");
       ::_exit(0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "kill " << kill;
-    ::close(ready[0]);
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, one_us * 6 / 5)(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    });
+    ASSERT_TRUE(installer.forked());
+    ASSERT_TRUE(installer.next()) << "kill " << kill;
+    ASSERT_TRUE(installer.kill_within(one_us * 6 / 5, rng, KilledChild::Finish::Allowed)) << "kill " << kill;
     {
       IoTool start(dir, kTestPassphrase);  // recovers
     }

@@ -1,8 +1,6 @@
 // The game killed at random moments while it forms talismans: after each kill every
 // picture a kept record names opens as a whole PNG of the paper.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDirIterator>
@@ -10,12 +8,12 @@
 #include <chrono>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "core/data/zhiju_data.h"
 #include "core/game.h"
 #include "platform/sealed_store.h"
 #include "support/fakes.h"
+#include "support/killed_child.h"
 
 namespace lingfu::testing {
 namespace {
@@ -88,24 +86,11 @@ TEST(GameCrash, KilledWhileFormingEveryPictureARecordNamesOpensWhole) {
   std::set<QString> checked;
   int between = 0;  // kills that left a picture without its record
   for (int kill = 0; kill < kKills; ++kill) {
-    int done[2];
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(done[0]);
-      form(t, done[1]);
-    }
-    ::close(done[1]);
+    KilledChild child([&t](int tell) { form(t, tell); });
+    ASSERT_TRUE(child.forked());
     // Killed at a random moment of its first two talismans.
-    char c = 0;
-    ASSERT_EQ(::read(done[0], &c, 1), 1) << "the game did not start, kill " << kill;
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, one_form * 2)(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped by itself: " << status;
-    ::close(done[0]);
+    ASSERT_TRUE(child.next()) << "the game did not start, kill " << kill;
+    ASSERT_TRUE(child.kill_within(one_form * 2, rng)) << "kill " << kill;
 
     // Each picture is written once under its name, before its record: a record kept once is
     // checked once; a picture whose record was lost is written again by the next game.

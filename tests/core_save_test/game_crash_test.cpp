@@ -2,22 +2,19 @@
 // every document opens as its old or its new version, all of them at most one tick apart, and
 // the next start goes on from there.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <chrono>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "core/game.h"
 #include "core/flow/xiulian_tick.h"
 #include "platform/sealed_store.h"
 #include "support/fakes.h"
+#include "support/killed_child.h"
 
 namespace lingfu::testing {
 namespace {
@@ -122,30 +119,14 @@ TEST(GameCrash, KilledWhileCultivatingEveryDocumentIsOldOrNewAndOneTickApart) {
   int mixed = 0;
   int64_t ticks = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int done[2];
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(done[0]);
-      cultivate(t, done[1]);
-    }
-    ::close(done[1]);
+    KilledChild child([&t](int tell) { cultivate(t, tell); });
+    ASSERT_TRUE(child.forked());
     // Killed at a random moment of the tick after the first that became durable.
-    char c = 0;
-    ASSERT_EQ(::read(done[0], &c, 1), 1) << "the game did not start, kill " << kill;
-    const auto t1 = std::chrono::steady_clock::now();
-    ASSERT_EQ(::read(done[0], &c, 1), 1) << "kill " << kill;
-    const auto one_tick = std::chrono::steady_clock::now() - t1;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(one_tick).count();
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us * 6 / 5)(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped by itself: " << status;
-    int64_t returned = 1;
-    while (::read(done[0], &c, 1) == 1) ++returned;
-    ::close(done[0]);
+    ASSERT_TRUE(child.next()) << "the game did not start, kill " << kill;
+    const long long us = child.time_next();
+    ASSERT_GE(us, 0) << "kill " << kill;
+    ASSERT_TRUE(child.kill_within(us * 6 / 5, rng)) << "kill " << kill;
+    const int64_t returned = 1 + child.unread();
 
     Docs after;
     ASSERT_TRUE(read_docs(checker, stones, g->gongfa_save_name, &after)) << "kill " << kill;

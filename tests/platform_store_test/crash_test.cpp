@@ -1,18 +1,15 @@
 // A writer killed at random moments: every document must open afterwards, as its old or its
 // new version, and the documents of one commit at most one commit apart.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDirIterator>
 #include <QTemporaryDir>
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "platform/sealed_store.h"
 #include "support/fakes.h"
+#include "support/killed_child.h"
 
 namespace lingfu::testing {
 namespace {
@@ -56,32 +53,18 @@ TEST(Crash, KilledWriterLeavesEveryDocumentOldOrNew) {
   constexpr int kKills = 500;
   for (int kill = 0; kill < kKills; ++kill) {
     // The writer tells of each commit that returned; it is killed at a random moment of the
-    // commit after its first, whatever the disk's speed.
-    int done[2];
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      // The checker's key is already derived (a new derivation per kill would take most of
-      // the time).
-      ::close(done[0]);
+    // commit after its first, whatever the disk's speed. The checker's key is already derived
+    // (a new derivation per kill would take most of the time).
+    KilledChild writer([&checker, next](int tell) {
       for (qint64 n = next;; ++n) {
         if (!checker.commit(tick(n)).ok()) ::_exit(2);
-        if (::write(done[1], "c", 1) != 1) ::_exit(1);
+        if (::write(tell, "c", 1) != 1) ::_exit(1);
       }
-    }
-    ::close(done[1]);
-    const auto t0 = std::chrono::steady_clock::now();
-    char c = 0;
-    ASSERT_EQ(::read(done[0], &c, 1), 1);
-    const auto one_commit = std::chrono::steady_clock::now() - t0;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(one_commit).count();
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us * 6 / 5)(rng)));
-    ::kill(pid, SIGKILL);
-    ::close(done[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+    });
+    ASSERT_TRUE(writer.forked());
+    const long long us = writer.time_next();
+    ASSERT_GE(us, 0) << "kill " << kill;
+    ASSERT_TRUE(writer.kill_within(us * 6 / 5, rng)) << "kill " << kill;
 
     qint64 lo = -1, hi = -1;
     for (const SealedStore::Write& w : tick(0)) {
