@@ -82,6 +82,8 @@ struct Idle {
     t.confirm_clock();
     Game& g = *t.game;
     window = std::make_unique<GameWindow>(g);
+    // Real time drives the game's clock, as in the game (the second, the crafting strip).
+    window->stage()->drive(g.game_clock);
     window->resize(width, width * Stage::kGameSize.height() / Stage::kGameSize.width());
     main = window->shell().show_main_screen();
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
