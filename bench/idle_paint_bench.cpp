@@ -7,8 +7,9 @@
 // and after each frame; rects is the rectangles a frame pushes. cpu and x come from the real
 // frame clock left running (LINGFU_IDLE_SECONDS, default 10): the share of a core this process
 // and the X server (its pid in LINGFU_X_PID) used, and the resident memory before and after
-// that while (run it for minutes to see the pictures come and go). scripts/paint-bench runs it
-// in Xvfb.
+// that while (run it for minutes to see the pictures come and go). LINGFU_FIELD_ITEMS=n puts n
+// small scene items between the sky and the stage first, as a battlefield would (what they cost
+// each paint). scripts/paint-bench runs it in Xvfb.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +85,8 @@ struct Idle {
     t.confirm_clock();
     Game& g = *t.game;
     window = std::make_unique<GameWindow>(g);
+    // Real time drives the game's clock, as in the game (the second, the crafting strip).
+    window->stage()->drive(g.game_clock);
     window->resize(width, width * Stage::kGameSize.height() / Stage::kGameSize.width());
     main = window->shell().show_main_screen();
     t.time.answer_ms(static_cast<int64_t>(t.clock.now_unix() * 1000));
@@ -91,6 +96,12 @@ struct Idle {
       main->open_on_top(zhifu);
       main->hide();
       zhifu->press_right();
+    }
+    for (int i = 0; i < qEnvironmentVariableIntValue("LINGFU_FIELD_ITEMS"); ++i) {
+      auto* item = new QGraphicsRectItem(i % 60 * 25, 400 + i / 60 % 100 * 25, 12, 12);
+      item->setBrush(QColor(200, 60, 40));
+      item->setZValue(-50);
+      window->stage()->scene()->addItem(item);  // the scene owns it
     }
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window was never shown");

@@ -74,6 +74,8 @@ void BM_RealPointerToPaint(benchmark::State& state) {
     (*g.bag.zhiju_for_level(1))["jin"] = 100000000;
     style::load_game_font();
     GameWindow window(g);
+    // Real time drives the game's clock, as in the game: the strip slides, the labels follow.
+    window.stage()->drive(g.game_clock);
     window.resize(900, 1920);
     window.move(0, 0);
     MainScreen* main = window.shell().show_main_screen();

@@ -236,12 +236,24 @@ void GameWindow::fit() {
   centerOn(r.center());
 }
 
+void GameWindow::add_backdrop(const QGraphicsItem* item) {
+  if (std::find(backdrops_.begin(), backdrops_.end(), item) == backdrops_.end()) backdrops_.push_back(item);
+}
+
+void GameWindow::remove_backdrop(const QGraphicsItem* item) { std::erase(backdrops_, item); }
+
+GameWindow* GameWindow::of(const QGraphicsScene* scene) {
+  if (!scene) return nullptr;
+  for (QGraphicsView* v : scene->views())
+    if (auto* w = qobject_cast<GameWindow*>(v)) return w;
+  return nullptr;
+}
+
 bool GameWindow::canvas_covered() const {
-  const QList<QGraphicsItem*> items = scene_->items();
   // (A path does not contain a rectangle that shares its edges, so the canvas less a hair.)
   const QRectF canvas_inside = scene_->sceneRect().adjusted(0.5, 0.5, -0.5, -0.5);
-  return std::any_of(items.begin(), items.end(), [&](const QGraphicsItem* i) {
-    return i->isVisible() && i->mapToScene(i->opaqueArea()).contains(canvas_inside);
+  return std::any_of(backdrops_.begin(), backdrops_.end(), [&](const QGraphicsItem* i) {
+    return i->scene() == scene_ && i->isVisible() && i->mapToScene(i->opaqueArea()).contains(canvas_inside);
   });
 }
 

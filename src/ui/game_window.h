@@ -1,6 +1,7 @@
 #pragma once
 #include <QGraphicsView>
 #include <QIcon>
+#include <vector>
 
 class QGraphicsProxyWidget;
 class QTimer;
@@ -55,6 +56,17 @@ class GameWindow : public QGraphicsView {
   // The game at full resolution (1500 x 3200), sky and all.
   QImage render_game_pixels() const;
 
+  // Items that hide what is behind them wherever their opaqueArea() says (the skies): while
+  // one is shown and covers the canvas, the window leaves its ink out there. Only these are
+  // looked at, so a scene of thousands of items costs a paint nothing more. An item adds
+  // itself while it is in the window's scene and goes before it is destroyed.
+  void add_backdrop(const QGraphicsItem* item);
+  void remove_backdrop(const QGraphicsItem* item);
+  // The window showing `scene`, if any.
+  static GameWindow* of(const QGraphicsScene* scene);
+  // Whether a shown backdrop's opaque area covers the whole canvas.
+  bool canvas_covered() const;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -76,8 +88,7 @@ class GameWindow : public QGraphicsView {
   // Tab (forward) or Shift+Tab among the top layer's controls; false when it has none.
   bool move_focus(bool forward);
   void keep_look();
-  // Whether a visible item's opaque area covers the whole canvas.
-  bool canvas_covered() const;
+  std::vector<const QGraphicsItem*> backdrops_;
   int covered_ = -1;  // canvas_covered() for the pieces of one paint; -1 outside it
   QGraphicsScene* scene_;
   Stage* stage_;

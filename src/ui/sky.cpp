@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/random.h"
+#include "ui/game_window.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -288,6 +289,10 @@ SkyItem::SkyItem(const SkyDrift& drift, SkyPainter painter) : drift_(drift), pai
   setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
 }
 
+SkyItem::~SkyItem() {
+  if (GameWindow* w = GameWindow::of(scene())) w->remove_backdrop(this);
+}
+
 QRectF SkyItem::boundingRect() const { return QRectF(0, 0, kW, kH); }
 
 QPainterPath SkyItem::opaqueArea() const {
@@ -315,6 +320,13 @@ const DriftEdges& SkyItem::drift_edges() const {
 QVariant SkyItem::itemChange(GraphicsItemChange change, const QVariant& value) {
   // Shown again, it is drawn whole; what it was asked before says nothing then.
   if (change == ItemVisibleHasChanged) asked_ = Shown{};
+  // The window it is shown in knows it as a backdrop while it is in that window's scene.
+  if (change == ItemSceneChange) {
+    if (GameWindow* w = GameWindow::of(scene())) w->remove_backdrop(this);
+  }
+  if (change == ItemSceneHasChanged) {
+    if (GameWindow* w = GameWindow::of(value.value<QGraphicsScene*>())) w->add_backdrop(this);
+  }
   return QGraphicsItem::itemChange(change, value);
 }
 

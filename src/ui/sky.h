@@ -81,8 +81,10 @@ QRegion drift_change(const DriftEdges& edges, int step, int x, int left, int top
 class SkyItem : public QGraphicsItem {
  public:
   explicit SkyItem(const SkyDrift& drift, SkyPainter painter = &paint_main_sky);
+  ~SkyItem() override;
   QRectF boundingRect() const override;
-  // The sky hides everything behind it: the window then skips its ink there.
+  // The sky hides everything behind it: in a window's scene it is one of the window's
+  // backdrops (`GameWindow::add_backdrop`), and the window skips its ink behind it.
   QPainterPath opaqueArea() const override;
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -301,6 +301,59 @@ TEST_F(CraftingUiTest, InfusionKeepsALongSegmentOnScreenAndInThePaper) {
   EXPECT_EQ(testing::compare_pictures(seen, testing::fresh_picture(*window)).pixels, 0);
 }
 
+// A dense scribble crossed again and again by long moves, painted point by point as the
+// window shows it, looks as the same strokes drawn whole do (the paper keeps its strokes as
+// pictures at the window's pixels, adding each new segment); infusion's burn takes its part
+// out of them again.
+TEST_F(CraftingUiTest, StrokesPaintedPointByPointLookAsDrawnWhole) {
+  ready_to_draw_jin(2);
+  window->resize(900, 1920);
+  QCoreApplication::processEvents();
+  PaperView* view = zhifu->draw()->paper_view();
+  const auto point = [](int i) { return QPointF(100 + (i * 7 % 900), 300 + (i / 130 % 40) + (i % 2) * 8); };
+  mouse(QEvent::MouseButtonPress, point(0));
+  mouse(QEvent::MouseMove, point(1));
+  // The scene's dirty items first, then the window's paint.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_GE(view->layer_rebuilds(), 1);
+  const int rebuilt = view->layer_rebuilds();
+  for (int i = 2; i < 600; ++i) {
+    mouse(QEvent::MouseMove, point(i));
+    QCoreApplication::processEvents();
+  }
+  mouse(QEvent::MouseButtonRelease, point(599));
+  QCoreApplication::processEvents();
+  // Each point was added, not the whole drawing drawn again.
+  EXPECT_EQ(view->layer_rebuilds(), rebuilt);
+  const auto expect_as_drawn_whole = [&](const char* state) {
+    SCOPED_TRACE(state);
+    QCoreApplication::processEvents();
+    // The paper less its outer pixels, where the clouds behind it show through.
+    const QRect paper = QRect(window_point(view, {0, 0}), window_point(view, {DrawCanvas::kPaperWidth, DrawCanvas::kPaperHeight}))
+                            .adjusted(1, 1, -2, -2);
+    const QImage seen = testing::painted_picture(*window).copy(paper);
+    // Another size and back: the stroke pictures are drawn anew from the strokes.
+    window->resize(901, 1920);
+    QCoreApplication::processEvents();
+    window->resize(900, 1920);
+    QCoreApplication::processEvents();
+    const QImage whole = testing::fresh_picture(*window).copy(paper);
+    // Soft borders where two segments meet may blend a little differently; a stroke left
+    // behind or missing differs by far more.
+    const testing::PictureDiff d = testing::compare_pictures(seen, whole, 80);
+    EXPECT_EQ(d.pixels, 0) << "(" << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
+                           << d.where.height() << ")";
+  };
+  expect_as_drawn_whole("drawn");
+  canvas().real_start_zhuling();
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_TRUE(canvas()._on_into_timer_timeout());
+    QCoreApplication::processEvents();
+  }
+  expect_as_drawn_whole("half infused");
+}
+
 // The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent
 // beyond what the techniques hold (infusion may take more than there is).
 TEST_F(CraftingUiTest, EnergyTextReadsInEveryState) {

@@ -1,5 +1,8 @@
 #include "ui/sky.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QScreen>
 
@@ -173,6 +176,78 @@ TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {
   main->hide();
   stage->on_frame_timer();
   EXPECT_EQ(stage->frames_per_wake(), Stage::kMaxSleepFrames);
+}
+
+// A glass pane that claims to hide the whole canvas and paints nothing: where the window's ink
+// is left out behind it, what was in the picture before shows through.
+struct Glass : QGraphicsItem {
+  QRectF boundingRect() const override { return QRectF(QPointF(0, 0), QSizeF(Stage::kGameSize)); }
+  QPainterPath opaqueArea() const override {
+    QPainterPath p;
+    p.addRect(boundingRect());
+    return p;
+  }
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+TEST_F(SkyTest, TheWindowLeavesItsInkOutOnlyBehindAShownBackdrop) {
+  window->resize(600, 960);  // the canvas 450 wide in the middle, ink bands beside it
+  QCoreApplication::processEvents();
+  main->sky_item()->hide();
+  window->stage()->graphicsProxyWidget()->hide();
+  Glass glass;
+  window->stage()->scene()->addItem(&glass);
+  const auto drawn = [&] {
+    QImage img(window->viewport()->size(), QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    window->viewport()->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return std::pair{img.pixelColor(300, 480), img.pixelColor(20, 480)};  // canvas, band
+  };
+  const QColor ink = QColor(style::kInk).toRgb();
+  // Not one of the window's backdrops: inked like any other item.
+  EXPECT_EQ(drawn().first, ink);
+  window->add_backdrop(&glass);
+  EXPECT_EQ(drawn(), std::pair(QColor(Qt::magenta), ink));
+  glass.hide();
+  EXPECT_EQ(drawn().first, ink);
+  glass.show();
+  glass.setPos(10, 0);  // no longer over the whole canvas
+  EXPECT_EQ(drawn().first, ink);
+  window->remove_backdrop(&glass);
+}
+
+TEST_F(SkyTest, TheSkyCoversTheCanvasWhateverElseTheSceneHolds) {
+  QGraphicsScene* scene = window->stage()->scene();
+  SkyItem* sky = main->sky_item();
+  ASSERT_TRUE(sky);
+  const QImage plain = fresh_picture(*window);
+  EXPECT_TRUE(window->canvas_covered());
+  // A battlefield's worth of bright items behind the sky: hidden by it, and never walked.
+  std::vector<std::unique_ptr<QGraphicsRectItem>> field;
+  for (int i = 0; i < 5000; ++i) {
+    auto r = std::make_unique<QGraphicsRectItem>(i % 50 * 30, i / 50 * 32, 24, 24);
+    r->setBrush(Qt::red);
+    r->setZValue(ScreenSky::kZ - 10);
+    scene->addItem(r.get());
+    field.push_back(std::move(r));
+  }
+  EXPECT_TRUE(window->canvas_covered());
+  EXPECT_EQ(compare_pictures(fresh_picture(*window), plain, 0).pixels, 0);
+  sky->hide();
+  EXPECT_FALSE(window->canvas_covered());
+  EXPECT_GT(compare_pictures(fresh_picture(*window), plain).pixels, 0);  // the field shows
+  sky->show();
+  // Out of the scene it is no backdrop of the window; back in, it is one again.
+  scene->removeItem(sky);
+  EXPECT_FALSE(window->canvas_covered());
+  scene->addItem(sky);
+  EXPECT_TRUE(window->canvas_covered());
+  EXPECT_EQ(compare_pictures(fresh_picture(*window), plain, 0).pixels, 0);
+  // The main screen goes with its sky: the window keeps nothing of it.
+  window->shell().show_base(new QWidget);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window->canvas_covered());
+  main = nullptr;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), can
   connect(&canvas_, &DrawCanvas::point_added, this, &PaperView::on_point_added);
   connect(&canvas_, &DrawCanvas::paper_changed, this, [this] {
     setVisible(canvas_.has_paper());
+    layers_lost_ = true;
     update();
   });
   connect(&canvas_, &DrawCanvas::stamped, this, [this](const QRect& r) {
@@ -60,11 +61,17 @@ PaperView::PaperView(DrawCanvas& canvas, QWidget* parent) : QWidget(parent), can
     update(r.adjusted(-pad, -pad, pad, pad));
     // The burnt point took the stroke's first segment with it, however long it was.
     const auto& strokes = canvas_.strokes();
-    if (strokes.empty() || strokes.front().burnt == 0) return;
+    if (strokes.empty() || strokes.front().burnt == 0) {
+      // The whole first stroke may have gone: what it left in the layers is drawn again.
+      layers_lost_ = true;
+      return;
+    }
     const CanvasStroke& s = strokes.front();
     const QRectF seg = QRectF(s.line.line_points[s.burnt - 1], s.line.line_points[s.burnt]).normalized();
     const double reach = s.line.line_width / 2 + edge_ + 2;
-    update(seg.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    const QRect gone = seg.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    layers_stale_ += gone;
+    update(gone);
   });
   setVisible(canvas_.has_paper());
 }
@@ -80,11 +87,117 @@ void PaperView::on_point_added(int index) {
   if (pts.size() > 1) r = QRectF(pts[pts.size() - 2], pts.back()).normalized();
   const double pad = line.line_width / 2 + edge_ + 2;
   update(r.adjusted(-pad, -pad, pad, pad).toAlignedRect());
+  const QPointF from = pts.size() > 1 ? pts[pts.size() - 2] : pts.back();
+  new_segments_.push_back({from, pts.back(), std::max(1.0, line.line_width), line.line_color});
 }
 
 double PaperView::edge_width(double device_scale) {
   if (!(device_scale > 0)) device_scale = 1;
   return std::max(kEdgeMin, kEdgeDevicePixels / device_scale);
+}
+
+namespace {
+
+QPen stroke_pen(const QBrush& brush, double width) { return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+}  // namespace
+
+void PaperView::draw_strokes(const QRectF& area) {
+  QPainter edges(&edge_layer_), inks(&ink_layer_);
+  // Whole layer pixels: a pixel half cleared and drawn again would blend twice.
+  const QRect pixels = area.isNull() ? QRect() : layer_transform_.mapRect(area).toAlignedRect();
+  for (QPainter* p : {&edges, &inks}) {
+    p->setRenderHint(QPainter::Antialiasing);
+    if (!area.isNull()) {
+      // What was there goes first: the strokes crossing it are drawn again in full.
+      p->setClipRect(pixels);
+      p->setCompositionMode(QPainter::CompositionMode_Clear);
+      p->fillRect(pixels, Qt::transparent);
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    p->setTransform(layer_transform_);
+  }
+  const QRectF drawn = area.isNull() ? QRectF() : layer_transform_.inverted().mapRect(QRectF(pixels));
+  // Strokes the pen `width` wide over `n` points: only the runs of segments that cross the
+  // area, so a stroke far from it costs a scan of its points, not a stroke of its path.
+  const auto draw_runs = [&](QPainter& p, const QPointF* pts, int n, double width) {
+    if (n <= 0) return;
+    if (n == 1) {
+      p.drawPoint(pts[0]);
+      return;
+    }
+    if (area.isNull()) {
+      p.drawPolyline(pts, n);
+      return;
+    }
+    const double pad = width / 2 + 2;
+    const QRectF reach = drawn.adjusted(-pad, -pad, pad, pad);
+    int run = -1;
+    for (int i = 0; i + 1 < n; ++i) {
+      const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(reach);
+      if (hit && run < 0) run = i;
+      if (!hit && run >= 0) {
+        p.drawPolyline(pts + run, i - run + 1);
+        run = -1;
+      }
+    }
+    if (run >= 0) p.drawPolyline(pts + run, n - run);
+  };
+  for (const CanvasStroke& s : canvas_.strokes()) {
+    const double ink = std::max(1.0, s.line.line_width);
+    const double pad = ink / 2 + edge_ + 2;
+    if (!area.isNull() && !s.bounds.adjusted(-pad, -pad, pad, pad).intersects(drawn)) continue;
+    const QPointF* pts = s.line.line_points.data() + s.burnt;
+    const int n = static_cast<int>(s.left());
+    edges.setPen(stroke_pen(QBrush(kEdgeColor), ink + 2 * edge_));
+    draw_runs(edges, pts, n, ink + 2 * edge_);
+    inks.setPen(stroke_pen(QBrush(s.line.line_color), ink));
+    draw_runs(inks, pts, n, ink);
+  }
+}
+
+void PaperView::follow_layers(const QTransform& device, double edge) {
+  // The layers' pixels are the device's: scaled as it is, the same part of a pixel over.
+  const QPointF at(device.dx(), device.dy());
+  const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+  const QTransform wanted(device.m11(), device.m12(), device.m21(), device.m22(), at.x() - whole.x(), at.y() - whole.y());
+  const QSize size = wanted.mapRect(QRectF(rect())).toAlignedRect().size() + QSize(2, 2);
+  layer_at_ = whole;
+  if (layers_lost_ || wanted != layer_transform_ || edge != edge_ || edge_layer_.size() != size) {
+    layer_transform_ = wanted;
+    edge_ = edge;
+    edge_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    ink_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    edge_layer_.fill(Qt::transparent);
+    ink_layer_.fill(Qt::transparent);
+    draw_strokes(QRectF());
+    layers_lost_ = false;
+    layers_stale_ = QRegion();
+    new_segments_.clear();
+    ++layer_rebuilds_;
+    return;
+  }
+  if (!new_segments_.empty()) {
+    QPainter edges(&edge_layer_), inks(&ink_layer_);
+    for (QPainter* p : {&edges, &inks}) {
+      p->setRenderHint(QPainter::Antialiasing);
+      p->setTransform(layer_transform_);
+    }
+    for (const Segment& g : new_segments_) {
+      edges.setPen(stroke_pen(QBrush(kEdgeColor), g.width + 2 * edge_));
+      inks.setPen(stroke_pen(QBrush(g.color), g.width));
+      if (g.from == g.to) {
+        edges.drawPoint(g.from);
+        inks.drawPoint(g.from);
+      } else {
+        edges.drawLine(g.from, g.to);
+        inks.drawLine(g.from, g.to);
+      }
+    }
+    new_segments_.clear();
+  }
+  for (const QRect& r : layers_stale_) draw_strokes(QRectF(r));
+  layers_stale_ = QRegion();
 }
 
 void PaperView::paintEvent(QPaintEvent* e) {
@@ -94,41 +207,13 @@ void PaperView::paintEvent(QPaintEvent* e) {
   p.drawImage(dirty, canvas_.paper(), dirty);
   p.setRenderHint(QPainter::Antialiasing);
   // The window shows the paper scaled down: the edge is sized in the pixels it is shown in.
-  const QTransform& device = p.deviceTransform();
+  const QTransform device = p.deviceTransform();
   const double scale = std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
   const double edge = edge_width(scale);
   if (edge > edge_) {
     // A wider edge than the last paint's reaches past the dirty area: paint it all once.
-    edge_ = edge;
     update();
   }
-  edge_ = edge;
-
-  // Strokes the pen `width` wide over `n` points: only the runs of segments that cross the
-  // dirty area, so a long stroke costs a scan of its points, not a stroke of its whole path,
-  // on every new point.
-  const auto draw_runs = [&](const QPointF* pts, int n, double width) {
-    if (n <= 0) return;
-    if (n == 1) {
-      p.drawPoint(pts[0]);
-      return;
-    }
-    const double pad = width / 2 + 2;
-    const QRectF area = QRectF(dirty).adjusted(-pad, -pad, pad, pad);
-    int run = -1;
-    for (int i = 0; i + 1 < n; ++i) {
-      const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(area);
-      if (hit && run < 0) run = i;
-      if (!hit && run >= 0) {
-        p.drawPolyline(pts + run, i - run + 1);
-        run = -1;
-      }
-    }
-    if (run >= 0) p.drawPolyline(pts + run, n - run);
-  };
-  const auto pen = [](const QBrush& brush, double width) {
-    return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  };
 
   // Infused points are stamps in the paper picture, twice the stroke's width, one per point:
   // each gets the edge too, and the paper's own pixels are laid back over the stamp. Point by
@@ -144,21 +229,22 @@ void PaperView::paintEvent(QPaintEvent* e) {
       for (const QPointF& pt : line.line_points)
         if (area.contains(pt)) stamps.append(pt);
       if (stamps.isEmpty()) continue;
-      p.setPen(pen(edges ? QBrush(kEdgeColor) : paper_pixels, width));
+      p.setPen(stroke_pen(edges ? QBrush(kEdgeColor) : paper_pixels, width));
       p.drawPoints(stamps.data(), static_cast<int>(stamps.size()));
     }
   }
-  // Every ink's edge first, then the inks: where strokes cross, no edge cuts an ink.
-  for (const bool edges : {true, false}) {
-    for (const CanvasStroke& s : canvas_.strokes()) {
-      const double ink = std::max(1.0, s.line.line_width);
-      const double width = edges ? ink + 2 * edge : ink;
-      const double pad = width / 2 + 2;
-      if (!s.bounds.adjusted(-pad, -pad, pad, pad).intersects(dirty)) continue;
-      p.setPen(pen(edges ? QBrush(kEdgeColor) : QBrush(s.line.line_color), width));
-      draw_runs(s.line.line_points.data() + s.burnt, static_cast<int>(s.left()), width);
-    }
+  if (canvas_.strokes().empty() && layers_lost_) {
+    edge_ = edge;
+    return;
   }
+  // Every ink's edge under every ink: where strokes cross, no edge cuts an ink.
+  follow_layers(device, edge);
+  const QRect shown = layer_transform_.mapRect(QRectF(dirty)).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                      edge_layer_.rect();
+  // Drawn in device pixels, whatever offset the painter was handed (world * redirection).
+  p.setTransform((p.worldTransform().inverted() * device).inverted());
+  p.drawImage(shown.topLeft() + layer_at_, edge_layer_, shown);
+  p.drawImage(shown.topLeft() + layer_at_, ink_layer_, shown);
 }
 
 void PaperView::mousePressEvent(QMouseEvent* e) {

@@ -31,6 +31,9 @@ class PaperView : public QWidget {
 
   PaperView(DrawCanvas& canvas, QWidget* parent);
 
+  // How many times the stroke layers were drawn whole (a new scale, a new paper).
+  int layer_rebuilds() const { return layer_rebuilds_; }
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -40,8 +43,28 @@ class PaperView : public QWidget {
 
  private:
   void on_point_added(int index);
+  // Brings the stroke layers up to the canvas for `device` (the painter's transform).
+  void follow_layers(const QTransform& device, double edge);
+  // Draws the strokes' runs crossing `area` (paper pixels; everything when null) into the layers.
+  void draw_strokes(const QRectF& area);
   DrawCanvas& canvas_;
   double edge_ = kEdgeMin;  // as last painted
+  // The strokes at the pixels they are shown in: every edge in one layer, every ink in the
+  // other, so a paint lays two pictures over the paper instead of stroking each run that
+  // crosses it again (a long move over a dense drawing crossed thousands). A new segment is
+  // drawn into them once; what infusion burns is drawn again where it was.
+  struct Segment {
+    QPointF from, to;
+    double width;
+    QColor color;
+  };
+  QImage edge_layer_, ink_layer_;
+  QTransform layer_transform_;  // paper pixels to layer pixels
+  QPoint layer_at_;             // where the layers' pixel (0, 0) lies on the device
+  std::vector<Segment> new_segments_;
+  QRegion layers_stale_;        // paper pixels to draw again from the strokes
+  bool layers_lost_ = true;     // draw them whole at the next paint
+  int layer_rebuilds_ = 0;
 };
 
 // The tally bar: one segment per element in its ink's colour, 800 wide together and the bar's
