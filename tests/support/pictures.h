@@ -30,7 +30,9 @@ struct PictureDiff {
 };
 
 // Colour differences up to `tolerance` (of 255) are rounding, not a stale pixel.
-inline PictureDiff compare_pictures(const QImage& seen, const QImage& fresh, int tolerance = 24) {
+// Channel difference below which two pixels count as the same (scaling and blending noise).
+inline constexpr int kPictureTolerance = 24;
+inline PictureDiff compare_pictures(const QImage& seen, const QImage& fresh, int tolerance = kPictureTolerance) {
   PictureDiff d;
   const QImage a = seen.convertToFormat(QImage::Format_RGB32);
   const QImage b = fresh.convertToFormat(QImage::Format_RGB32);

@@ -326,7 +326,7 @@ TEST_F(CraftingUiTest, StrokesPaintedPointByPointLookAsDrawnWhole) {
   QCoreApplication::processEvents();
   // Each point was added, not the whole drawing drawn again.
   EXPECT_EQ(view->layer_rebuilds(), rebuilt);
-  const auto expect_as_drawn_whole = [&](const char* state) {
+  const auto expect_as_drawn_whole = [&](const char* state, int tolerance) {
     SCOPED_TRACE(state);
     QCoreApplication::processEvents();
     // The paper less its outer pixels, where the clouds behind it show through.
@@ -339,19 +339,20 @@ TEST_F(CraftingUiTest, StrokesPaintedPointByPointLookAsDrawnWhole) {
     window->resize(900, 1920);
     QCoreApplication::processEvents();
     const QImage whole = testing::fresh_picture(*window).copy(paper);
-    // Soft borders where two segments meet may blend a little differently; a stroke left
-    // behind or missing differs by far more.
-    const testing::PictureDiff d = testing::compare_pictures(seen, whole, 80);
+    const testing::PictureDiff d = testing::compare_pictures(seen, whole, tolerance);
     EXPECT_EQ(d.pixels, 0) << "(" << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
                            << d.where.height() << ")";
   };
-  expect_as_drawn_whole("drawn");
+  // Added segment by segment as they are drawn whole: the same pixels.
+  expect_as_drawn_whole("drawn", testing::kPictureTolerance);
   canvas().real_start_zhuling();
   for (int i = 0; i < 150; ++i) {
     ASSERT_TRUE(canvas()._on_into_timer_timeout());
     QCoreApplication::processEvents();
   }
-  expect_as_drawn_whole("half infused");
+  // Where the burn cleared its part, soft borders at the edge of the cleared pixels may blend
+  // a little differently; a stroke left behind or missing differs by far more.
+  expect_as_drawn_whole("half infused", 80);
 }
 
 // The energy bar's text reads on its fill and on its empty groove: full, half spent, and spent

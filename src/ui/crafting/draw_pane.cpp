@@ -120,6 +120,12 @@ void PaperView::draw_strokes(const QRectF& area) {
   const QRectF drawn = area.isNull() ? QRectF() : layer_transform_.inverted().mapRect(QRectF(pixels));
   // Strokes the pen `width` wide over `n` points: only the runs of segments that cross the
   // area, so a stroke far from it costs a scan of its points, not a stroke of its path.
+  // Segment by segment, as new points are added to the layers: a polyline joins its segments
+  // with other edge pixels than lines drawn one after another, and a part drawn again must
+  // match what is around it.
+  const auto draw_run = [](QPainter& p, const QPointF* pts, int n) {
+    for (int i = 0; i + 1 < n; ++i) p.drawLine(pts[i], pts[i + 1]);
+  };
   const auto draw_runs = [&](QPainter& p, const QPointF* pts, int n, double width) {
     if (n <= 0) return;
     if (n == 1) {
@@ -127,7 +133,7 @@ void PaperView::draw_strokes(const QRectF& area) {
       return;
     }
     if (area.isNull()) {
-      p.drawPolyline(pts, n);
+      draw_run(p, pts, n);
       return;
     }
     const double pad = width / 2 + 2;
@@ -137,11 +143,11 @@ void PaperView::draw_strokes(const QRectF& area) {
       const bool hit = QRectF(pts[i], pts[i + 1]).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(reach);
       if (hit && run < 0) run = i;
       if (!hit && run >= 0) {
-        p.drawPolyline(pts + run, i - run + 1);
+        draw_run(p, pts + run, i - run + 1);
         run = -1;
       }
     }
-    if (run >= 0) p.drawPolyline(pts + run, n - run);
+    if (run >= 0) draw_run(p, pts + run, n - run);
   };
   for (const CanvasStroke& s : canvas_.strokes()) {
     const double ink = std::max(1.0, s.line.line_width);
