@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <chrono>
@@ -11,10 +12,16 @@
 
 #include "core/battle/battle_world.h"
 #include "core/battle/fight_fuzhuan.h"
+#include "core/model/gongfa.h"
+#include "core/state/player_info.h"
 #include "support/fakes.h"
 #include "support/pictures.h"
 #include "support/snapshot.h"
+#include "support/click.h"
+#include "ui/battle/battle_screen.h"
 #include "ui/battle/field_view.h"
+#include "ui/battle/fuzhuan_entry.h"
+#include "ui/battle/select_window.h"
 #include "ui/game_window.h"
 #include "ui/shell.h"
 #include "ui/stage.h"
@@ -85,9 +92,80 @@ class FieldWindowTest : public ::testing::Test {
                                  << name.toStdString() << "_diff.png";
   }
 
+  // A real press through the X server, where `at` lies in the window's viewport.
+  void xpress(QPoint at) {
+    const QPoint g = window->viewport()->mapToGlobal(at);
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"});
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    run(150, false);
+  }
+  void xclick(QAbstractButton* b) {
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisible()) << describe(b) << " is not shown";
+    xpress(point_in_view(b));
+  }
+  // A point of the field (the canvas's game pixels) as the window shows it.
+  QPoint field_in_view(QPointF at) const {
+    return window->mapFromScene(window->stage()->graphicsProxyWidget()->mapToScene(at));
+  }
+
   TestGame t;
   std::unique_ptr<GameWindow> window;
 };
+
+// The battle as a player meets it: defence points placed by presses on the placing layer, the
+// talisman chosen in the selection window and used from the bar, a few seconds of fight; the
+// X server's picture then holds what a fresh drawing of the screen over its field shows.
+TEST_F(FieldWindowTest, PointsPlacedByPressesAndAShortFight) {
+  t.game->bag.fight_fuzhuan_info[QStringLiteral("金气符")] = 5;
+  // Energy for the stage's pool: a full technique.
+  auto g = std::make_shared<Gongfa>(t.game->saves());
+  g->gongfa_level = 1;
+  g->gongfa_attr = QStringLiteral("金");
+  g->gongfa_tupo_time_used = g->gongfa_tupo_time;
+  g->gongfa_main_total_num = g->gongfa_curr_total_num = 100000;
+  t.game->player.all_xiulian_gongfa.at(0) = g;
+  t.game->fight.set_level_info(1);
+  BattleScreen* b = window->shell().show_battle();
+  ASSERT_NE(b->field_view(), nullptr);
+  run(300, false);
+  xclick(b->place_button());
+  const QPointF points[] = {{750, 1150}, {1150, 1600}, {750, 2050}};
+  for (QPointF p : points) xpress(field_in_view(p));
+  ASSERT_EQ(t.game->fight.player_set_point.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(t.game->fight.player_set_point[i].x(), points[i].x(), 4);
+    EXPECT_NEAR(t.game->fight.player_set_point[i].y(), points[i].y(), 4);
+  }
+  xclick(b->placing_layer()->close_button());
+  expect_clean("screen_points");
+
+  xclick(b->choose_button());
+  SelectWindow* w = b->select_window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->entries().empty());
+  FuzhuanEntry* e = w->entries().front();
+  if (!e->action_button()->isVisible()) {
+    xclick(e->picture_button());
+    // The detail window the picture opened goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->shell().escape();
+    run(150, false);
+  }
+  xclick(e->action_button());
+  xclick(w->close_button());
+  xclick(b->start_button());
+  ASSERT_FALSE(b->bar().empty());
+  FuzhuanEntry* in_bar = b->bar().front();
+  if (!in_bar->action_button()->isVisible()) xclick(in_bar->picture_button());
+  xclick(in_bar->action_button());
+  EXPECT_EQ(t.game->bag.fight_fuzhuan_info[QStringLiteral("金气符")], 4);
+  run(3000, true);
+  EXPECT_GT(b->world().balls().size() + b->world().steps(), 0u);
+  run(300, false);
+  expect_clean("screen_fight");
+}
 
 TEST_F(FieldWindowTest, AShortFightShowsWhatTheWorldHolds) {
   FightInfo& f = t.game->fight;
