@@ -27,7 +27,11 @@ Game::Game(Platform platform, IoTool* borrowed_io)
       player(saves_, global, bag),
       fuzhuan_store(io, platform_.data_dir),
       fight(io, bag, fuzhuan_store, player, bus, platform_.random),
-      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {}
+      ad(platform_.store_sdk, platform_.ad_sdk, platform_.random, bus, bag, fight) {
+  // Each start keeps the game as it stands before it is played on (a store borrowed by many
+  // games in memory keeps none).
+  if (own_io_) own_io_->take_generation(static_cast<qint64>(platform_.clock.now_unix() * 1000));
+}
 
 Game::~Game() { io.flush(); }
 

@@ -26,6 +26,10 @@ IoTool::IoTool(QString data_dir, Documents documents)
 
 IoTool::~IoTool() { commit_pending(false); }
 
+void IoTool::take_generation(qint64 now_ms) {
+  if (store_) generation_.start(data_dir_, now_ms);
+}
+
 bool IoTool::is_valid_save_path(const QString& save_path) {
   // Anchored on the whole text: a plain "$" would also let a trailing newline through.
   static const QRegularExpression kPath(
@@ -107,6 +111,7 @@ void IoTool::commit_pending(bool tell) {
     for (const Pending* p : removals) memory_->erase(p->save_path);
     return;
   }
+  wait_generation();
   const SealedStore::CommitResult r = store_->commit(writes);
   // Removals follow the writes that stop naming the object (the inventory's list), and only
   // when all of them held: a crash in between leaves a file nothing names, never a name

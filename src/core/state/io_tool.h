@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/generations.h"
+
 namespace lingfu {
 
 class SealedStore;
@@ -84,6 +86,11 @@ class IoTool : public QObject {
   const QString& data_dir() const { return data_dir_; }
   // The sealed files (not for a store in memory).
   SealedStore& store() { return *store_; }
+  // Takes this start's generation of the whole game (platform/generations.h) on a thread, as
+  // the files stand before anything is loaded or written; the first commit waits for it.
+  void take_generation(qint64 now_ms);
+  // Until the generation being taken is whole (at once when none is).
+  void wait_generation() { generation_.wait(); }
 
  signals:
   // A save file could not be opened and was moved aside; `recovered` tells whether its backup
@@ -107,6 +114,7 @@ class IoTool : public QObject {
   void commit_pending(bool tell);
 
   QString data_dir_;
+  generations::Taker generation_;  // before the store: its thread ends after the last commit
   std::unique_ptr<SealedStore> store_;  // null for a store in memory
   std::optional<Documents> memory_;
   bool saving_open_ = false;

@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <thread>
+#include <vector>
+
+// The rolling generations of the whole game kept beside the saves, "<data>/backups/<name>": each
+// a copy of the game's directories as they stood after one commit. One is taken at every start,
+// before the game is loaded (`start-<ms>`); an import keeps the game it replaces the same way
+// (game_swap). Taken by hard links, so a generation costs its names, not a second copy of
+// bytes the game has not changed since: the store never writes into a file with a second name.
+namespace lingfu::generations {
+
+// Kept: the last kStartsKept starts, the newest start of each of the last kDaysKept days, the
+// last kOthersKept of each other kind (an import's, a restore's old game); then the oldest go
+// while everything under backups/ takes more than kMaxBytes on the disk (the newest stays).
+inline constexpr int kStartsKept = 3;
+inline constexpr int kDaysKept = 7;
+inline constexpr int kOthersKept = 3;
+inline constexpr qint64 kMaxBytes = qint64{256} << 20;
+
+inline constexpr const char* kStartPrefix = "start";
+
+struct Kept {
+  QString name;
+  qint64 date_ms = 0;
+};
+// Every whole generation, newest first; the date is the one its name carries ("<kind>-<ms>",
+// "-<n>" appended when that was taken), else the directory's time.
+std::vector<Kept> list(const QString& data_dir);
+
+// Links the game's current files (each save's file, the pictures, the salt) into
+// backups/start-<now_ms>; the generation appears whole or not at all. False when nothing could
+// be taken (no game yet is not a failure: nothing is made).
+bool take(const QString& data_dir, qint64 now_ms);
+// Drops what the rules above do not keep (`now_ms` places the days, on the local zone), and any
+// generation left half taken.
+void prune(const QString& data_dir, qint64 now_ms, qint64 max_bytes = kMaxBytes);
+// What backups/ takes on the disk, each file counted once however many names it has there.
+qint64 bytes_used(const QString& data_dir);
+
+// One start's generation taken and the old ones pruned on a thread of its own, so the start does
+// not wait for thousands of links. Whoever writes the game's files first calls `wait()`: the
+// generation holds the files of one commit.
+class Taker {
+ public:
+  Taker() = default;
+  ~Taker() { wait(); }
+  Taker(const Taker&) = delete;
+  Taker& operator=(const Taker&) = delete;
+  void start(const QString& data_dir, qint64 now_ms);
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+}  // namespace lingfu::generations
