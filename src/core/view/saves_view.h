@@ -21,6 +21,7 @@ inline const QString kCannotReplace = QStringLiteral("当前无法替换游戏�
 inline const QString kBackupUnreadable = QStringLiteral("这份备份无法读取，无法恢复");
 inline const QString kInstallFailed = QStringLiteral("替换失败，原进度未变，请检查存储空间");
 inline const QString kRestoreTitle = QStringLiteral("恢复备份");
+inline const QString kBackupColumn = QStringLiteral("备份");
 inline const QString kRestoreWarning = QStringLiteral("确定后当前进度将先保存为备份，再整体替换为这份备份");
 inline const QString kBundleFilter = QStringLiteral("灵符存档包 (*.lfb)");
 

@@ -242,6 +242,7 @@ void SettingsWindow::open_preview(bundle::Contents contents, const QString& gene
   if (!generation.isEmpty()) {
     view.title = saves_view::kRestoreTitle;
     view.warning = saves_view::kRestoreWarning;
+    if (!view.rows.empty()) view.rows.front().bundle = saves_view::kBackupColumn;
   }
   // Over everything on the stage, the settings window included.
   QWidget* stage = Stage::of(this);

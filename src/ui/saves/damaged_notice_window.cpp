@@ -21,6 +21,9 @@ DamagedNoticeWindow::DamagedNoticeWindow(const QString& text, QWidget* parent) :
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignCenter);
   text_->setStyleSheet(style::text_sheet(style::kFontBody, true, style::kTextLight));
+  // Its wrapped lines' height, known before the window sizes itself round them.
+  text_->ensurePolished();
+  text_->setMinimumHeight(text_->heightForWidth(1200 - 2 * 90));
   column->addWidget(text_);
   auto* row = new QHBoxLayout;
   row->setSpacing(60);
