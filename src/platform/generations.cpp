@@ -46,6 +46,7 @@ qint64 name_date(const QString& name) {
 }
 
 bool is_start(const QString& name) { return name.startsWith(QLatin1String(kStartPrefix) + '-'); }
+bool is_day(const QString& name) { return name.startsWith(QLatin1String(kDayPrefix) + '-'); }
 
 void drop(const QString& dir) { QDir(dir).removeRecursively(); }
 
@@ -65,9 +66,9 @@ std::vector<Kept> list(const QString& data_dir) {
   return out;
 }
 
-bool take(const QString& data_dir, qint64 now_ms) {
+bool take(const QString& data_dir, qint64 now_ms, const char* kind) {
   const QString backups = backups_of(data_dir);
-  const QString name = QLatin1String(kStartPrefix) + '-' + QString::number(now_ms);
+  const QString name = QLatin1String(kind) + '-' + QString::number(now_ms);
   const QString part = backups + '/' + name + kPart;
   if (!durable::make_path(native(backups))) return false;
   if (QFileInfo::exists(part)) drop(part);
@@ -124,11 +125,11 @@ void prune(const QString& data_dir, qint64 now_ms, qint64 max_bytes) {
   std::map<QString, int> others;  // by kind: the name up to its first '-'
   int starts = 0;
   for (const Kept& g : all) {
-    if (!is_start(g.name)) {
+    if (!is_start(g.name) && !is_day(g.name)) {
       if (others[g.name.section('-', 0, 0)]++ < kOthersKept) keep.insert(g.name);
       continue;
     }
-    if (starts++ < kStartsKept) keep.insert(g.name);
+    if (is_start(g.name) && starts++ < kStartsKept) keep.insert(g.name);
     const QDate day = QDateTime::fromMSecsSinceEpoch(g.date_ms).date();
     if (day.daysTo(today) < kDaysKept && days.insert(day).second) keep.insert(g.name);
   }
@@ -165,10 +166,10 @@ void prune(const QString& data_dir, qint64 now_ms, qint64 max_bytes) {
   }
 }
 
-void Taker::start(const QString& data_dir, qint64 now_ms) {
+void Taker::start(const QString& data_dir, qint64 now_ms, const char* kind) {
   wait();
-  thread_ = std::thread([data_dir, now_ms] {
-    take(data_dir, now_ms);
+  thread_ = std::thread([data_dir, now_ms, kind] {
+    take(data_dir, now_ms, kind);
     prune(data_dir, now_ms);
   });
 }

@@ -10,7 +10,7 @@
 // bytes the game has not changed since: the store never writes into a file with a second name.
 namespace lingfu::generations {
 
-// Kept: the last kStartsKept starts, the newest start of each of the last kDaysKept days, the
+// Kept: the last kStartsKept starts, the newest start or day of each of the last kDaysKept days, the
 // last kOthersKept of each other kind (an import's, a restore's old game); then the oldest go
 // while everything under backups/ takes more than kMaxBytes on the disk (the newest stays).
 inline constexpr int kStartsKept = 3;
@@ -19,6 +19,7 @@ inline constexpr int kOthersKept = 3;
 inline constexpr qint64 kMaxBytes = qint64{256} << 20;
 
 inline constexpr const char* kStartPrefix = "start";
+inline constexpr const char* kDayPrefix = "day";  // taken during play when a new day begins
 
 struct Kept {
   QString name;
@@ -29,9 +30,9 @@ struct Kept {
 std::vector<Kept> list(const QString& data_dir);
 
 // Links the game's current files (each save's file, the pictures, the salt) into
-// backups/start-<now_ms>; the generation appears whole or not at all. False when nothing could
+// backups/<kind>-<now_ms>; the generation appears whole or not at all. False when nothing could
 // be taken (no game yet is not a failure: nothing is made).
-bool take(const QString& data_dir, qint64 now_ms);
+bool take(const QString& data_dir, qint64 now_ms, const char* kind = kStartPrefix);
 // Drops what the rules above do not keep (`now_ms` places the days, on the local zone), and any
 // generation left half taken.
 void prune(const QString& data_dir, qint64 now_ms, qint64 max_bytes = kMaxBytes);
@@ -47,7 +48,7 @@ class Taker {
   ~Taker() { wait(); }
   Taker(const Taker&) = delete;
   Taker& operator=(const Taker&) = delete;
-  void start(const QString& data_dir, qint64 now_ms);
+  void start(const QString& data_dir, qint64 now_ms, const char* kind = kStartPrefix);
   void wait() {
     if (thread_.joinable()) thread_.join();
   }

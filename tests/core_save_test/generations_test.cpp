@@ -13,6 +13,7 @@
 
 #include "core/game.h"
 #include "core/game_bundle.h"
+#include "core/tools/time_tool.h"
 #include "core_save_test/save_files.h"
 #include "platform/game_swap.h"
 #include "platform/generations.h"
@@ -86,6 +87,32 @@ TEST(Generations, EachStartKeepsTheGameAsItStoodAndPlayingOnNeverChangesIt) {
   ASSERT_NE(documents_of(t.dir), before);
   EXPECT_EQ(documents_of(root), before);
   EXPECT_EQ(game_bundle::read_generation(t.dir, kTestPassphrase, kept[0].name).entries.size(), before.size());
+}
+
+TEST(Generations, AGameLeftRunningKeepsOneMoreWhenANewDayBeginsByTheNetworkTime) {
+  TestGame t;
+  t.confirm_clock();
+  add_stone(t, *t.game, 2);
+  t.game.reset();
+  t.game = t.reopen();
+  t.game->global.load_game_info();
+  // Midnight in the game's zone, ten days on from the device clock: answers an hour apart.
+  const int64_t day = 86400;
+  const int64_t midnight =
+      (static_cast<int64_t>(t.clock.now_unix()) / day + 10) * day - Time_tool::kZoneOffset;
+  t.game->global.set_last_save_time(midnight + 3600);
+  t.game->global.set_last_save_time(midnight + 7200);
+  t.game->io.wait_generation();
+  ASSERT_EQ(game_bundle::generations(t.dir).size(), 1u);  // the start's
+
+  add_stone(t, *t.game, 3);
+  t.game->global.set_last_save_time(midnight + day + 60);
+  const auto live = documents_of(t.dir);
+  t.game->io.wait_generation();
+  const auto kept = game_bundle::generations(t.dir);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].name, "day-" + QString::number((midnight + day + 60) * 1000));
+  EXPECT_EQ(documents_of(t.dir + "/backups/" + kept[0].name), live);
 }
 
 // A generation of one small file named as it would be.

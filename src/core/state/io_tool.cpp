@@ -26,8 +26,8 @@ IoTool::IoTool(QString data_dir, Documents documents)
 
 IoTool::~IoTool() { commit_pending(false); }
 
-void IoTool::take_generation(qint64 now_ms) {
-  if (store_) generation_.start(data_dir_, now_ms);
+void IoTool::take_generation(qint64 now_ms, const char* kind) {
+  if (store_) generation_.start(data_dir_, now_ms, kind);
 }
 
 bool IoTool::is_valid_save_path(const QString& save_path) {

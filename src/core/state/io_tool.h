@@ -88,7 +88,8 @@ class IoTool : public QObject {
   SealedStore& store() { return *store_; }
   // Takes this start's generation of the whole game (platform/generations.h) on a thread, as
   // the files stand before anything is loaded or written; the first commit waits for it.
-  void take_generation(qint64 now_ms);
+  // A day's generation during play likewise (`generations::kDayPrefix`).
+  void take_generation(qint64 now_ms, const char* kind = generations::kStartPrefix);
   // Until the generation being taken is whole (at once when none is).
   void wait_generation() { generation_.wait(); }
 

@@ -14,6 +14,7 @@ QString told(qint64 ms, int zone_offset_s, const QString& format) {
 
 QString kind_of(const QString& name) {
   if (name.startsWith(QLatin1String("start-"))) return QStringLiteral("启动时");
+  if (name.startsWith(QLatin1String("day-"))) return QStringLiteral("每日");
   if (name.startsWith(QLatin1String("import-"))) return QStringLiteral("导入前");
   if (name.startsWith(QLatin1String("restore-"))) return QStringLiteral("恢复前");
   return QStringLiteral("备份");
