@@ -70,7 +70,6 @@ bool take(const QString& data_dir, qint64 now_ms, const char* kind) {
   const QString backups = backups_of(data_dir);
   const QString name = QLatin1String(kind) + '-' + QString::number(now_ms);
   const QString part = backups + '/' + name + kPart;
-  if (!durable::make_path(native(backups))) return false;
   if (QFileInfo::exists(part)) drop(part);
   bool any = false;
   for (const char* d : game_swap::kGameDirs) {
@@ -78,7 +77,7 @@ bool take(const QString& data_dir, qint64 now_ms, const char* kind) {
     // Only the current version of each file: backups, temporaries and damaged files stay out.
     const QString pattern = dir == QLatin1String("fuzhuan") ? QStringLiteral("*.png") : QStringLiteral("*.sav");
     const QStringList files = QDir(data_dir + '/' + dir).entryList({pattern}, QDir::Files | QDir::Hidden);
-    if (files.isEmpty()) continue;
+    if (files.isEmpty()) continue;  // nothing is made for a game not yet saved
     if (!durable::make_path(native(part + '/' + dir))) return false;
     for (const QString& f : files) any = link_or_copy(data_dir + '/' + dir + '/' + f, part + '/' + dir + '/' + f) || any;
   }
