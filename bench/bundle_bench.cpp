@@ -176,7 +176,7 @@ void BM_generation_take(benchmark::State& state) {
     prune += ms(Clock::now() - t0);
     generations::Taker taker;
     t0 = Clock::now();
-    taker.start(b.t.dir, ++when);
+    taker.start(b.t.dir, ++when, generations::kStartPrefix, nullptr);
     start += ms(Clock::now() - t0);
     taker.wait();
   }

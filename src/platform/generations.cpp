@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -66,24 +67,40 @@ std::vector<Kept> list(const QString& data_dir) {
   return out;
 }
 
-bool take(const QString& data_dir, qint64 now_ms, const char* kind) {
+bool take(const QString& data_dir, qint64 now_ms, const char* kind, CommitGate* gate) {
   const QString backups = backups_of(data_dir);
   const QString name = QLatin1String(kind) + '-' + QString::number(now_ms);
   const QString part = backups + '/' + name + kPart;
-  if (QFileInfo::exists(part)) drop(part);
-  bool any = false;
-  for (const char* d : game_swap::kGameDirs) {
-    const QString dir = QString::fromLatin1(d);
-    // Only the current version of each file: backups, temporaries and damaged files stay out.
-    const QString pattern = dir == QLatin1String("fuzhuan") ? QStringLiteral("*.png") : QStringLiteral("*.sav");
-    const QStringList files = QDir(data_dir + '/' + dir).entryList({pattern}, QDir::Files | QDir::Hidden);
-    if (files.isEmpty()) continue;  // nothing is made for a game not yet saved
-    if (!durable::make_path(native(part + '/' + dir))) return false;
-    for (const QString& f : files) any = link_or_copy(data_dir + '/' + dir + '/' + f, part + '/' + dir + '/' + f) || any;
-  }
-  if (!any) {
-    drop(part);
-    return false;
+  struct Release {
+    CommitGate* gate;
+    ~Release() {
+      if (gate) gate->hold = false;
+    }
+  } release{gate};
+  for (int attempt = 0;; ++attempt) {
+    uint64_t before = 0;
+    // The game commits more often than the links take: the next commits wait for this try.
+    if (gate && attempt >= kFreeAttempts) gate->hold = true;
+    if (gate)
+      while ((before = gate->count.load()) & 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (QFileInfo::exists(part)) drop(part);
+    bool any = false;
+    for (const char* d : game_swap::kGameDirs) {
+      const QString dir = QString::fromLatin1(d);
+      // Only the current version of each file: backups, temporaries and damaged files stay out.
+      const QString pattern = dir == QLatin1String("fuzhuan") ? QStringLiteral("*.png") : QStringLiteral("*.sav");
+      const QStringList files = QDir(data_dir + '/' + dir).entryList({pattern}, QDir::Files | QDir::Hidden);
+      if (files.isEmpty()) continue;  // nothing is made for a game not yet saved
+      if (!durable::make_path(native(part + '/' + dir))) return false;
+      for (const QString& f : files)
+        any = link_or_copy(data_dir + '/' + dir + '/' + f, part + '/' + dir + '/' + f) || any;
+    }
+    if (!any) {
+      drop(part);
+      return false;
+    }
+    // A commit renamed files while they were linked: the set may mix two commits.
+    if (!gate || gate->count.load() == before) break;
   }
   // Files name their salt; the salt beside them saves the reader a search.
   link_or_copy(data_dir + QStringLiteral("/store.salt"), part + QStringLiteral("/store.salt"));
@@ -165,10 +182,10 @@ void prune(const QString& data_dir, qint64 now_ms, qint64 max_bytes) {
   }
 }
 
-void Taker::start(const QString& data_dir, qint64 now_ms, const char* kind) {
+void Taker::start(const QString& data_dir, qint64 now_ms, const char* kind, CommitGate* gate) {
   wait();
-  thread_ = std::thread([data_dir, now_ms, kind] {
-    take(data_dir, now_ms, kind);
+  thread_ = std::thread([data_dir, now_ms, kind, gate] {
+    take(data_dir, now_ms, kind, gate);
     prune(data_dir, now_ms);
   });
 }

@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "core/game.h"
 #include "core/game_bundle.h"
@@ -50,8 +55,13 @@ void add_stone(TestGame& t, Game& game, int level) {
   game.io.flush();
 }
 
+// A fresh game whose (empty) start has been looked at: nothing is kept of it.
+struct FreshGame : TestGame {
+  FreshGame() { game->io.wait_generation(); }
+};
+
 TEST(Generations, EachStartKeepsTheGameAsItStoodAndPlayingOnNeverChangesIt) {
-  TestGame t;
+  FreshGame t;
   t.confirm_clock();
   add_stone(t, *t.game, 2);
   QImage picture(30, 40, QImage::Format_ARGB32_Premultiplied);
@@ -90,7 +100,7 @@ TEST(Generations, EachStartKeepsTheGameAsItStoodAndPlayingOnNeverChangesIt) {
 }
 
 TEST(Generations, AGameLeftRunningKeepsOneMoreWhenANewDayBeginsByTheNetworkTime) {
-  TestGame t;
+  FreshGame t;
   t.confirm_clock();
   add_stone(t, *t.game, 2);
   t.game.reset();
@@ -113,6 +123,40 @@ TEST(Generations, AGameLeftRunningKeepsOneMoreWhenANewDayBeginsByTheNetworkTime)
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].name, "day-" + QString::number((midnight + day + 60) * 1000));
   EXPECT_EQ(documents_of(t.dir + "/backups/" + kept[0].name), live);
+}
+
+TEST(Generations, TakenWhileTheGameCommitsEachHoldsTheDocumentsOfOneCommit) {
+  QTemporaryDir tmp;
+  IoTool io(tmp.path(), kTestPassphrase);
+  io.set_saving_open(true);
+  // Enough documents that a commit's renames and a generation's links take a while.
+  QStringList paths;
+  for (int i = 1; i <= 200; ++i) paths << "lingshi/" + QString::number(i);
+  auto commit = [&](int n) {
+    for (const QString& p : paths) io.save_event(QJsonObject{{"n", n}}, p);
+    io.flush();
+  };
+  commit(0);
+  std::atomic<bool> done{false};
+  int taken = 0, mixed = 0;
+  std::thread taker([&] {
+    for (int i = 0; i < 6; ++i) {
+      if (!generations::take(tmp.path(), 1000 + i, "mix", &io.commit_gate())) continue;
+      const QString root = tmp.path() + "/backups/mix-" + QString::number(1000 + i);
+      SealedStore store(kTestPassphrase, root);
+      std::set<int> seen;
+      for (const QString& p : paths)
+        seen.insert(QJsonDocument::fromJson(store.read(p).payload).object().value("n").toInt(-1));
+      ++taken;
+      mixed += seen.size() != 1;
+      QDir(root).removeRecursively();
+    }
+    done = true;
+  });
+  for (int n = 1; !done; ++n) commit(n);
+  taker.join();
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(mixed, 0);
 }
 
 // A generation of one small file named as it would be.
@@ -175,7 +219,7 @@ TEST(Generations, TheOldestGoWhileAboveTheByteBoundAndSharedFilesCountOnce) {
 }
 
 TEST(Generations, TheNewestGenerationInWhichTheDamagedDocumentOpensIsTheOneOffered) {
-  TestGame t;
+  FreshGame t;
   t.confirm_clock();
   add_stone(t, *t.game, 2);
   t.game.reset();
