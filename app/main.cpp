@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <malloc.h>
 
 #include "command_line.h"
@@ -62,12 +64,23 @@ int main(int argc, char** argv) {
   const lingfu::sandbox::Settings sandbox_settings = lingfu::sandbox::Settings::from_environment();
   lingfu::sandbox::StoreSandbox store(data_dir, sandbox_settings);
   lingfu::sandbox::AdSandbox second_ads(sandbox_settings);
-  lingfu::Game game(lingfu::Platform{clock, random, time_client, store, second_ads, data_dir,
-                                     lingfu::build_config::save_passphrase()});
+  auto make_game = [&] {
+    return std::make_unique<lingfu::Game>(lingfu::Platform{clock, random, time_client, store, second_ads, data_dir,
+                                                           lingfu::build_config::save_passphrase()});
+  };
+  std::unique_ptr<lingfu::Game> game = make_game();
 
-  lingfu::GameWindow window(game);
+  lingfu::GameWindow window(*game);
+  // An import or a restore replaces the whole game: the running one goes before the step, so
+  // no game is open over the directory while it is replaced, and a fresh one starts on it.
+  window.set_restarter([&](const std::function<void()>& while_closed) -> lingfu::Game& {
+    game.reset();
+    while_closed();
+    game = make_game();
+    return *game;
+  });
   // Real time reaches the game's rules through the window's frame clock.
-  window.stage()->drive(game.game_clock);
+  window.stage()->drive(game->game_clock);
   store.set_host(&window);
   second_ads.set_host(&window);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -82,6 +95,6 @@ int main(int argc, char** argv) {
   // The game opens on the start screen; a passed anti-addiction check opens the main screen.
   window.shell().show_start_screen();
   // The last turn's saves are written before the window goes.
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &game.io, &lingfu::IoTool::flush);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&game] { game->io.flush(); });
   return app.exec();
 }

@@ -18,6 +18,8 @@
 #include "core/game_bundle.h"
 #include "platform/durable_file.h"
 #include "platform/game_swap.h"
+#include "platform/generations.h"
+#include "platform/sealed_store.h"
 #include "support/fakes.h"
 
 namespace {
@@ -93,9 +95,104 @@ void BM_export(benchmark::State& state) {
   state.counters["bundle_MiB"] = double(b.bytes) / (1 << 20);
 }
 
+// The import as it was first built, for the figures before: the documents through the store's
+// commit (with its backup handling and a flush per file), the pictures through QFile.
+bool install_through_store(const QString& data_dir, const bundle::Contents& contents, const QString& backup_name) {
+  const game_swap::Staged staged = game_swap::begin(data_dir);
+  if (!staged.ok) return false;
+  QByteArray salt;
+  if (durable::read_file(data_dir + "/store.salt", 4096, &salt) == durable::Got::Ok)
+    durable::write_file(staged.dir + "/store.salt", salt);
+  {
+    SealedStore store(kTestPassphrase, staged.dir);
+    if (contents.entries.size() > 512) store.set_barrier(SealedStore::Barrier::FileSystem);
+    std::vector<SealedStore::Write> writes;
+    for (const bundle::Entry& e : contents.entries) {
+      if (game_bundle::is_document(e.name)) {
+        writes.push_back({e.name, e.bytes});
+      } else {
+        QFile f(staged.dir + '/' + e.name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(e.bytes) != e.bytes.size()) return false;
+      }
+    }
+    if (!store.commit(writes).ok()) return false;
+    store.wait_durable();
+  }
+  QFile::remove(staged.dir + "/store.salt");
+  return game_swap::commit(data_dir, backup_name);
+}
+
+// The same files copied into a fresh directory, every one flushed, then the directories.
+double durable_copy_ms(const QString& from) {
+  const QString to = from + "/../copied";
+  QDir(to).removeRecursively();
+  auto t0 = Clock::now();
+  for (const char* d : game_swap::kGameDirs) {
+    QDir().mkpath(to + '/' + d);
+    for (const QString& f : QDir(from + '/' + d).entryList(QDir::Files)) QFile::copy(from + '/' + d + '/' + f, to + '/' + d + '/' + f);
+  }
+  game_swap::sync_tree(to);
+  return ms(Clock::now() - t0);
+}
+
+// Before and after in one run, each against the copy made right after it.
+void BM_import_before_and_after(benchmark::State& state) {
+  Big& b = big();
+  b.t.game.reset();
+  double before = 0, after = 0, copy_before = 0, copy_after = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    install_through_store(b.t.dir, b.contents, "bench");
+    before += ms(Clock::now() - t0);
+    copy_before += durable_copy_ms(b.t.dir);
+    QDir(b.t.dir + "/backups").removeRecursively();
+    t0 = Clock::now();
+    game_bundle::install(b.t.dir, kTestPassphrase, b.contents, "bench");
+    after += ms(Clock::now() - t0);
+    copy_after += durable_copy_ms(b.t.dir);
+    QDir(b.t.dir + "/backups").removeRecursively();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["before_ms"] = before / n;
+  state.counters["after_ms"] = after / n;
+  state.counters["before_ratio"] = before / copy_before;
+  state.counters["after_ratio"] = after / copy_after;
+  state.counters["durable_copy_ms"] = (copy_before + copy_after) / (2 * n);
+}
+
+// A start's generation of the big game: the links, taken on the taker's thread, and what the
+// game's thread pays to start it.
+void BM_generation_take(benchmark::State& state) {
+  Big& b = big();
+  b.t.game.reset();
+  double take = 0, start = 0, prune = 0;
+  qint64 when = 1767000000000;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    generations::take(b.t.dir, ++when);
+    take += ms(Clock::now() - t0);
+    t0 = Clock::now();
+    generations::prune(b.t.dir, when);
+    prune += ms(Clock::now() - t0);
+    generations::Taker taker;
+    t0 = Clock::now();
+    taker.start(b.t.dir, ++when, generations::kStartPrefix, nullptr);
+    start += ms(Clock::now() - t0);
+    taker.wait();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["take_ms"] = take / n;
+  state.counters["prune_ms"] = prune / n;
+  state.counters["game_thread_ms"] = start / n;
+  state.counters["kept_MiB"] = double(generations::bytes_used(b.t.dir)) / (1 << 20);
+  QDir(b.t.dir + "/backups").removeRecursively();
+}
+
 void BM_import(benchmark::State& state) {
   Big& b = big();
   b.t.game.reset();
+  // What making the big game left unflushed is not the import's to pay.
+  game_swap::sync_tree(b.t.dir);
   double ours = 0, base = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -122,6 +219,8 @@ void BM_import(benchmark::State& state) {
 
 BENCHMARK(BM_export)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_import)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_import_before_and_after)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_generation_take)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/clock/game_clock.h"
@@ -108,6 +109,12 @@ class Game {
   FuzhuanStore fuzhuan_store;
   FightInfo fight;
   ad_tool ad;
+
+ private:
+  // A game left running keeps a generation on each new day by the network time, as a start
+  // does (the start's own counts for its day).
+  void keep_daily_generation();
+  std::optional<int64_t> generation_day_;
 };
 
 }  // namespace lingfu

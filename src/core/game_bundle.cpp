@@ -6,11 +6,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/game.h"
 #include "core/tools/save_name.h"
 #include "platform/durable_file.h"
 #include "platform/game_swap.h"
+#include "platform/generations.h"
 #include "platform/sealed_store.h"
 
 namespace lingfu::game_bundle {
@@ -58,12 +64,24 @@ QJsonObject summary_of(Game& game, qint64 now_ms) {
   s.insert(QStringLiteral("lingshi"), sealed);
   s.insert(QStringLiteral("open_lingshi"), opened);
   s.insert(QStringLiteral("gongfa"), static_cast<double>(game.bag.has_gongfa_info.size()));
+  s.insert(QStringLiteral("path_level"), static_cast<double>(game.fight.xianlu_level));
   int64_t made = 0;
   for (const auto& [name, list] : game.fuzhuan_store.get_all_maked_fuzhuan())
     for (const MadeFuzhuanPtr& r : list) made += r->fuzhuan_has_num;
   s.insert(QStringLiteral("fuzhuan"), static_cast<double>(made));
   s.insert(QStringLiteral("date_ms"), static_cast<double>(now_ms));
   return s;
+}
+
+QJsonObject summary_of_contents(const Platform& platform, const bundle::Contents& contents, qint64 date_ms) {
+  IoTool::Documents documents;
+  for (const bundle::Entry& e : contents.entries)
+    if (is_document(e.name)) documents[e.name] = IoTool::read_document(e.bytes);
+  IoTool io(platform.data_dir, std::move(documents));
+  io.set_saving_open(false);
+  Game game(platform, io);
+  game.global.load_game_info();
+  return summary_of(game, date_ms);
 }
 
 bundle::Contents gather(Game& game, qint64 now_ms) {
@@ -131,6 +149,32 @@ Opened open_file(IoTool& io, const QString& path) {
   return o;
 }
 
+namespace {
+
+// Writes each staged file as it is (no flush: the swap flushes the whole staged game at once),
+// several at a time.
+bool write_staged(const QString& dir, const std::vector<std::pair<QString, QByteArray>>& files) {
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i; ok && (i = next++) < files.size();) {
+      const QByteArray path = QFile::encodeName(dir + '/' + files[i].first);
+      durable::Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      const QByteArray& bytes = files[i].second;
+      if (!fd || ::write(fd.fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) ok = false;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    const size_t n = std::min<size_t>(8, (files.size() + 255) / 256);
+    for (size_t t = 1; t < n; ++t) threads.emplace_back(work);
+    work();
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool install(const QString& data_dir, const std::string& passphrase, const bundle::Contents& contents,
              const QString& backup_name) {
   const game_swap::Staged staged = game_swap::begin(data_dir);
@@ -139,36 +183,28 @@ bool install(const QString& data_dir, const std::string& passphrase, const bundl
   QByteArray salt;
   if (durable::read_file(data_dir + QStringLiteral("/store.salt"), 4096, &salt) == durable::Got::Ok)
     durable::write_file(staged.dir + QStringLiteral("/store.salt"), salt);
+  std::vector<std::pair<QString, QByteArray>> files;
+  files.reserve(contents.entries.size());
   {
+    // Sealed as the store would seal each document for its path; the files are written
+    // straight into the staged game, with no backups to keep: it is new.
     SealedStore store(passphrase, staged.dir);
-    // The staged files are flushed together before the swap decides (game_swap::commit).
-    if (contents.entries.size() > 512) store.set_barrier(SealedStore::Barrier::FileSystem);
-    std::vector<SealedStore::Write> writes;
     for (const bundle::Entry& e : contents.entries) {
-      if (is_document(e.name)) {
-        writes.push_back({e.name, e.bytes});
-      } else {
-        // Flushed with the rest of the staged game, at once.
-        QFile f(staged.dir + '/' + e.name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(e.bytes) != e.bytes.size()) return false;
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-      }
+      if (is_document(e.name))
+        files.emplace_back(e.name + QStringLiteral(".sav"), store.seal(e.name, e.bytes));
+      else
+        files.emplace_back(e.name, e.bytes);
     }
-    if (!store.commit(writes).ok()) return false;
-    store.wait_durable();
   }
   // The salt is the directory's, not the game's: it stays where it is.
   QFile::remove(staged.dir + QStringLiteral("/store.salt"));
+  if (!write_staged(staged.dir, files)) return false;
   return game_swap::commit(data_dir, backup_name);
 }
 
 std::vector<Generation> generations(const QString& data_dir) {
   std::vector<Generation> out;
-  const QDir backups(data_dir + QStringLiteral("/backups"));
-  for (const QFileInfo& fi : backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time)) {
-    if (fi.isSymLink()) continue;
-    out.push_back({fi.fileName(), fi.lastModified().toMSecsSinceEpoch()});
-  }
+  for (const generations::Kept& g : generations::list(data_dir)) out.push_back({g.name, g.date_ms});
   return out;
 }
 
@@ -198,6 +234,19 @@ bundle::Contents read_generation(const QString& data_dir, const std::string& pas
       c.entries.push_back({entry, std::move(bytes)});
   }
   return c;
+}
+
+QString newest_holding(const QString& data_dir, const std::string& passphrase, const QStringList& save_paths) {
+  for (const Generation& g : generations(data_dir)) {
+    SealedStore store(passphrase, data_dir + QStringLiteral("/backups/") + g.name);
+    bool all = true;
+    for (const QString& path : save_paths) {
+      const SealedStore::Status st = store.read(path).status;
+      all = all && (st == SealedStore::Status::Ok || st == SealedStore::Status::Recovered);
+    }
+    if (all) return g.name;
+  }
+  return {};
 }
 
 bool restore_generation(const QString& data_dir, const std::string& passphrase, const QString& name,

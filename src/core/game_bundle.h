@@ -10,6 +10,7 @@ namespace lingfu {
 
 class Game;
 class IoTool;
+struct Platform;
 
 // The whole game as one bundle: export, the preview's reading, and import.
 namespace game_bundle {
@@ -23,8 +24,11 @@ bool is_document(const QString& name);
 // from the game's own state. Gathered saves are flushed first.
 bundle::Contents gather(Game& game, qint64 now_ms);
 // The summary of a loaded game: realm, stones by level (sealed and opened), techniques, made
-// talismans, the date.
+// talismans, the path level, the date.
 QJsonObject summary_of(Game& game, qint64 now_ms);
+// The summary of a game given as contents (a kept generation's), from loading it in memory
+// over `platform`'s pieces: nothing is read from the disk or written.
+QJsonObject summary_of_contents(const Platform& platform, const bundle::Contents& contents, qint64 date_ms);
 // Writes the bundle durably; false when the file could not be written.
 bool export_to(Game& game, const QString& path, qint64 now_ms);
 
@@ -44,8 +48,8 @@ Opened open_bytes(IoTool& io, const QByteArray& bytes);
 bool install(const QString& data_dir, const std::string& passphrase, const bundle::Contents& contents,
              const QString& backup_name);
 
-// The backup generations kept beside the saves ("<data>/backups/<name>", each a whole game as
-// it stood before it was replaced), newest first.
+// The generations kept beside the saves ("<data>/backups/<name>", each a whole game as it
+// stood at a start or before it was replaced: platform/generations.h), newest first.
 struct Generation {
   QString name;
   qint64 date_ms = 0;  // when it was put there
@@ -54,6 +58,9 @@ std::vector<Generation> generations(const QString& data_dir);
 // A generation's documents and pictures, read as a bundle's (entries the game never writes are
 // left out). Empty when the name is not a generation there.
 bundle::Contents read_generation(const QString& data_dir, const std::string& passphrase, const QString& name);
+// The newest generation in which every one of `save_paths` opens (so it can stand in for
+// documents found damaged); empty when none does.
+QString newest_holding(const QString& data_dir, const std::string& passphrase, const QStringList& save_paths);
 // Restores a generation as a whole game, through the import (the current game kept in turn).
 bool restore_generation(const QString& data_dir, const std::string& passphrase, const QString& name,
                         const QString& backup_name);

@@ -60,12 +60,38 @@ GameWindow::GameWindow(Game& game, QWidget* parent)
   // The viewport covers the whole window, so the window's own background would never show.
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(kDefaultSize);
-  shell_ = new Shell(game, stage_, this);
+  shell_ = make_shell(game);
   Look& look = stage_->look();
   connect(&look, &Look::ui_scale_changed, this, &GameWindow::apply_ui_scale);
   connect(&look, &Look::ui_scale_changed, this, &GameWindow::keep_look);
   connect(&look, &Look::text_size_changed, this, &GameWindow::keep_look);
   connect(&look, &Look::reduced_motion_changed, this, &GameWindow::keep_look);
+}
+
+Shell* GameWindow::make_shell(Game& game) {
+  return new Shell(game, stage_, this, [this](std::function<QString()> while_closed) {
+    if (!restarter_) return;
+    // The press that asked finishes first: its screen goes with the others.
+    QMetaObject::invokeMethod(
+        this, [this, while_closed = std::move(while_closed)] { restart_game(while_closed); }, Qt::QueuedConnection);
+  });
+}
+
+void GameWindow::restart_game(const std::function<QString()>& while_closed) {
+  if (!restarter_) return;
+  // The routes and the screens end before the game they show.
+  delete shell_;
+  shell_ = nullptr;
+  for (QWidget* layer : stage_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (layer != static_cast<QWidget*>(stage_->focus_ring())) delete layer;
+  QString told;
+  Game& fresh = restarter_([&] { told = while_closed(); });
+  const bool driving = stage_->driving();
+  shell_ = make_shell(fresh);
+  if (driving) stage_->drive(shell_->game_clock());
+  shell_->on_first_frame();
+  shell_->show_start_screen();
+  shell_->tell(told);
 }
 
 QSize GameWindow::size_at_scale(int percent) const {

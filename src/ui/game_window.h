@@ -2,6 +2,7 @@
 #include <QGraphicsView>
 #include <QIcon>
 #include <vector>
+#include <functional>
 
 class QGraphicsProxyWidget;
 class QTimer;
@@ -39,6 +40,16 @@ class GameWindow : public QGraphicsView {
   ~GameWindow() override;
 
   Stage* stage() const { return stage_; }
+
+  // How the game's owner starts it again over the same directory (an import replaces the whole
+  // game): it drops its game, runs `while_closed` (no game is open over the directory then),
+  // builds a fresh one and gives it back. Without one the game is never replaced.
+  using Restarter = std::function<Game&(const std::function<void()>& while_closed)>;
+  void set_restarter(Restarter restarter) { restarter_ = std::move(restarter); }
+  // The one way the game is started again: the shell, every screen and the game go, the step
+  // runs, and the fresh game opens on the start screen under a new shell, which tells what the
+  // step gave (nothing when all went well). Called after the press that asked, never in it.
+  void restart_game(const std::function<QString()>& while_closed);
   // What outlives the screens: the base screen's swap, the music, the windows of the bus.
   Shell& shell() const { return *shell_; }
 
@@ -93,7 +104,9 @@ class GameWindow : public QGraphicsView {
   QGraphicsScene* scene_;
   Stage* stage_;
   QGraphicsProxyWidget* proxy_;
+  Shell* make_shell(Game& game);
   Shell* shell_;
+  Restarter restarter_;
   SettingsFile* settings_ = nullptr;
   QRect available_;  // the screen's free area given to restore_size
   QTimer* settings_write_ = nullptr;

@@ -18,6 +18,7 @@ class SignalBus;
 class StoreSdk;
 class TimeClient;
 class ad_tool;
+class WholeGame;
 struct SaveContext;
 
 // What the screens are handed: the services and platform pieces they use, and nothing else.
@@ -39,6 +40,9 @@ struct Services {
   Random& random;
   TimeClient& time_client;
   StoreSdk& store_sdk;
+  // Export, import and the kept generations; set by the shell (nullptr for screens built
+  // without one).
+  WholeGame* whole_game = nullptr;
 };
 
 // The screens' builder: the one place a game becomes what its screens are handed.

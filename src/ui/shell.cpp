@@ -4,7 +4,11 @@
 
 #include "core/data/fuzhuan_data.h"
 #include "core/game.h"
+#include "core/game_bundle.h"
+#include "core/tools/time_tool.h"
 #include "core/view/save_notice.h"
+#include "core/view/saves_view.h"
+#include "ui/saves/damaged_notice_window.h"
 #include "ui/music.h"
 #include "ui/battle/battle_screen.h"
 #include "ui/main/alert_box.h"
@@ -25,13 +29,16 @@ namespace {
 constexpr QRect kAlertRect{170, 1380, 1160, 300};
 }  // namespace
 
-Shell::Shell(Game& game, Stage* stage, QObject* parent)
+Shell::Shell(Game& game, Stage* stage, QObject* parent, Restart restart)
     : QObject(parent),
+      game_(game),
+      restart_(std::move(restart)),
       services_(services_of(game)),
       stage_(stage),
       music_(new MusicPlayer(this)),
       alert_(new AlertBox(services_.game_clock, stage)),
       info_panel_(new InfoPanel(services_.game_clock, stage)) {
+  services_.whole_game = this;
   alert_->set_rest_rect(kAlertRect);
   alert_->hide();
   info_panel_->setGeometry(QRect(QPoint(0, 0), Stage::kGameSize));
@@ -241,8 +248,77 @@ void Shell::on_load_failed() {
 
 void Shell::tell_damaged() {
   if (damaged_pending_.isEmpty()) return;
-  services_.bus.set_alert_info_func(damaged_notice_text(damaged_pending_));
-  damaged_pending_.clear();
+  const QStringList lost = std::exchange(damaged_pending_, {});
+  // A kept generation that holds every lost document is offered before the fresh start.
+  QString held;
+  if (restart_) {
+    game_.io.wait_generation();
+    held = game_bundle::newest_holding(game_.data_dir(), game_.save_passphrase(), lost);
+  }
+  if (held.isEmpty()) {
+    services_.bus.set_alert_info_func(damaged_notice_text(lost));
+    return;
+  }
+  qint64 date_ms = 0;
+  for (const game_bundle::Generation& g : generations())
+    if (g.name == held) date_ms = g.date_ms;
+  if (damaged_notice_) damaged_notice_->deleteLater();
+  auto* notice = new DamagedNoticeWindow(saves_view::damaged_restore_text(lost, date_ms, Time_tool::kZoneOffset), stage_);
+  damaged_notice_ = notice;
+  notice->move((stage_->width() - notice->width()) / 2, (stage_->height() - notice->height()) / 2);
+  connect(notice, &DamagedNoticeWindow::restore_wanted, this, [this, held] { restore(held); });
+  notice->show();
+  notice->raise();
+}
+
+qint64 Shell::now_ms() const { return static_cast<qint64>(services_.clock.now_unix() * 1000); }
+
+bool Shell::export_to(const QString& path) { return game_bundle::export_to(game_, path, now_ms()); }
+
+game_bundle::Opened Shell::open_bundle(const QString& path) { return game_bundle::open_file(game_.io, path); }
+
+QJsonObject Shell::summary() { return game_bundle::summary_of(game_, now_ms()); }
+
+std::vector<game_bundle::Generation> Shell::generations() {
+  // The one this start is taking is listed once it is whole.
+  game_.io.wait_generation();
+  return game_bundle::generations(game_.data_dir());
+}
+
+bundle::Contents Shell::read_generation(const game_bundle::Generation& g) {
+  bundle::Contents c = game_bundle::read_generation(game_.data_dir(), game_.save_passphrase(), g.name);
+  if (c.entries.empty()) return c;
+  c.date_ms = g.date_ms;
+  const Platform platform{game_.clock(),   game_.random(), game_.time_client(),     game_.store_sdk(),
+                          game_.ad_sdk(),  game_.data_dir(), game_.save_passphrase()};
+  c.summary = game_bundle::summary_of_contents(platform, c, g.date_ms);
+  return c;
+}
+
+void Shell::replace(bundle::Contents contents) {
+  if (!restart_) return;
+  auto held = std::make_shared<const bundle::Contents>(std::move(contents));
+  const QString dir = game_.data_dir();
+  const std::string passphrase = game_.save_passphrase();
+  const QString backup = QStringLiteral("import-") + QString::number(now_ms());
+  restart_([held, dir, passphrase, backup] {
+    return game_bundle::install(dir, passphrase, *held, backup) ? QString() : saves_view::kInstallFailed;
+  });
+}
+
+void Shell::restore(const QString& generation) {
+  if (!restart_) return;
+  const QString dir = game_.data_dir();
+  const std::string passphrase = game_.save_passphrase();
+  const QString backup = QStringLiteral("restore-") + QString::number(now_ms());
+  restart_([generation, dir, passphrase, backup] {
+    return game_bundle::restore_generation(dir, passphrase, generation, backup) ? QString()
+                                                                                : saves_view::kInstallFailed;
+  });
+}
+
+void Shell::tell(const QString& text) {
+  if (!text.isEmpty()) services_.bus.set_alert_info_func(text);
 }
 
 }  // namespace lingfu

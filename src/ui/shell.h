@@ -9,6 +9,8 @@
 #include "ui/main/info_panel.h"
 #include "ui/screen_context.h"
 #include "ui/saves/return_summary_window.h"
+#include "ui/saves/whole_game.h"
+#include <functional>
 
 namespace lingfu {
 
@@ -23,10 +25,16 @@ struct FuzhuanRecord;
 // What lives for the whole run above the changing screens: the base screen (start screen,
 // main screen, battle) and its swap, the music, and every route from the bus to a window
 // (alert, info panel, element affinity window, talisman detail window). The window owns it.
-class Shell : public QObject {
+class Shell : public QObject, public WholeGame {
   Q_OBJECT
  public:
-  Shell(Game& game, Stage* stage, QObject* parent);
+  // How the shell has the whole game replaced: the window drops the shell, the screens and the
+  // game, runs the step (no game is open over the directory then; it gives what to tell the
+  // player afterwards, nothing when all went well) and opens a fresh game. Empty where the
+  // game's owner cannot build another (then nothing is replaced).
+  using Restart = std::function<void(std::function<QString()> while_closed)>;
+
+  Shell(Game& game, Stage* stage, QObject* parent, Restart restart = {});
 
   // Puts `screen` at the bottom of the stage as the base screen; the one it replaces is
   // closed (hidden and deleted from the event loop). The stage owns the new one.
@@ -46,6 +54,7 @@ class Shell : public QObject {
   bool frame_shown() const { return frame_shown_; }
 
   MusicPlayer* music() const { return music_; }
+  GameClock& game_clock() const { return services_.game_clock; }
   AlertBox* alert() const { return alert_; }
   InfoPanel* info_panel() const { return info_panel_; }
 
@@ -56,6 +65,21 @@ class Shell : public QObject {
   // The return summary shown after the start of play's passed check (nullptr when the time
   // away was too short or it was closed).
   ReturnSummaryWindow* return_summary() const { return return_summary_; }
+
+  // The whole game, for the settings window (Services::whole_game).
+  bool export_to(const QString& path) override;
+  game_bundle::Opened open_bundle(const QString& path) override;
+  QJsonObject summary() override;
+  std::vector<game_bundle::Generation> generations() override;
+  bundle::Contents read_generation(const game_bundle::Generation& g) override;
+  bool can_replace() const override { return bool(restart_); }
+  void replace(bundle::Contents contents) override;
+  void restore(const QString& generation) override;
+
+  // Tells the player something once the screens are up (after a replacement).
+  void tell(const QString& text);
+  // The damaged-save notice that offers a kept generation (nullptr when none is shown).
+  QWidget* damaged_notice() const { return damaged_notice_; }
 
  signals:
   // The return summary's 前往兑换. Hook for the settings window's offline row: until it
@@ -77,7 +101,10 @@ class Shell : public QObject {
   void on_load_failed();
   void show_return_summary();
   void rebuild_for_text_size();
+  qint64 now_ms() const;
 
+  Game& game_;
+  Restart restart_;
   // What every screen below the shell is handed, built once from the game.
   Services services_;
   Stage* stage_;
@@ -92,6 +119,7 @@ class Shell : public QObject {
   bool frame_shown_ = false;
   QPointer<StartScreen> start_waiting_;  // shown before the first frame: asks after it
   QPointer<ReturnSummaryWindow> return_summary_;
+  QPointer<QWidget> damaged_notice_;
 };
 
 }  // namespace lingfu

@@ -63,6 +63,7 @@ class Stage : public QWidget {
   // not (a hidden window keeps cultivating); the clock's next due period is a wake-up too.
   // The running program does this; tests hand the clock its time themselves.
   void drive(GameClock& clock);
+  bool driving() const { return clock_ != nullptr; }
 
   // Called from a `frame` handler whose next visible change is `frames` frames away: the clock
   // may sleep that long and then deliver the frames it slept through at once, each with its

@@ -294,7 +294,8 @@ TEST_F(PlayerTest, LoadKeepsDefaultsAndDropsJunk) {
   for (const QFileInfo& fi : QDir(tg.dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
     dirs.append(fi.fileName());
   dirs.sort();
-  EXPECT_EQ(dirs, QStringList({"auto_load_gs", "gongfa", "lingshi"}));
+  // (backups/ holds the generations each start keeps of what was there.)
+  EXPECT_EQ(dirs, QStringList({"auto_load_gs", "backups", "gongfa", "lingshi"}));
 }
 
 TEST_F(PlayerTest, MissingFileKeepsDefaultsWithoutSignal) {

@@ -23,11 +23,14 @@ inline void plant(const QString& path, const QByteArray& bytes) {
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
-// Every file below `root`, as paths relative to it, sorted.
+// Every file below `root`, as paths relative to it, sorted; the generations each start keeps
+// under backups/ aside (tests/core_save_test/generations_test.cpp looks at those).
 inline QStringList files_below(const QString& root) {
   QStringList out;
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+  while (it.hasNext())
+    if (const QString rel = QDir(root).relativeFilePath(it.next()); !rel.startsWith(QLatin1String("backups/")))
+      out << rel;
   out.sort();
   return out;
 }

@@ -663,6 +663,9 @@ struct Player::Impl {
     while (it.hasNext()) {
       const QString file = it.next();
       const QString rel = QDir(dir.path()).relativeFilePath(file);
+      // The generations kept under backups/ are second names of files checked here when they
+      // were the game's (each opens below its own generation, not at this path).
+      if (rel.startsWith(QStringLiteral("backups/"))) continue;
       if (rel.contains(QStringLiteral(".damaged-")))
         return "saves: a damaged document was moved aside: " + rel.toStdString();
       if (!rel.endsWith(QStringLiteral(".sav"))) continue;

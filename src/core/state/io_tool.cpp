@@ -26,6 +26,10 @@ IoTool::IoTool(QString data_dir, Documents documents)
 
 IoTool::~IoTool() { commit_pending(false); }
 
+void IoTool::take_generation(qint64 now_ms, const char* kind) {
+  if (store_) generation_.start(data_dir_, now_ms, kind, &commit_gate_);
+}
+
 bool IoTool::is_valid_save_path(const QString& save_path) {
   // Anchored on the whole text: a plain "$" would also let a trailing newline through.
   static const QRegularExpression kPath(
@@ -107,13 +111,17 @@ void IoTool::commit_pending(bool tell) {
     for (const Pending* p : removals) memory_->erase(p->save_path);
     return;
   }
+  // A generation being taken links between two commits.
+  commit_gate_.begin();
   const SealedStore::CommitResult r = store_->commit(writes);
   // Removals follow the writes that stop naming the object (the inventory's list), and only
   // when all of them held: a crash in between leaves a file nothing names, never a name
   // without its file. Otherwise they wait for the next commit.
   if (r.ok()) {
     for (const Pending* p : removals) store_->remove(p->save_path);
-  } else {
+  }
+  commit_gate_.end();
+  if (!r.ok()) {
     for (const Pending* p : removals)
       if (!pending_at_.contains(p->save_path)) {
         pending_at_.insert(p->save_path, pending_.size());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/generations.h"
+
 namespace lingfu {
 
 class SealedStore;
@@ -84,6 +86,14 @@ class IoTool : public QObject {
   const QString& data_dir() const { return data_dir_; }
   // The sealed files (not for a store in memory).
   SealedStore& store() { return *store_; }
+  // Takes this start's generation of the whole game (platform/generations.h) on a thread, as
+  // the files stand between two commits; commits wait for it only when they come too often.
+  // A day's generation during play likewise (`generations::kDayPrefix`).
+  void take_generation(qint64 now_ms, const char* kind = generations::kStartPrefix);
+  // What a generation is taken between (generations::take).
+  generations::CommitGate& commit_gate() { return commit_gate_; }
+  // Until the generation being taken is whole and the old ones pruned (at once when none is).
+  void wait_generation() { generation_.wait(); }
 
  signals:
   // A save file could not be opened and was moved aside; `recovered` tells whether its backup
@@ -107,6 +117,8 @@ class IoTool : public QObject {
   void commit_pending(bool tell);
 
   QString data_dir_;
+  generations::CommitGate commit_gate_;
+  generations::Taker generation_;  // its thread ends before the gate goes and after the store
   std::unique_ptr<SealedStore> store_;  // null for a store in memory
   std::optional<Documents> memory_;
   bool saving_open_ = false;

@@ -43,8 +43,12 @@ BundlePreviewView BundlePreviewView::build(const QJsonObject& current, const QJs
   row(QStringLiteral("已解封灵石"), stones(current, "open_lingshi"), stones(bundle, "open_lingshi"));
   row(QStringLiteral("功法"), whole(current, "gongfa"), whole(bundle, "gongfa"));
   row(QStringLiteral("符篆"), whole(current, "fuzhuan"), whole(bundle, "fuzhuan"));
+  // A bundle made before summaries carried the path level says nothing of it, rather than 0.
+  auto path = [](const QJsonObject& s) {
+    return s.contains("path_level") ? whole(s, "path_level") : QStringLiteral("—");
+  };
   if (current.contains("path_level") || bundle.contains("path_level"))
-    row(QStringLiteral("仙途"), whole(current, "path_level"), whole(bundle, "path_level"));
+    row(QStringLiteral("仙途"), path(current), path(bundle));
   row(QStringLiteral("日期"), date(current, zone_offset_s), date(bundle, zone_offset_s));
   v.confirm_button = QStringLiteral("确定");
   v.cancel_button = QStringLiteral("取消");
