@@ -15,6 +15,7 @@
 
 #include "core/game.h"
 #include "core/game_bundle.h"
+#include "core_save_test/game_documents.h"
 #include "platform/game_swap.h"
 #include "platform/save_bundle.h"
 #include "platform/sealed_store.h"
@@ -36,25 +37,6 @@ std::map<QString, QByteArray> files_of(const QString& dir) {
     if (rel.startsWith("backups/")) continue;
     QFile f(p);
     out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
-  }
-  return out;
-}
-
-// The documents a store opens, by save path: what "the same game" means.
-std::map<QString, QByteArray> documents_of(const QString& dir) {
-  SealedStore store(kTestPassphrase, dir);
-  std::map<QString, QByteArray> out;
-  for (const char* d : game_swap::kGameDirs) {
-    for (const QString& f : QDir(dir + '/' + d).entryList({"*.sav"}, QDir::Files)) {
-      const QString path = QString::fromLatin1(d) + '/' + f.chopped(4);
-      const SealedStore::ReadResult r = store.read(path);
-      out[path] = r.status == SealedStore::Status::Ok ? r.payload : QByteArray("damaged");
-    }
-    for (const QString& f : QDir(dir + '/' + d).entryList({"*.png"}, QDir::Files)) {
-      QFile file(dir + '/' + d + '/' + f);
-      file.open(QIODevice::ReadOnly);
-      out[QString::fromLatin1(d) + '/' + f] = file.readAll();
-    }
   }
   return out;
 }

@@ -18,6 +18,7 @@
 
 #include "core/game.h"
 #include "core/game_bundle.h"
+#include "core_save_test/game_documents.h"
 #include "core/tools/time_tool.h"
 #include "core_save_test/save_files.h"
 #include "platform/game_swap.h"
@@ -27,22 +28,6 @@
 
 namespace lingfu::testing {
 namespace {
-
-// The documents a store opens (and the pictures), by save path.
-std::map<QString, QByteArray> documents_of(const QString& dir) {
-  SealedStore store(kTestPassphrase, dir);
-  std::map<QString, QByteArray> out;
-  for (const char* d : game_swap::kGameDirs) {
-    for (const QString& f : QDir(dir + '/' + d).entryList({"*.sav"}, QDir::Files)) {
-      const QString path = QString::fromLatin1(d) + '/' + f.chopped(4);
-      const SealedStore::ReadResult r = store.read(path);
-      out[path] = r.status == SealedStore::Status::Ok ? r.payload : QByteArray("damaged");
-    }
-    for (const QString& f : QDir(dir + '/' + d).entryList({"*.png"}, QDir::Files))
-      out[QString::fromLatin1(d) + '/' + f] = read_bytes(dir + '/' + d + '/' + f);
-  }
-  return out;
-}
 
 void add_stone(TestGame& t, Game& game, int level) {
   auto s = std::make_shared<Lingshi>(game.saves(), level);

@@ -18,6 +18,22 @@ inline constexpr int64_t kXuan = 381;  // 4 slots
 inline constexpr int64_t kDi = 451;    // 5 slots
 inline constexpr int64_t kTian = 496;  // 6 slots, 140 breakthrough ticks
 
+// A technique of `level` placed in its realm slot holding `total` energy, the player in that
+// realm with it: what a screen needs to show a cultivating player or to hold energy to spend.
+inline GongfaPtr place_gongfa(Game& game, int level, int64_t total, const QString& attr = QStringLiteral("木"),
+                              const QString& name = QStringLiteral("青木诀")) {
+  auto g = std::make_shared<Gongfa>(game.saves());
+  g->gongfa_level = level;
+  g->gongfa_name = name;
+  g->gongfa_attr = attr;
+  g->gongfa_curr_total_num = total;
+  g->gongfa_main_total_num = total;
+  game.player.all_xiulian_gongfa.at(size_t(level - 1)) = g;
+  game.player.player_curr_level = level;
+  game.player.player_curr_gongfa = g;
+  return g;
+}
+
 class CultivationFixture : public ::testing::Test {
  protected:
   // `persist`: every technique and stone made is saved with the bag, as the shop and the

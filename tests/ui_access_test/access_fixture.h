@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "platform/settings_file.h"
 #include "support/click.h"
+#include "support/cultivation.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
 #include "ui/look.h"
@@ -71,18 +72,7 @@ struct AccessFixture : ::testing::Test {
     settle();
   }
   // A technique of `level` placed in its realm slot, holding `total` energy.
-  GongfaPtr place_gongfa(int level, int64_t total) {
-    auto g = std::make_shared<Gongfa>(game().saves());
-    g->gongfa_level = level;
-    g->gongfa_name = QStringLiteral("青木诀");
-    g->gongfa_attr = QStringLiteral("木");
-    g->gongfa_curr_total_num = total;
-    g->gongfa_main_total_num = total;
-    game().player.all_xiulian_gongfa.at(size_t(level - 1)) = g;
-    game().player.player_curr_level = level;
-    game().player.player_curr_gongfa = g;
-    return g;
-  }
+  GongfaPtr place_gongfa(int level, int64_t total) { return lingfu::place_gongfa(game(), level, total); }
 
   TestGame t;
   std::unique_ptr<SettingsFile> settings;

@@ -8,6 +8,7 @@
 
 #include "core/game.h"
 #include "support/click.h"
+#include "support/cultivation.h"
 #include "support/fakes.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
@@ -26,18 +27,7 @@ struct MainFixture : ::testing::Test {
   }
   Game& game() { return *t.game; }
   // A placed technique holding `total` energy in the realm slot of its level.
-  GongfaPtr place_gongfa(int level, int64_t total) {
-    auto g = std::make_shared<Gongfa>(game().saves());
-    g->gongfa_level = level;
-    g->gongfa_name = QStringLiteral("青木诀");
-    g->gongfa_attr = QStringLiteral("木");
-    g->gongfa_curr_total_num = total;
-    g->gongfa_main_total_num = total;
-    game().player.all_xiulian_gongfa.at(size_t(level - 1)) = g;
-    game().player.player_curr_level = level;
-    game().player.player_curr_gongfa = g;
-    return g;
-  }
+  GongfaPtr place_gongfa(int level, int64_t total) { return lingfu::place_gongfa(game(), level, total); }
 
   TestGame t;
   std::unique_ptr<GameWindow> window;

@@ -12,12 +12,11 @@
 
 #include "core/battle/battle_world.h"
 #include "core/battle/fight_fuzhuan.h"
-#include "core/model/gongfa.h"
-#include "core/state/player_info.h"
 #include "support/fakes.h"
 #include "support/pictures.h"
 #include "support/snapshot.h"
 #include "support/click.h"
+#include "support/cultivation.h"
 #include "ui/battle/battle_screen.h"
 #include "ui/battle/field_view.h"
 #include "ui/battle/fuzhuan_entry.h"
@@ -26,6 +25,7 @@
 #include "ui/shell.h"
 #include "ui/stage.h"
 #include "ui/style.h"
+#include "window_picture.h"
 #include "x_server.h"
 
 namespace lingfu::testing {
@@ -78,18 +78,7 @@ class FieldWindowTest : public ::testing::Test {
   void expect_clean(const QString& step) {
     const QImage seen = x_picture();
     ASSERT_FALSE(seen.isNull()) << "import read nothing";
-    const QImage fresh = fresh_picture(*window);
-    const PictureDiff d = compare_pictures(seen, fresh);
-    const QString name = QStringLiteral("xwindow_field_%1").arg(step);
-    save_snapshot(seen, snapshot_dir(), name);
-    const int allowed = seen.width() * seen.height() / 1000;
-    if (d.pixels > allowed) {
-      save_snapshot(fresh, snapshot_dir(), name + QStringLiteral("_fresh"));
-      save_snapshot(d.marks, snapshot_dir(), name + QStringLiteral("_diff"));
-    }
-    EXPECT_EQ(seen.size(), window->size());
-    EXPECT_LE(d.pixels, allowed) << step.toStdString() << ": " << d.pixels << " stale pixels, see "
-                                 << name.toStdString() << "_diff.png";
+    expect_as_fresh(seen, *window, QStringLiteral("xwindow_field_%1").arg(step));
   }
 
   // A real press through the X server, where `at` lies in the window's viewport.
@@ -120,12 +109,7 @@ class FieldWindowTest : public ::testing::Test {
 TEST_F(FieldWindowTest, PointsPlacedByPressesAndAShortFight) {
   t.game->bag.fight_fuzhuan_info[QStringLiteral("金气符")] = 5;
   // Energy for the stage's pool: a full technique.
-  auto g = std::make_shared<Gongfa>(t.game->saves());
-  g->gongfa_level = 1;
-  g->gongfa_attr = QStringLiteral("金");
-  g->gongfa_tupo_time_used = g->gongfa_tupo_time;
-  g->gongfa_main_total_num = g->gongfa_curr_total_num = 100000;
-  t.game->player.all_xiulian_gongfa.at(0) = g;
+  place_gongfa(*t.game, 1, 100000, QStringLiteral("金"));
   t.game->fight.set_level_info(1);
   BattleScreen* b = window->shell().show_battle();
   ASSERT_NE(b->field_view(), nullptr);

@@ -42,6 +42,7 @@
 #include "ui/crafting/zhifu_screen.h"
 #include "ui/crafting/zhiju_panel.h"
 #include "ui/style.h"
+#include "window_picture.h"
 #include "x_server.h"
 
 namespace lingfu::testing {
@@ -95,19 +96,7 @@ class RealWindowTest : public ::testing::Test {
     window->stage()->stop_frames();
     pause(250);  // the last frame reaches the server
     const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-    const QImage fresh = fresh_picture(*window);
-    const PictureDiff d = compare_pictures(seen, fresh);
-    const QString name = QStringLiteral("xwindow_%1").arg(step);
-    save_snapshot(seen, snapshot_dir(), name);
-    const int allowed = seen.width() * seen.height() / 1000;
-    if (d.pixels > allowed) {
-      save_snapshot(fresh, snapshot_dir(), name + QStringLiteral("_fresh"));
-      save_snapshot(d.marks, snapshot_dir(), name + QStringLiteral("_diff"));
-    }
-    EXPECT_EQ(seen.size(), window->size()) << step.toStdString();
-    EXPECT_LE(d.pixels, allowed) << step.toStdString() << ": " << d.pixels << " stale pixels in ("
-                                 << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
-                                 << d.where.height() << "), see " << name.toStdString() << "_diff.png";
+    expect_as_fresh(seen, *window, QStringLiteral("xwindow_%1").arg(step));
     window->stage()->start_frames();
   }
 
