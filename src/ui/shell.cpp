@@ -1,5 +1,7 @@
 #include "ui/shell.h"
 
+#include <utility>
+
 #include <QVBoxLayout>
 
 #include "core/data/fuzhuan_data.h"
@@ -104,6 +106,8 @@ MainScreen* Shell::show_main_screen() {
   auto* main = new MainScreen(services_, stage_);
   connect(main, &MainScreen::battle_wanted, this, &Shell::show_battle);
   show_base(main);
+  // A failing save met in battle is told now that alerts can be seen again.
+  if (alert_ && !alert_after_battle_.isEmpty()) alert_->show_text(std::exchange(alert_after_battle_, QString()));
   return main;
 }
 
@@ -177,7 +181,15 @@ void Shell::on_first_frame() {
 void Shell::apply_music() { music_->set_playing(services_.global.music_state); }
 
 void Shell::show_alert() {
-  if (alert_) alert_->show_text(services_.bus.show_alert_info);
+  if (!alert_) return;
+  const QString& text = services_.bus.show_alert_info;
+  // Alerts are the main screen's: in battle the ad's loading, failure and skip notes are not
+  // seen, and a failing save waits for the way back.
+  if (qobject_cast<BattleScreen*>(base_.data())) {
+    if (text == kSaveFailedText) alert_after_battle_ = text;
+    return;
+  }
+  alert_->show_text(text);
 }
 
 void Shell::open_info_panel() {

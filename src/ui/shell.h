@@ -116,6 +116,7 @@ class Shell : public QObject, public WholeGame {
   QStringList damaged_pending_;
   QSet<QString> damaged_told_;
   bool load_failure_told_ = false;
+  QString alert_after_battle_;  // a failing save told in battle, shown on the way back
   bool frame_shown_ = false;
   QPointer<StartScreen> start_waiting_;  // shown before the first frame: asks after it
   QPointer<ReturnSummaryWindow> return_summary_;

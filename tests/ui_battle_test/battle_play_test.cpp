@@ -2,6 +2,7 @@
 #include <QProgressBar>
 
 #include "battle_fixture.h"
+#include "core/view/save_notice.h"
 #include "core/state/io_tool.h"
 
 namespace lingfu::testing {
@@ -139,6 +140,7 @@ TEST_F(BattlePlayTest, LostStageIsRevivedByTheBattleAd) {
   skipped->timer().stop();
   skipped->advance(1000);
   click(skipped->close_button());
+  EXPECT_FALSE(window->shell().alert()->isVisible()) << "no alert is seen in battle";
   EXPECT_EQ(b->view(), BattleScreen::View::Fail);
   EXPECT_TRUE(r->isVisible());
   EXPECT_EQ(fight().player_hp, 0);
@@ -164,6 +166,27 @@ TEST_F(BattlePlayTest, LostStageIsRevivedByTheBattleAd) {
   const int64_t left = fight().last_enemy_num;
   advance(3000);
   EXPECT_LT(fight().last_enemy_num, left);
+}
+
+// Alerts are the main screen's: a note raised in battle is not seen there; a failing save is
+// told once the player is back on the main screen.
+TEST_F(BattlePlayTest, AlertsWaitForTheMainScreen) {
+  open_player();
+  made(kJin, 4, 5);
+  open_stages();
+  BattleScreen* b = start_stage(1);
+  ASSERT_NE(b, nullptr);
+  AlertBox* alert = window->shell().alert();
+  game().bus.set_alert_info_func(QStringLiteral("广告加载中"));
+  settle();
+  EXPECT_FALSE(alert->isVisible());
+  game().bus.set_alert_info_func(kSaveFailedText);
+  settle();
+  EXPECT_FALSE(alert->isVisible());
+  b->press_exit();
+  settle();
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_EQ(alert->text(), kSaveFailedText);
 }
 
 }  // namespace
