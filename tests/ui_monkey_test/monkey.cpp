@@ -704,9 +704,10 @@ struct Player::Impl {
   // reach something else.
   std::optional<std::string> check_cover() {
     if (window_open()) return std::nullopt;
-    // The crafting panes pass under the arrows while they slide between their places.
+    // The crafting panes pass under the arrows while they slide between their places (played
+    // by the game clock, the slide stands paused between its steps).
     for (ZhifuScreen* z : stage()->findChildren<ZhifuScreen*>())
-      if (z->isVisible() && z->slide_animation()->state() == QAbstractAnimation::Running) return std::nullopt;
+      if (z->isVisible() && z->slide_animation()->state() != QAbstractAnimation::Stopped) return std::nullopt;
     for (QAbstractButton* b : reachable<QAbstractButton>()) {
       const QRect part = visible_part(b);
       if (part.width() < 8 || part.height() < 8) continue;
