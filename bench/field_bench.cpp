@@ -3,8 +3,8 @@
 // screen (goal: within 1.5x), both in one run. Run in a real X window: scripts/paint-bench
 // build/bench/bench/field_bench. LINGFU_IDLE_SECONDS sets the idle whiles (default 10 each).
 //
-// With no battle screen over it here, the battle is the field over a drifting sky (the main
-// screen's) on an empty stage: what the battle screen adds is its widgets in the stage's cache.
+// The stage holds the battle screen the shell opens over the field, started, with its
+// counters, switches and talisman bar; sky:1 lays the main screen's drifting sky beneath it.
 // A frame asks the window for the tiles the bodies touch (FieldItem::update_bodies): with the
 // bodies where the game puts them, part of the window; scattered, about nine tenths of it.
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 
 #include "core/battle/battle_world.h"
 #include "support/fakes.h"
+#include "ui/battle/battle_screen.h"
 #include "ui/battle/field_view.h"
 #include "ui/game_window.h"
 #include "ui/main/main_screen.h"
@@ -45,7 +46,7 @@ double cpu_seconds() {
   return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// A stage-1 field full of bodies in a window `width` wide, nothing on the stage but a sky.
+// A stage-1 field full of bodies in a window `width` wide under the started battle screen.
 struct Battle {
   // `scattered`: enemies anywhere on the field, balls anywhere in the circuit's square (the
   // worst case: bodies in every tile); otherwise where the game puts them, enemies on their
@@ -59,10 +60,9 @@ struct Battle {
     f.set_level_info(1);
     window = std::make_unique<GameWindow>(*t.game);
     window->resize(width, width * Stage::kGameSize.height() / Stage::kGameSize.width());
-    base = new QWidget;
-    window->shell().show_base(base);
-    if (with_sky) sky = std::make_unique<ScreenSky>(base, window->stage(), t.random);
-    world = std::make_unique<BattleWorld>(t.game->game_clock, f);
+    screen = window->shell().show_battle();
+    if (with_sky) sky = std::make_unique<ScreenSky>(screen, window->stage(), t.random);
+    world = &screen->world();
     for (int i = 0; i < 8; ++i) {
       const double a = i * 3.14159265358979 / 4;
       f.add_player_point({750 + 500 * std::cos(a), 1600 + 500 * std::sin(a)});
@@ -119,17 +119,18 @@ struct Battle {
       b.route.assign(f.player_set_point.begin() + at, f.player_set_point.end());
       b.target = b.route.front();
     }
-    view = std::make_unique<FieldView>(window->stage()->scene(), *world, f);
+    view = screen->field_view();
     f.has_selected_fuzhuan.base = {QStringLiteral("金气符")};
-    f.start_fight();  // the world's timers run on the game clock, which stands here
+    screen->rebuild_bar();
+    screen->start();  // the world's timers run on the game clock, which stands here
   }
 
   testing::TestGame t;
   std::unique_ptr<GameWindow> window;
-  QWidget* base = nullptr;
+  BattleScreen* screen = nullptr;  // the stage's
   std::unique_ptr<ScreenSky> sky;
-  std::unique_ptr<BattleWorld> world;
-  std::unique_ptr<FieldView> view;
+  BattleWorld* world = nullptr;
+  FieldView* view = nullptr;
 };
 
 // One frame of a moving fight: a physics step, the view's frame, the window's paint.
