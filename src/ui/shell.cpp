@@ -107,9 +107,11 @@ MainScreen* Shell::show_main_screen() {
   connect(main, &MainScreen::battle_wanted, this, &Shell::show_battle);
   show_base(main);
   // A failing save met in battle is told now that alerts can be seen again.
-  if (alert_ && !alert_after_battle_.isEmpty()) alert_->show_text(std::exchange(alert_after_battle_, QString()));
+  if (alert_ && std::exchange(save_failure_waits_, false)) alert_->show_text(kSaveFailedText);
   return main;
 }
+
+bool Shell::in_battle() const { return qobject_cast<BattleScreen*>(base_.data()) != nullptr; }
 
 BattleScreen* Shell::show_battle() {
   auto* battle = new BattleScreen(services_);
@@ -184,11 +186,8 @@ void Shell::show_alert() {
   if (!alert_) return;
   const QString& text = services_.bus.show_alert_info;
   // Alerts are the main screen's: in battle the ad's loading, failure and skip notes are not
-  // seen, and a failing save waits for the way back.
-  if (qobject_cast<BattleScreen*>(base_.data())) {
-    if (text == kSaveFailedText) alert_after_battle_ = text;
-    return;
-  }
+  // seen.
+  if (in_battle()) return;
   alert_->show_text(text);
 }
 
@@ -236,7 +235,12 @@ void Shell::open_made_fuzhuan_info(const MadeFuzhuanPtr& made_record) {
 
 void Shell::on_save_failing(bool failing) {
   // Once per streak: the store raises this at the first failure after good writes.
-  if (failing) services_.bus.set_alert_info_func(kSaveFailedText);
+  if (!failing) return;
+  // Met in battle, where no alert is seen, it waits for the way back.
+  if (in_battle())
+    save_failure_waits_ = true;
+  else
+    services_.bus.set_alert_info_func(kSaveFailedText);
 }
 
 void Shell::on_save_damaged(const QString& save_path, bool recovered) {

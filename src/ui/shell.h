@@ -88,6 +88,7 @@ class Shell : public QObject, public WholeGame {
 
  private:
   void show_alert();
+  bool in_battle() const;
   void open_info_panel();
   void on_info_panel_visible();
   void on_info_close_pressed();
@@ -116,7 +117,7 @@ class Shell : public QObject, public WholeGame {
   QStringList damaged_pending_;
   QSet<QString> damaged_told_;
   bool load_failure_told_ = false;
-  QString alert_after_battle_;  // a failing save told in battle, shown on the way back
+  bool save_failure_waits_ = false;  // a failing save met in battle, told on the way back
   bool frame_shown_ = false;
   QPointer<StartScreen> start_waiting_;  // shown before the first frame: asks after it
   QPointer<ReturnSummaryWindow> return_summary_;

@@ -180,7 +180,7 @@ TEST_F(BattlePlayTest, AlertsWaitForTheMainScreen) {
   game().bus.set_alert_info_func(QStringLiteral("广告加载中"));
   settle();
   EXPECT_FALSE(alert->isVisible());
-  game().bus.set_alert_info_func(kSaveFailedText);
+  emit game().io.save_failing_changed(true);  // what the store raises at a failed write
   settle();
   EXPECT_FALSE(alert->isVisible());
   b->press_exit();

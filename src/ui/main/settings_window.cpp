@@ -30,6 +30,18 @@ namespace lingfu {
 
 namespace {
 
+// A list that scrolls up and down over the window's parchment, by the wheel and the finger.
+QScrollArea* see_through_list(QWidget* parent, const QString& accessible_name) {
+  auto* area = new QScrollArea(parent);
+  area->setAccessibleName(accessible_name);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  Scoll_tool::set_wheel_step(area);
+  return area;
+}
+
 // A parchment row: its texts on the left, its button on the right.
 QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_list<QLabel*> texts,
                       QPushButton* button) {
@@ -76,14 +88,8 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
   v->addWidget(title);
   title_ = title;
   // The rows scroll below the title when a large text size makes them taller than the stage.
-  rows_area_ = new QScrollArea(frame_);
+  rows_area_ = see_through_list(frame_, QStringLiteral("设置项"));
   rows_area_->setObjectName(QStringLiteral("settings_rows"));
-  rows_area_->setAccessibleName(QStringLiteral("设置项"));
-  rows_area_->setWidgetResizable(true);
-  rows_area_->setFrameShape(QFrame::NoFrame);
-  rows_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows_area_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  Scoll_tool::set_wheel_step(rows_area_);
   rows_ = new QWidget;
   auto* r = new QVBoxLayout(rows_);
   r->setContentsMargins(0, 0, 0, 0);
@@ -168,14 +174,8 @@ void SettingsWindow::build_saves_section(QVBoxLayout* v) {
   QLabel* backups_hint = hint(saves_view::kBackupsHint);
   backups_hint->setParent(card);
   col->addWidget(backups_hint);
-  backup_list_ = new QScrollArea(card);
-  backup_list_->setWidgetResizable(true);
-  backup_list_->setFrameShape(QFrame::NoFrame);
-  backup_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  backup_list_ = see_through_list(card, QStringLiteral("存档备份列表"));
   backup_list_->setFixedHeight(640);
-  backup_list_->setAccessibleName(QStringLiteral("存档备份列表"));
-  Scoll_tool::set_wheel_step(backup_list_);
-  backup_list_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   col->addWidget(backup_list_);
   v->addWidget(card);
 
