@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 
 namespace lingfu {
 
@@ -39,13 +39,10 @@ class RecyclerList::Content : public QWidget {
 };
 
 RecyclerList::RecyclerList(QWidget* parent) : QScrollArea(parent), content_(new Content(this)) {
-  setWidgetResizable(false);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setWidget(content_);
+  shape_scroll_list(this, {.fit = false});
   // Items, header and gaps pass their presses on to the content, in its coordinates: a drag
   // anywhere but on a button scrolls the list one to one with the finger.
-  Scoll_tool::follow(content_, this);
-  Scoll_tool::set_wheel_step(this);
+  set_list_content(this, content_);
   settle_timer_.setSingleShot(true);
   settle_timer_.setInterval(kSettleMs);
   connect(&settle_timer_, &QTimer::timeout, this, &RecyclerList::settle);

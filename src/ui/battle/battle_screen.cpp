@@ -24,6 +24,7 @@
 #include "ui/clocked_animation.h"
 #include "ui/look.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -225,22 +226,16 @@ void BattleScreen::build_bottom() {
   lingqi_label_->setGeometry(40, 2420, 1420, 90);
   lingqi_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  bar_area_ = new QScrollArea(this);
+  bar_area_ = make_scroll_list(this, {.along = Qt::Horizontal, .bar = false, .see_through = true});
   bar_area_->setObjectName(QStringLiteral("battle_fuzhuan_bar"));
   bar_area_->setGeometry(0, 2520, 1500, 680);
-  bar_area_->setFrameShape(QFrame::NoFrame);
-  bar_area_->setWidgetResizable(true);
-  bar_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bar_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bar_area_->setStyleSheet(QStringLiteral("QScrollArea, #battle_bar_content { background: transparent; }"));
   bar_content_ = new QWidget;
   bar_content_->setObjectName(QStringLiteral("battle_bar_content"));
   bar_layout_ = new QHBoxLayout(bar_content_);
   bar_layout_->setContentsMargins(30, 0, 30, 0);
   bar_layout_->setSpacing(24);
   bar_layout_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  bar_area_->setWidget(bar_content_);
-  Scoll_tool::set_wheel_step(bar_area_);
+  set_list_content(bar_area_, bar_content_);
 
   button_row_ = new QWidget(this);
   button_row_->setObjectName(QStringLiteral("battle_buttons"));

@@ -13,12 +13,16 @@
 #include "ui/battle/ask_box.h"
 #include "ui/battle/fuzhuan_entry.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 
 namespace lingfu {
 
 SelectWindow::SelectWindow(const Services& services)
-    : Screen(services), list_(new QScrollArea), empty_(new QLabel), close_(new QPushButton(QStringLiteral("✕"))) {
+    : Screen(services),
+      list_(make_scroll_list(nullptr, {.see_through = true, .name = QStringLiteral("可选的符篆")})),
+      empty_(new QLabel),
+      close_(new QPushButton(QStringLiteral("✕"))) {
   auto* frame = new QWidget(this);
   QVBoxLayout* v = sheet_window("select_window", frame, kSheetRect, QMargins(50, 40, 50, 50), 30);
   auto* head = new QHBoxLayout;
@@ -35,11 +39,6 @@ SelectWindow::SelectWindow(const Services& services)
 
   list_->setParent(frame);
   list_->setObjectName(QStringLiteral("select_list"));
-  list_->setAccessibleName(QStringLiteral("可选的符篆"));
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setWidgetResizable(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setStyleSheet(QStringLiteral("QScrollArea, #select_content { background: transparent; }"));
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("select_content"));
   auto* grid = new QGridLayout(content);
@@ -63,8 +62,7 @@ SelectWindow::SelectWindow(const Services& services)
     Scoll_tool::follow(entry, list_);
     entries_.push_back(entry);
   }
-  list_->setWidget(content);
-  Scoll_tool::set_wheel_step(list_);
+  set_list_content(list_, content);
   v->addWidget(list_, 1);
   empty_->setParent(frame);
   empty_->setText(QStringLiteral("没有可用于战斗的符篆"));

@@ -13,6 +13,7 @@
 #include "ui/battle/ask_box.h"
 #include "ui/battle/talent_panel.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -57,7 +58,7 @@ class StageMap : public QWidget {
 StageScreen::StageScreen(const Services& services)
     : Screen(services),
       top_bar_(new QWidget(this)),
-      map_area_(new QScrollArea(this)),
+      map_area_(make_scroll_list(this, {.bar = false, .fit = false, .name = QStringLiteral("通天仙路关卡地图")})),
       yuansu_button_(new QPushButton(QStringLiteral("元素"), top_bar_)),
       talent_button_(new QPushButton(QStringLiteral("天赋"), top_bar_)),
       talent_marker_(new QLabel(talent_button_)),
@@ -91,11 +92,7 @@ StageScreen::StageScreen(const Services& services)
   close_->setGeometry(1330, 55, 120, 120);
 
   map_area_->setObjectName(QStringLiteral("stage_map"));
-  map_area_->setAccessibleName(QStringLiteral("通天仙路关卡地图"));
   map_area_->setGeometry(kMapRect);
-  map_area_->setFrameShape(QFrame::NoFrame);
-  map_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  map_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* map = new StageMap(map_area_);
   for (int n = 1; n <= kStageCount; ++n) {
     auto* b = new QPushButton(QString::number(n), map);
@@ -111,9 +108,7 @@ StageScreen::StageScreen(const Services& services)
     Scoll_tool::follow(b, map_area_);
     stage_buttons_.push_back(b);
   }
-  map_area_->setWidget(map);
-  Scoll_tool::follow(map, map_area_);
-  Scoll_tool::set_wheel_step(map_area_);
+  set_list_content(map_area_, map);
 
   talent_panel_->setGeometry(kTalentRect);
   talent_panel_->hide();

@@ -19,6 +19,7 @@
 #include "ui/element_gem.h"
 #include "ui/layout_tool.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -72,18 +73,14 @@ show_has_fuzhuan_control::show_has_fuzhuan_control(const Services& services, Dra
   title_->setGeometry(150, 160, 1200, 120);
   title_->setAlignment(Qt::AlignCenter);
 
-  list_area_ = new QScrollArea(this);
-  list_area_->setAccessibleName(QStringLiteral("符篆配方"));
+  list_area_ = make_scroll_list(this, {.name = QStringLiteral("符篆配方")});
   list_area_->setGeometry(150, 300, 1200, 700);
-  Scoll_tool::set_wheel_step(list_area_);
-  list_area_->setWidgetResizable(true);
-  list_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_ = new QWidget;
   list_layout_ = new QVBoxLayout(list_);
   list_layout_->setSpacing(16);
   list_layout_->setSizeConstraint(QLayout::SetMinimumSize);
   list_layout_->addStretch();
-  list_area_->setWidget(list_);
+  set_list_content(list_area_, list_);
   none_ = label(this);
   none_->setGeometry(150, 400, 1200, 300);
   none_->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,7 @@
 #include "core/state/signal_bus.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/shop/shop_gongfa_page.h"
 #include "ui/style.h"
 
@@ -128,11 +129,9 @@ ZhijuPanel::ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* pa
       gauge_(new ShopLevelGauge(this, zhiju_data::kMaxLevel)),
       lower_(new QPushButton(QStringLiteral("◀ 降级"))),
       raise_(new QPushButton(QStringLiteral("升级 ▶"))),
-      scroll_(new QScrollArea(this)),
+      scroll_(make_scroll_list(this, {.name = QStringLiteral("制具列表")})),
       list_(new QWidget) {
   setStyleSheet(panel_sheet());
-  Scoll_tool::set_wheel_step(scroll_);
-  scroll_->setAccessibleName(QStringLiteral("制具列表"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);
@@ -158,14 +157,11 @@ ZhijuPanel::ZhijuPanel(const Services& services, ZhijuCardMode mode, QWidget* pa
   hl->addWidget(gauge_);
   outer->addWidget(head);
 
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_layout_ = new QVBoxLayout(list_);
   list_layout_->setContentsMargins(12, 0, 28, 12);
   list_layout_->setSpacing(24);
   list_layout_->addStretch(1);
-  scroll_->setWidget(list_);
-  Scoll_tool::follow(list_, scroll_);
+  set_list_content(scroll_, list_);
   outer->addWidget(scroll_, 1);
 
   connect(lower_, &QPushButton::clicked, this, &ZhijuPanel::press_lower);

@@ -13,6 +13,7 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/cultivation/xiulian_info_packed.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 #include "ui/widgets/gongfa_card.h"
 #include "ui/widgets/xiulian_widgets.h"
@@ -23,10 +24,8 @@ xiulian_main::xiulian_main(const Services& services, QWidget* parent)
     : Screen(services, parent),
       heading_(new QLabel(this)),
       yuansu_button_(new QPushButton(QStringLiteral("元素亲和"), this)),
-      list_(new QScrollArea(this)) {
-  list_->setAccessibleName(QStringLiteral("修炼之路"));
+      list_(make_scroll_list(this, {.name = QStringLiteral("修炼之路")})) {
   setObjectName(QStringLiteral("xiulian_main"));
-  Scoll_tool::set_wheel_step(list_);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(10, 0, 10, 0);
   v->setSpacing(30);
@@ -39,8 +38,6 @@ xiulian_main::xiulian_main(const Services& services, QWidget* parent)
   // Leaves room for the work panel's close button in the corner.
   top->addSpacing(110);
   v->addLayout(top);
-  list_->setWidgetResizable(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   v->addWidget(list_, 1);
 
   connect(yuansu_button_, &QPushButton::clicked, this,
@@ -120,7 +117,7 @@ void xiulian_main::set_xiulianzhilu_info() {
   v->addWidget(section);
   v->addStretch(1);
 
-  list_->setWidget(content_);
+  set_list_content(list_, content_);
 }
 
 }  // namespace lingfu

@@ -12,6 +12,7 @@
 #include "ui/cultivation/xiulian_lingshi_card.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
 
@@ -131,19 +132,14 @@ QWidget* XiulianPanel::build_strip() {
   v->setSpacing(6);
   v->addWidget(xiulian_label(QStringLiteral("灵石栏位"), frame, style::kFontSmall, style::kGold, true));
 
-  strip_area_ = new QScrollArea(frame);
-  strip_area_->setAccessibleName(QStringLiteral("灵石栏位"));
+  strip_area_ = make_scroll_list(frame, {.along = Qt::Horizontal, .name = QStringLiteral("灵石栏位")});
   strip_area_->setFixedHeight(kStripHeight);
-  Scoll_tool::set_wheel_step(strip_area_);
-  strip_area_->setWidgetResizable(true);
-  strip_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  strip_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip_content_ = new QWidget;
   strip_layout_ = new QHBoxLayout(strip_content_);
   strip_layout_->setContentsMargins(0, 0, 0, 0);
   strip_layout_->setSpacing(24);
   strip_layout_->addStretch(1);
-  strip_area_->setWidget(strip_content_);
+  set_list_content(strip_area_, strip_content_);
   v->addWidget(strip_area_);
 
   // Stays in the strip when the cards are rebuilt; shown while no stone is in use.

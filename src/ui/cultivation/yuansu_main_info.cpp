@@ -12,6 +12,7 @@
 #include "core/view/xiulian_zhilu_view.h"
 #include "ui/element_gem.h"
 #include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 #include "ui/widgets/xiulian_widgets.h"
 
@@ -21,10 +22,9 @@ yuansu_main_info::yuansu_main_info(const Services& services, QWidget* parent)
     : Screen(services, parent),
       frame_(new QWidget(this)),
       close_button_(new QPushButton(QStringLiteral("✕"), frame_)),
-      list_(new QScrollArea(frame_)),
+      list_(make_scroll_list(frame_, {.name = QStringLiteral("元素亲和")})),
       empty_label_(new QLabel(QStringLiteral("暂无元素亲和\n修炼功法后获得"), frame_)) {
   setObjectName(QStringLiteral("yuansu_main_info"));
-  list_->setAccessibleName(QStringLiteral("元素亲和"));
   setAttribute(Qt::WA_TranslucentBackground);
   setGeometry(0, 0, 1500, 3200);
   // Opaque: the technique card under the window must not show through its text.
@@ -43,9 +43,6 @@ yuansu_main_info::yuansu_main_info(const Services& services, QWidget* parent)
   connect(close_button_, &QPushButton::clicked, this, &Screen::close_screen);
 
   list_->setGeometry(50, 190, kFrameRect.width() - 100, kFrameRect.height() - 240);
-  list_->setWidgetResizable(true);
-  Scoll_tool::set_wheel_step(list_);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setGeometry(list_->geometry());
   set_yuansu_info();
@@ -111,7 +108,7 @@ void yuansu_main_info::set_yuansu_info() {
     rows_.push_back(r);
   }
   v->addStretch(1);
-  list_->setWidget(content);
+  set_list_content(list_, content);
   empty_label_->setVisible(rows_.empty());
 }
 

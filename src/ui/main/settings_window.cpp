@@ -18,7 +18,7 @@
 #include "core/view/saves_view.h"
 #include "core/view/settings_view.h"
 #include "ui/main/access_section.h"
-#include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "platform/clock.h"
 #include "ui/saves/bundle_preview_window.h"
 #include "ui/saves/whole_game.h"
@@ -29,18 +29,6 @@
 namespace lingfu {
 
 namespace {
-
-// A list that scrolls up and down over the window's parchment, by the wheel and the finger.
-QScrollArea* see_through_list(QWidget* parent, const QString& accessible_name) {
-  auto* area = new QScrollArea(parent);
-  area->setAccessibleName(accessible_name);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  Scoll_tool::set_wheel_step(area);
-  return area;
-}
 
 // A parchment row: its texts on the left, its button on the right.
 QWidget* settings_row(QWidget* parent, const QString& heading, std::initializer_list<QLabel*> texts,
@@ -88,7 +76,7 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
   v->addWidget(title);
   title_ = title;
   // The rows scroll below the title when a large text size makes them taller than the stage.
-  rows_area_ = see_through_list(frame_, QStringLiteral("设置项"));
+  rows_area_ = make_scroll_list(frame_, {.see_through = true, .name = QStringLiteral("设置项")});
   rows_area_->setObjectName(QStringLiteral("settings_rows"));
   rows_ = new QWidget;
   auto* r = new QVBoxLayout(rows_);
@@ -101,8 +89,7 @@ SettingsWindow::SettingsWindow(const Services& services, QWidget* parent)
   r->addWidget(access_);
   build_saves_section(r);
   r->addStretch(1);
-  rows_area_->setWidget(rows_);
-  Scoll_tool::follow(rows_, rows_area_);
+  set_list_content(rows_area_, rows_);
   v->addWidget(rows_area_, 1);
 
   style::set_role(close_button_, style::kCloseButton);
@@ -174,7 +161,7 @@ void SettingsWindow::build_saves_section(QVBoxLayout* v) {
   QLabel* backups_hint = hint(saves_view::kBackupsHint);
   backups_hint->setParent(card);
   col->addWidget(backups_hint);
-  backup_list_ = see_through_list(card, QStringLiteral("存档备份列表"));
+  backup_list_ = make_scroll_list(card, {.see_through = true, .name = QStringLiteral("存档备份列表")});
   backup_list_->setFixedHeight(640);
   col->addWidget(backup_list_);
   v->addWidget(card);
@@ -216,7 +203,7 @@ void SettingsWindow::refresh_backups() {
   }
   if (kept.empty()) rows->addWidget(xiulian_label(saves_view::kNoBackups, list, style::kFontSmall, style::kGoldDeep));
   rows->addStretch(1);
-  backup_list_->setWidget(list);  // the list before goes with it
+  set_list_content(backup_list_, list);  // the list before goes with it
 }
 
 void SettingsWindow::tell_saves(const QString& text) {

@@ -10,7 +10,7 @@
 
 #include "core/state/bag_info.h"
 #include "core/state/shop_info.h"
-#include "ui/scoll_tool.h"
+#include "ui/scroll_list.h"
 #include "ui/style.h"
 #include "ui/widgets/gongfa_card.h"
 
@@ -100,11 +100,9 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
       level_down_(new QPushButton(QStringLiteral("降档"))),
       level_up_(new QPushButton(QStringLiteral("升档"))),
       reload_(new QPushButton(QStringLiteral("刷新"))),
-      scroll_(new QScrollArea(this)),
+      scroll_(make_scroll_list(this, {.name = QStringLiteral("功法货架")})),
       add_place_(new QPushButton) {
   setStyleSheet(page_sheet());
-  Scoll_tool::set_wheel_step(scroll_);
-  scroll_->setAccessibleName(QStringLiteral("功法货架"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(28);
@@ -134,8 +132,6 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
   hl->addWidget(next_load_label_);
   outer->addWidget(head);
 
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget;
   auto* ll = new QVBoxLayout(list);
   ll->setContentsMargins(12, 0, 28, 12);
@@ -152,8 +148,7 @@ ShopGongfaPage::ShopGongfaPage(const Services& services, QWidget* parent)
   add_place_->hide();
   ll->addWidget(add_place_);
   ll->addStretch(1);
-  scroll_->setWidget(list);
-  Scoll_tool::follow(list, scroll_);
+  set_list_content(scroll_, list);
   outer->addWidget(scroll_, 1);
 
   // Nothing to act on until the shelf is drawn.
