@@ -84,6 +84,24 @@ QByteArray seal_v2(const unsigned char* master_key, const QByteArray& master_sal
   return out;
 }
 
+// Opens the sealed part behind the first `header` bytes of `container` and wipes `subkey`,
+// whether or not the tag checks; `payload` is written only when it does.
+bool open_sealed(const QByteArray& container, size_t header, const QByteArray& ad, const unsigned char* nonce,
+                 unsigned char* subkey, QByteArray* payload) {
+  const size_t clen = static_cast<size_t>(container.size()) - header;
+  QByteArray plain;
+  plain.resize(static_cast<qsizetype>(clen - kTagBytes));
+  unsigned long long mlen = 0;
+  const bool ok =
+      crypto_aead_xchacha20poly1305_ietf_decrypt(
+          reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr, bytes_of(container) + header, clen,
+          bytes_of(ad), static_cast<unsigned long long>(ad.size()), nonce, subkey) == 0;
+  sodium_memzero(subkey, kKeyBytes);
+  if (!ok) return false;
+  *payload = std::move(plain);
+  return true;
+}
+
 // Opens a v2 container of `save_path` sealed under this master key (reads nothing else, so
 // several threads may open at once).
 bool open_v2(const unsigned char* master_key, const QString& save_path, const QByteArray& container,
@@ -94,17 +112,7 @@ bool open_v2(const unsigned char* master_key, const QString& save_path, const QB
   crypto_generichash(subkey, sizeof subkey, p + kFileSaltAt, kSaltBytes, master_key, kKeyBytes);
   QByteArray ad = container.left(static_cast<qsizetype>(kV2HeaderBytes));
   ad.append(save_path.toUtf8());
-  const size_t clen = static_cast<size_t>(container.size()) - kV2HeaderBytes;
-  QByteArray plain;
-  plain.resize(static_cast<qsizetype>(clen - kTagBytes));
-  unsigned long long mlen = 0;
-  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(
-                      reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr, p + kV2HeaderBytes, clen,
-                      bytes_of(ad), static_cast<unsigned long long>(ad.size()), p + kV2NonceAt, subkey) == 0;
-  sodium_memzero(subkey, sizeof subkey);
-  if (!ok) return false;
-  *payload = std::move(plain);
-  return true;
+  return open_sealed(container, kV2HeaderBytes, ad, p + kV2NonceAt, subkey, payload);
 }
 
 // Drops what lies past `size`. A file already that long is left alone: a truncation to the same
@@ -511,17 +519,8 @@ bool SealedStore::open(const QString& save_path, const QByteArray& container, QB
   } else {
     return false;
   }
-  const size_t clen = static_cast<size_t>(container.size()) - header;
-  QByteArray plain;
-  plain.resize(static_cast<qsizetype>(clen - kTagBytes));
-  unsigned long long mlen = 0;
-  const bool ok = crypto_aead_xchacha20poly1305_ietf_decrypt(
-                      reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr, p + header, clen,
-                      bytes_of(ad), static_cast<unsigned long long>(ad.size()), nonce, subkey) == 0;
-  sodium_memzero(subkey, sizeof subkey);
-  if (!ok) return false;
+  if (!open_sealed(container, header, ad, nonce, subkey, payload)) return false;
   if (legacy) *legacy = true;
-  *payload = std::move(plain);
   return true;
 }
 

@@ -1,11 +1,10 @@
 #include "ui/saves/bundle_preview_window.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/saves/choice_row.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -43,24 +42,10 @@ BundlePreviewWindow::BundlePreviewWindow(const BundlePreviewView& view, QWidget*
   warning->setWordWrap(true);
   warning->setStyleSheet(style::text_sheet(style::kFontSmall - 4, false, style::kParchmentDeep));
   column->addWidget(warning);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(60);
-  confirm_ = new QPushButton(view.confirm_button, this);
-  cancel_ = new QPushButton(view.cancel_button, this);
-  for (QPushButton* b : {confirm_, cancel_}) {
-    b->setMinimumSize(360, 140);
-    buttons->addWidget(b);
-  }
-  column->addLayout(buttons);
-  connect(confirm_, &QPushButton::clicked, this, [this] {
-    emit confirmed();
-    hide();
-    deleteLater();
-  });
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    hide();
-    deleteLater();
-  });
+  const ChoiceRow choice = add_choice_row(this, column, view.confirm_button, view.cancel_button, {360, 140},
+                                          [this] { emit confirmed(); });
+  confirm_ = choice.yes;
+  cancel_ = choice.no;
   adjustSize();
 }
 

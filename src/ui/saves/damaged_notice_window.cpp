@@ -1,11 +1,10 @@
 #include "ui/saves/damaged_notice_window.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/view/saves_view.h"
+#include "ui/saves/choice_row.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -25,24 +24,10 @@ DamagedNoticeWindow::DamagedNoticeWindow(const QString& text, QWidget* parent) :
   text_->ensurePolished();
   text_->setMinimumHeight(text_->heightForWidth(1200 - 2 * 90));
   column->addWidget(text_);
-  auto* row = new QHBoxLayout;
-  row->setSpacing(60);
-  restore_ = new QPushButton(saves_view::kRestoreButton, this);
-  fresh_ = new QPushButton(saves_view::kFreshButton, this);
-  for (QPushButton* b : {restore_, fresh_}) {
-    b->setMinimumSize(400, 150);
-    row->addWidget(b);
-  }
-  column->addLayout(row);
-  connect(restore_, &QPushButton::clicked, this, [this] {
-    emit restore_wanted();
-    hide();
-    deleteLater();
-  });
-  connect(fresh_, &QPushButton::clicked, this, [this] {
-    hide();
-    deleteLater();
-  });
+  const ChoiceRow choice = add_choice_row(this, column, saves_view::kRestoreButton, saves_view::kFreshButton,
+                                          {400, 150}, [this] { emit restore_wanted(); });
+  restore_ = choice.yes;
+  fresh_ = choice.no;
   adjustSize();
 }
 

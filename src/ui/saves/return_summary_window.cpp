@@ -1,10 +1,9 @@
 #include "ui/saves/return_summary_window.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/saves/choice_row.h"
 #include "ui/style.h"
 
 namespace lingfu {
@@ -34,24 +33,10 @@ ReturnSummaryWindow::ReturnSummaryWindow(const ReturnSummaryView& view, QWidget*
     column->addWidget(l);
   }
   column->addStretch(1);
-  auto* row = new QHBoxLayout;
-  row->setSpacing(60);
-  exchange_ = new QPushButton(view.exchange_button, this);
-  close_ = new QPushButton(view.close_button, this);
-  for (QPushButton* b : {exchange_, close_}) {
-    b->setMinimumSize(400, 150);
-    row->addWidget(b);
-  }
-  column->addLayout(row);
-  connect(exchange_, &QPushButton::clicked, this, [this] {
-    emit exchange_wanted();
-    hide();
-    deleteLater();
-  });
-  connect(close_, &QPushButton::clicked, this, [this] {
-    hide();
-    deleteLater();
-  });
+  const ChoiceRow choice = add_choice_row(this, column, view.exchange_button, view.close_button, {400, 150},
+                                          [this] { emit exchange_wanted(); });
+  exchange_ = choice.yes;
+  close_ = choice.no;
 }
 
 }  // namespace lingfu
