@@ -150,7 +150,7 @@ class SkyItem : public QGraphicsItem {
 
 // A screen's sky: where it stands, its item behind the stage, and its share of the frame clock.
 // Every frame it drifts; the window draws it again only where it would look different, and
-// the clock sleeps until the next whole device pixel of drift. While its screen is hidden the
+// the clock sleeps until the next whole step of drift. While its screen is hidden the
 // item hides too and the frames only count. The start and the main screen each have one.
 class ScreenSky : public QObject {
  public:
