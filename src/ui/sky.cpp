@@ -330,8 +330,18 @@ QVariant SkyItem::itemChange(GraphicsItemChange change, const QVariant& value) {
   return QGraphicsItem::itemChange(change, value);
 }
 
+int SkyItem::step_pixels(double scale) {
+  const int k = int(std::lround(SkyDrift::kSpeed * scale / kStepsPerSecond));
+  return std::clamp(k, 1, kMaxStep / 2);
+}
+
 double SkyItem::drift_x(double origin_x, double scale, double tile_width) const {
-  return std::round(origin_x - std::fmod(drift_.offset * scale, tile_width));
+  // The drift lands on whole steps of step_pixels: a larger window moves it further a step,
+  // not more often.
+  const int k = step_pixels(scale);
+  const double q = std::fmod(drift_.offset * scale, tile_width);
+  // (At most the tile's width: the two copies drawn then still cover the canvas.)
+  return std::round(origin_x - std::min(k * std::round(q / k), tile_width));
 }
 
 QGraphicsView* SkyItem::placement(double& scale, QPointF& origin) const {
@@ -349,7 +359,9 @@ bool SkyItem::moved_since_paint() const {
   QPointF origin;
   if (!placement(scale, origin)) return true;
   if (scale != shown_.scale || origin != shown_.origin) return true;
-  return drift_x(origin.x(), scale, tile_width(scale)) != shown_.x0;
+  // The tile repeats: a place one tile over looks the same.
+  const double w = tile_width(scale);
+  return std::fmod(drift_x(origin.x(), scale, w) - shown_.x0, w) != 0;
 }
 
 int SkyItem::frames_until_moved(double frame_seconds) const {
@@ -357,10 +369,11 @@ int SkyItem::frames_until_moved(double frame_seconds) const {
   double scale = 0;
   QPointF origin;
   if (!placement(scale, origin)) return kNever;
-  // drift_x rounds (origin - drift); it steps when the drift's device position passes the
-  // next half pixel.
-  const double u = std::fmod(drift_.offset * scale, tile_width(scale)) - origin.x();
-  const double to_step = std::floor(u + 0.5) + 0.5 - u;
+  // drift_x rounds the drift to whole steps of k pixels; it steps when the drift's device
+  // position passes the next half step.
+  const int k = step_pixels(scale);
+  const double q = std::fmod(drift_.offset * scale, tile_width(scale));
+  const double to_step = k * (std::floor(q / k + 0.5) + 0.5) - q;
   const double frames = to_step / (SkyDrift::kSpeed * scale) / frame_seconds;
   return std::max(1, int(std::ceil(frames - 1e-9)));
 }

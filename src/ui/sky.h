@@ -89,12 +89,12 @@ class SkyItem : public QGraphicsItem {
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   // Whether painting now would show the window anything new: another picture, another scale,
-  // or a drift of at least one whole device pixel since the window last drew the sky. At the
-  // default window the drift moves a device pixel every fourth frame; the frames between draw
-  // nothing, so an idle screen sleeps between them.
+  // or a drift of at least one whole step since the window last drew the sky. At the default
+  // window the drift moves a device pixel every fourth frame; the frames between draw nothing,
+  // so an idle screen sleeps between them.
   bool moved_since_paint() const;
   // How many frames of `frame_seconds` each pass before the drift moves the sky by a whole
-  // device pixel in the window (at least 1; a large number when no window shows it).
+  // step in the window (at least 1; a large number when no window shows it).
   int frames_until_moved(double frame_seconds) const;
   // After a frame of `drift`: asks the window to draw the sky again where it moved (only while
   // `shown`), and lets `stage`'s frame clock sleep until it would move.
@@ -105,6 +105,13 @@ class SkyItem : public QGraphicsItem {
   // opaque widgets (`Stage::opaque_cover`).
   void update_moved(const Stage* stage = nullptr);
   static constexpr int kMaxStep = 8;
+  // The sky steps about this many times a second whatever the window's size: where the drift
+  // covers more than one device pixel in that time it moves by whole steps of several pixels
+  // (two at 900 wide, three at 1500), as smooth to the eye as the default window's one pixel
+  // 15 times a second, for half the frames or fewer.
+  static constexpr double kStepsPerSecond = 15;
+  // The device pixels of one step at `scale` (1 up to kMaxStep / 2).
+  static int step_pixels(double scale);
   // The edges of the drift layer shown (empty before the first paint).
   const DriftEdges& drift_edges() const;
   // Device pixels asked for by the last drift (not a whole repaint).
@@ -143,7 +150,7 @@ class SkyItem : public QGraphicsItem {
 
 // A screen's sky: where it stands, its item behind the stage, and its share of the frame clock.
 // Every frame it drifts; the window draws it again only where it would look different, and
-// the clock sleeps until the next whole device pixel of drift. While its screen is hidden the
+// the clock sleeps until the next whole step of drift. While its screen is hidden the
 // item hides too and the frames only count. The start and the main screen each have one.
 class ScreenSky : public QObject {
  public:

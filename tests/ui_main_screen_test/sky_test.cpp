@@ -50,15 +50,23 @@ struct SkyTest : MainFixture {
   PaintCounter counter;
 };
 
-TEST_F(SkyTest, WindowIsDrawnAgainOnlyWhenTheDriftMovesAWholeDevicePixel) {
-  // 50 game pixels a second: 15 device pixels at the default window, 30 at twice its width.
-  for (const auto& [size, pixels] :
-       {std::pair{GameWindow::kDefaultSize, 15}, std::pair{GameWindow::kDefaultSize * 2, 30}}) {
-    window->resize(size);
+TEST_F(SkyTest, WindowIsDrawnAgainOnlyWhenTheDriftMovesAWholeStep) {
+  // 50 game pixels a second: 15 device pixels at the default window, 30 at twice its width,
+  // 36 at 1080 wide. The sky steps about 15 times a second: one pixel a step at the default
+  // window, two at the larger ones, so the drift keeps its speed on fewer frames.
+  struct Case {
+    QSize size;
+    int step, paints;
+  };
+  for (const Case& c : {Case{GameWindow::kDefaultSize, 1, 15}, Case{GameWindow::kDefaultSize * 2, 2, 15},
+                        Case{QSize(1080, 2304), 2, 18}}) {
+    SCOPED_TRACE(c.size.width());
+    window->resize(c.size);
     window->viewport()->repaint();
+    EXPECT_EQ(SkyItem::step_pixels(window->transform().m11()), c.step);
     const int paints = paints_in_one_second();
-    EXPECT_GE(paints, pixels - 1) << size.width();
-    EXPECT_LE(paints, pixels + 1) << size.width();
+    EXPECT_GE(paints, c.paints - 1);
+    EXPECT_LE(paints, c.paints + 1);
   }
 }
 
@@ -139,6 +147,36 @@ TEST_F(SkyTest, ADriftDrawsOnlyWhatChangesAndLeavesNothingStale) {
   }
 }
 
+TEST_F(SkyTest, ALongDriftAcrossTheTileAndAPictureChangeLeavesNothingStale) {
+  // Steps of three pixels on a tile of 1127, which is not a whole number of them; the canvas
+  // sits at part of a pixel. Over half a minute of frames the tile comes round once, and the
+  // picture changes.
+  window->resize(1127, 2405);
+  QCoreApplication::processEvents();
+  window->viewport()->repaint();
+  SkyItem* sky = main->sky_item();
+  ASSERT_EQ(SkyItem::step_pixels(window->transform().m11()), 3);
+  ASSERT_EQ(sky_picture_size(window->transform().m11()).width(), 1127);
+  counter.paints = 0;
+  const double tile_seconds = Stage::kGameSize.width() / SkyDrift::kSpeed;
+  for (int i = 0; i < int(tile_seconds * 60) + 60; ++i) {
+    if (i == 900) {
+      t.random.push(2);
+      while (main->sky().frame_counter != 0) main->advance_frame(0);
+      ASSERT_EQ(main->sky().picture, 2);
+    }
+    main->advance_frame(1.0 / 60);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(sky->moved_since_paint()) << i;
+  }
+  EXPECT_GT(counter.paints, 350);
+  const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+  const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh_picture(*window));
+  if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("sky_long_drift_diff"));
+  EXPECT_EQ(d.pixels, 0) << "stale pixels in (" << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
+                         << d.where.height() << ")";
+}
+
 TEST_F(SkyTest, ANewPictureIsDrawnWhole) {
   window->viewport()->repaint();
   t.random.push(2);
@@ -152,7 +190,7 @@ TEST_F(SkyTest, FrameClockSleepsOnlyWhenEveryHandlerLetsIt) {
   Stage* stage = window->stage();
   window->viewport()->repaint();
   stage->on_frame_timer();
-  // As long as the sky takes to move a device pixel: up to four frames at the default window.
+  // As long as the sky takes to move a step: up to four frames at the default window.
   const int sleep = stage->frames_per_wake();
   EXPECT_EQ(sleep,
             std::min(main->sky_item()->frames_until_moved(Stage::kFrameMs / 1000.0), Stage::kMaxSleepFrames));
