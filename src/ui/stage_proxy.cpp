@@ -35,7 +35,9 @@ class InkOnlyBlit : public QGraphicsEffect {
     // a transform that turns is left as Qt does it).
     const bool plain = scale_only(to_device) && p->device() && p->device()->devicePixelRatioF() == 1 &&
                        p->opacity() == 1 && p->compositionMode() == QPainter::CompositionMode_SourceOver;
-    if (!plain || !proxy_->ink_at(to_device)) {
+    // A popup or a dialog a widget opened is a child item drawn with the stage but not in its
+    // cache: the stage is then drawn whole.
+    if (!plain || !proxy_->childItems().isEmpty() || !proxy_->ink_at(to_device)) {
       drawSource(p);
       return;
     }
@@ -44,11 +46,12 @@ class InkOnlyBlit : public QGraphicsEffect {
     drawSource(p);
     p->restore();
     const std::optional<QList<QRect>> ink = proxy_->ink_at(to_device);
-    if (!ink) {  // the cache was drawn anew only in part at a new scale
+    // Drawn anew only in part at a new scale, or a popup came: whole after all.
+    if (!ink || !proxy_->childItems().isEmpty()) {
       drawSource(p);
       return;
     }
-    QRect bounds = p->paintEngine() ? p->paintEngine()->systemClip().boundingRect() : QRect();
+    const QRect bounds = p->paintEngine() ? p->paintEngine()->systemClip().boundingRect() : QRect();
     for (const QRect& r : *ink) {
       if (!bounds.isEmpty() && !bounds.intersects(r)) continue;
       p->save();
