@@ -138,25 +138,37 @@ void StageProxy::note_ink(QPaintDevice* device, const QTransform& t, const QRegi
   const QTransform back = t.inverted(&invertible);
   if (!invertible) return;
   // Cells drawn over whole (with pixels to spare: the clip came through the painter's units)
-  // start clear.
-  for (int r = 0; r < kInkRows; ++r) {
-    for (int c = 0; c < kInkCols; ++c) {
+  // start clear. Only cells under what was drawn are looked at.
+  const QRect bounds = drawn.boundingRect();
+  const QRectF item_bounds = back.mapRect(QRectF(bounds));
+  const int cell_c0 = std::clamp(int(std::floor(item_bounds.left() / kInkCell)), 0, kInkCols - 1);
+  const int cell_c1 = std::clamp(int(std::ceil(item_bounds.right() / kInkCell)), 0, kInkCols - 1);
+  const int cell_r0 = std::clamp(int(std::floor(item_bounds.top() / kInkCell)), 0, kInkRows - 1);
+  const int cell_r1 = std::clamp(int(std::ceil(item_bounds.bottom() / kInkCell)), 0, kInkRows - 1);
+  for (int r = full ? 0 : cell_r0; r <= (full ? kInkRows - 1 : cell_r1); ++r) {
+    for (int c = full ? 0 : cell_c0; c <= (full ? kInkCols - 1 : cell_c1); ++c) {
       const QRect cell = t.mapRect(QRectF(c * kInkCell, r * kInkCell, kInkCell, kInkCell)).toAlignedRect().adjusted(-2, -2, 2, 2);
       if (full || (QRegion(cell) - drawn).isEmpty()) ink->cells[std::size_t(r * kInkCols + c)] = 0;
     }
   }
-  // Every pixel drawn that is not clear marks the cells its square touches.
+  // Every pixel drawn that is not clear marks the cells its square touches (the transform only
+  // scales and shifts: a pixel's columns and rows of cells are found apart).
+  auto span = [&](int px, bool vertical, int count) {
+    const double from = vertical ? back.map(QPointF(0, px)).y() : back.map(QPointF(px, 0)).x();
+    const double to = vertical ? back.map(QPointF(0, px + 1)).y() : back.map(QPointF(px + 1, 0)).x();
+    return std::pair(std::clamp(int(std::floor(from / kInkCell)), 0, count - 1),
+                     std::clamp(int(std::ceil(to / kInkCell)) - 1, 0, count - 1));
+  };
+  std::vector<std::pair<int, int>> cols(std::size_t(bounds.width()));
+  for (int x = bounds.left(); x <= bounds.right(); ++x) cols[std::size_t(x - bounds.left())] = span(x, false, kInkCols);
   const QImage img = pixmap->toImage();
   for (const QRect& area : drawn) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      const auto [r0, r1] = span(y, true, kInkRows);
       for (int x = area.left(); x <= area.right(); ++x) {
         if (!qAlpha(line[x])) continue;
-        const QRectF sq = back.mapRect(QRectF(x, y, 1, 1));
-        const int c0 = std::clamp(int(std::floor(sq.left() / kInkCell)), 0, kInkCols - 1);
-        const int c1 = std::clamp(int(std::ceil(sq.right() / kInkCell)) - 1, 0, kInkCols - 1);
-        const int r0 = std::clamp(int(std::floor(sq.top() / kInkCell)), 0, kInkRows - 1);
-        const int r1 = std::clamp(int(std::ceil(sq.bottom() / kInkCell)) - 1, 0, kInkRows - 1);
+        const auto [c0, c1] = cols[std::size_t(x - bounds.left())];
         for (int r = r0; r <= r1; ++r)
           for (int c = c0; c <= c1; ++c) ink->cells[std::size_t(r * kInkCols + c)] = 1;
       }
