@@ -30,6 +30,7 @@
 #include "ui/shell.h"
 #include "ui/sky.h"
 #include "ui/stage.h"
+#include "ui/stage_proxy.h"
 #include "ui/style.h"
 #include "window_bench.h"
 
@@ -96,7 +97,7 @@ struct Battle {
       e.element = element(rng);
       e.enemy_attr = elements()[std::size_t(e.element)].name;
       e.HP = 40;  // a stage's figures; the balls do no damage, so never killed
-      e.hurt = 3;
+      e.hurt = 0;  // nor do the enemies that reach the player: the fight never ends
       e.speed = 20;
       e.size = 0.4;
       world->add_enemy(e);
@@ -175,6 +176,14 @@ void BM_FieldFrame(benchmark::State& state) {
   bench::expect_frames(state, exposed, count);
   state.counters["world_step_ms"] = benchmark::Counter(step_s * 1e3 / double(state.iterations()));
   state.counters["balls"] = double(battle.world->balls().size());
+  state.counters["floats"] = double(battle.world->float_texts().size());
+  // The share of the window over which the stage's cache is blitted (where its widgets drew).
+  auto* proxy = static_cast<StageProxy*>(stage->graphicsProxyWidget());
+  int64_t ink = 0;
+  if (const auto blits = proxy->ink_at(proxy->sceneTransform() * battle.window->viewportTransform()))
+    for (const QRect& r : *blits) ink += int64_t(r.width()) * r.height();
+  state.counters["stage_ink_share"] =
+      double(ink) / (double(battle.window->viewport()->width()) * battle.window->viewport()->height());
   state.counters["enemies"] = double(battle.world->enemies().size());
 }
 // sky:0 leaves the sky out: the field's own share of the frame. scattered:1 puts bodies in

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QPainter>
 #include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace lingfu {
 
@@ -37,6 +40,33 @@ class StageProxy : public QGraphicsProxyWidget {
   static constexpr int kMaxPieces = 8;
   // `region`'s rectangles, those that touch joined into one.
   static QList<QRect> pieces(const QRegion& region);
+
+  // Where the stage holds drawn pixels: cells of kInkCell game pixels that held a pixel not
+  // fully transparent when the widgets were last drawn into the cache at that scale. Over the
+  // rest the cache is clear, and its blit is left out there (the battle screen leaves most of
+  // the field bare). Found from the cache's own pixels each time widgets are drawn into it.
+  static constexpr int kInkCell = 25;
+  // The device pixels worth blitting at `item_to_device` (disjoint rectangles), or nothing
+  // known when the widgets were never drawn whole at that scale.
+  std::optional<QList<QRect>> ink_at(const QTransform& item_to_device);
+  // Cells with ink at the scale of `item_to_device` (tests).
+  int ink_cells(const QTransform& item_to_device) const;
+
+ private:
+  struct Ink {
+    double sx = 0, sy = 0;
+    std::vector<uint8_t> cells;
+    // The blits, for the transform they were worked out for.
+    bool blits_valid = false;
+    QTransform blits_for;
+    QList<QRect> blits;
+  };
+  Ink* ink_for(double sx, double sy);
+  const Ink* ink_for(double sx, double sy) const;
+  // After widgets were drawn into `device` (the cache, or a part of it) through `t`, within
+  // `device_clip`, or all of it when `full`.
+  void note_ink(QPaintDevice* device, const QTransform& t, const QRegion& device_clip, bool full);
+  std::vector<Ink> inks_;  // one per scale the cache was drawn at, the latest last
 };
 
 }  // namespace lingfu

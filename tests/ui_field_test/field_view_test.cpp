@@ -15,6 +15,7 @@
 #include "core/tools/elements.h"
 #include "support/fakes.h"
 #include "support/headless_stage.h"
+#include "support/pictures.h"
 #include "support/snapshot.h"
 #include "ui/battle/battle_sound.h"
 #include "ui/battle/field_view.h"
@@ -203,6 +204,80 @@ TEST_F(FieldViewTest, BodyPicturesFollowTheWindowsScale) {
   QCoreApplication::processEvents();
   window->viewport()->grab();
   EXPECT_NEAR(view->item()->picture_scale(), 0.6, 0.01);
+}
+
+// The field scene drawn into a picture `size` large at `k` device pixels per game pixel with
+// its corner at `origin`, in pieces of `piece` (as the window repaints what changed), each
+// drawn under its own clip.
+QImage drawn_in_pieces(QGraphicsScene* scene, QSize size, double k, QPointF origin, QSize piece) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(style::kInk);
+  QPainter p(&img);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  for (int y = 0; y < size.height(); y += piece.height()) {
+    for (int x = 0; x < size.width(); x += piece.width()) {
+      const QRect r = QRect(QPoint(x, y), piece) & img.rect();
+      p.setClipRect(r);
+      scene->render(&p, QRectF(r), QRectF((QPointF(r.topLeft()) - origin) / k, QSizeF(r.size()) / k),
+                    Qt::IgnoreAspectRatio);
+    }
+  }
+  return img;
+}
+
+// Columns and rows of the picture across which the gold route from `a` to `b` (game pixels)
+// is missing: along the middle of the leg, each column (and each row) the line crosses holds
+// a pixel of its colour near the line's centre.
+int route_gaps(const QImage& img, QPointF a, QPointF b, double k, QPointF origin) {
+  const QPointF da = a * k + origin, db = b * k + origin;
+  int gaps = 0;
+  auto lit = [&](int x, int y) { return img.rect().contains(x, y) && qGreen(img.pixel(x, y)) > 90; };
+  for (int axis = 0; axis < 2; ++axis) {
+    const double from = axis ? da.y() : da.x(), to = axis ? db.y() : db.x();
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    for (int v = int(lo + (hi - lo) * 0.2); v <= int(lo + (hi - lo) * 0.8); ++v) {
+      const double s = (v + 0.5 - from) / (to - from);
+      const QPointF at = da + (db - da) * s;
+      bool found = false;
+      for (int d = -3; d <= 3 && !found; ++d)
+        found = axis ? lit(int(at.x()) + d, v) : lit(v, int(at.y()) + d);
+      gaps += !found;
+    }
+  }
+  return gaps;
+}
+
+// The field drawn in pieces, at a scale where tiles and pieces fall between device pixels,
+// standing and moving: the same picture as drawn in one go, and the route unbroken (its
+// picture was blitted in parts placed at fractions, each rounded on its own: a column or a row
+// of the line went missing where two parts met).
+TEST_F(FieldViewTest, DrawnInPiecesAsDrawnWhole) {
+  const QPointF points[] = {{750, 1150}, {1150, 1600}, {750, 2050}};
+  for (QPointF p : points) fight().add_player_point(p);
+  QGraphicsScene* scene = window->stage()->scene();
+  struct Case {
+    double k;
+    QPointF origin;
+  };
+  for (const bool moving : {false, true}) {
+    if (moving) {
+      fight().has_selected_fuzhuan.base = {QStringLiteral("金气符")};
+      fight().start_fight();
+    }
+    ASSERT_EQ(world->needs_time(), moving);
+    for (const Case& c : {Case{0.4137, {0.37, 0.61}}, Case{0.2713, {3.3, 0.25}}}) {
+      SCOPED_TRACE(::testing::Message() << "scale " << c.k << (moving ? ", moving" : ", standing"));
+      view->item()->changed();
+      const QSize size(int(std::ceil(1500 * c.k + c.origin.x())), int(std::ceil(3200 * c.k + c.origin.y())));
+      const QImage whole = drawn_in_pieces(scene, size, c.k, c.origin, size);
+      const QImage pieces = drawn_in_pieces(scene, size, c.k, c.origin, QSize(37, 29));
+      const PictureDiff d = compare_pictures(whole, pieces, 0);
+      EXPECT_EQ(d.pixels, 0) << "differing within " << d.where.x() << "," << d.where.y() << " "
+                             << d.where.width() << "x" << d.where.height();
+      EXPECT_EQ(route_gaps(whole, points[0], points[1], c.k, c.origin), 0);
+      EXPECT_EQ(route_gaps(pieces, points[0], points[1], c.k, c.origin), 0);
+    }
+  }
 }
 
 // A slot of the text pool is drawn once per text and taken again once its text left the field;

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "support/snapshot.h"
 #include "ui/main/alert_box.h"
 #include "ui/shell.h"
+#include "ui/stage_proxy.h"
 #include "ui/main/main_screen.h"
 #include "ui/main/work_panel.h"
 #include "ui/cultivation/xiulian_info_packed.h"
@@ -143,6 +145,33 @@ TEST_P(StalePixelsTest, AStrokeOverTheCloudsLeavesNothingBehind) {
   }
   canvas.pointer_release();
   expect_no_stale_pixel("stroke");
+}
+
+// The stage's cache is blitted only where its widgets drew anything: a label that comes where
+// the stage was bare, changes, and goes is seen each time as a fresh drawing shows it.
+TEST_P(StalePixelsTest, AWidgetWhereTheStageWasBareIsSeen) {
+  auto* bare = new QWidget;
+  window->shell().show_base(bare);
+  paint();
+  auto* proxy = static_cast<StageProxy*>(window->stage()->graphicsProxyWidget());
+  const QTransform to_view = proxy->sceneTransform() * window->viewportTransform();
+  const int cells = proxy->ink_cells(to_view);
+  ASSERT_GE(cells, 0) << "the stage was drawn whole at the window's scale";
+  auto* label = new QLabel(QStringLiteral("灵气值：0/0"), bare);
+  label->setStyleSheet(QStringLiteral("color: #e8be68; font-size: 60px;"));
+  label->setGeometry(400, 1500, 700, 120);
+  label->show();
+  paint();
+  expect_no_stale_pixel("bare_label");
+  EXPECT_GT(proxy->ink_cells(to_view), cells);
+  label->setText(QStringLiteral("灵气值：200/1000"));
+  paint();
+  expect_no_stale_pixel("bare_label_text");
+  label->move(200, 2400);
+  paint();
+  expect_no_stale_pixel("bare_label_moved");
+  // Most of the stage is still bare: its blit leaves that out.
+  EXPECT_LT(proxy->ink_cells(to_view), (1500 / StageProxy::kInkCell) * (3200 / StageProxy::kInkCell) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, StalePixelsTest, ::testing::Values(0.3, 0.4));

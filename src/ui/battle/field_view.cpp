@@ -33,7 +33,33 @@ int picture_side(int d) {
 
 uint32_t picture_key(int element, int diameter) { return uint32_t(element + 1) << 24 | uint32_t(diameter); }
 
+// Where the field's corner falls, in whole device pixels: its pictures are put there, so the
+// parts of one picture blitted piece by piece meet without a seam.
+QPoint device_origin(const QTransform& t, double dpr) {
+  return QPoint(int(std::lround(t.dx() * dpr)), int(std::lround(t.dy() * dpr)));
+}
+
+// An area of the painter's units as the whole device pixels it touches.
+QRect device_pixels(const QRectF& logical, double dpr) {
+  return QRectF(logical.topLeft() * dpr, logical.size() * dpr).toAlignedRect();
+}
+
+// Blits `part` (device pixels) of `picture`, whose corner lies at `origin`, 1:1.
+void blit(QPainter* p, const QRect& part, const QPixmap& picture, QPoint origin, double dpr) {
+  p->drawPixmap(QRectF(QPointF(part.topLeft()) / dpr, QSizeF(part.size()) / dpr), picture,
+                QRectF(part.translated(-origin)));
+}
+
 }  // namespace
+
+int FieldItem::tile_edge(int i, double k) { return int(std::lround(i * kTile * k)); }
+
+int FieldItem::tile_at(int px, double k, int count) {
+  int i = std::clamp(int(px / (kTile * k)), 0, count - 1);
+  while (i > 0 && tile_edge(i, k) > px) --i;
+  while (i < count - 1 && tile_edge(i + 1, k) <= px) ++i;
+  return i;
+}
 
 // --- TextPicturePool
 
@@ -76,7 +102,21 @@ const TextPicturePool::Picture& TextPicturePool::picture(const QString& text, in
   return s.picture;
 }
 
+const QImage& TextPicturePool::Picture::shrunk(int step) const {
+  step = std::clamp(step, 1, kShrinkSteps);
+  QImage& img = shrunk_[std::size_t(step - 1)];
+  if (img.isNull()) {
+    // Sampled as the painter samples a scaled picture without smoothing: nearest pixels.
+    const QSize size(std::max(1, int(std::lround(ink.width() * step / double(kShrinkSteps)))),
+                     std::max(1, int(std::lround(ink.height() * step / double(kShrinkSteps)))));
+    img = pixmap.toImage().copy(ink).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  return img;
+}
+
 void TextPicturePool::draw(Slot& slot) {
+  for (QImage& img : slot.picture.shrunk_) img = QImage();
   const QSize size(int(std::ceil(style_.box.width() * scale_)), int(std::ceil(style_.box.height() * scale_)));
   QPixmap& pm = slot.picture.pixmap;
   if (pm.size() != size.expandedTo(QSize(1, 1))) {
@@ -206,17 +246,19 @@ const QPixmap& FieldItem::routes_picture(const QTransform& t, double dpr) {
   r.setTransform(routes_drawn_.at);
   paint_routes(&r);
   r.end();
-  // Which tiles hold any of it.
+  // Which tiles hold any of it, by the tiles' edges in whole pixels the blits use.
   const QImage img = routes_.toImage();
   const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
   const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
   route_tiles_.assign(std::size_t(cols * rows), 0);
-  const double per_px = 1.0 / (kTile * routes_drawn_.at.m11());
+  const double k = routes_drawn_.at.m11();
+  std::vector<int> col_of(std::size_t(img.width()));
+  for (int x = 0; x < img.width(); ++x) col_of[std::size_t(x)] = tile_at(x, k, cols);
   for (int y = 0; y < img.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    const int row = std::min(rows - 1, int(y * per_px));
+    const int row = tile_at(y, k, rows);
     for (int x = 0; x < img.width(); ++x)
-      if (qAlpha(line[x])) route_tiles_[std::size_t(row * cols + std::min(cols - 1, int(x * per_px)))] = 1;
+      if (qAlpha(line[x])) route_tiles_[std::size_t(row * cols + col_of[std::size_t(x)])] = 1;
   }
   return routes_;
 }
@@ -315,9 +357,9 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
   }
   p->save();
   p->setWorldTransform(QTransform());
-  const QPointF origin = t.map(QPointF(0, 0));
-  const QRectF part = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(layer_.size()) / dpr);
-  if (!part.isEmpty()) p->drawPixmap(part.translated(origin), layer_, QRectF(part.topLeft() * dpr, part.size() * dpr));
+  const QPoint origin = device_origin(t, dpr);
+  const QRect part = device_pixels(exposed, dpr) & QRect(origin, layer_.size());
+  if (!part.isEmpty()) blit(p, part, layer_, origin, dpr);
   p->restore();
 }
 
@@ -331,21 +373,23 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
   {
     // The routes: the exposed part of their picture, only the tiles a route crosses (thin
     // lines leave most of the field bare).
+    // Tiles meet at whole device pixels: a part blitted at a fraction would be rounded on its
+    // own, and a column or row of the line would go missing where two parts meet.
     const QPixmap& routes = routes_picture(t, dpr);
-    const QPointF origin = t.map(QPointF(0, 0));
-    const double tile = kTile * t.m11();
+    const QPoint origin = device_origin(t, dpr);
     const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
-    const QRectF all = exposed.translated(-origin) & QRectF(QPointF(0, 0), QSizeF(routes.size()) / dpr);
+    const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
+    const QRect all = device_pixels(exposed, dpr) & QRect(origin, routes.size());
     if (!all.isEmpty()) {
-      const int c0 = int(all.left() / tile), c1 = int(all.right() / tile);
-      const int r0 = int(all.top() / tile), r1 = int(all.bottom() / tile);
+      const int c0 = tile_at(all.left() - origin.x(), k, cols), c1 = tile_at(all.right() - origin.x(), k, cols);
+      const int r0 = tile_at(all.top() - origin.y(), k, rows), r1 = tile_at(all.bottom() - origin.y(), k, rows);
       for (int r = r0; r <= r1; ++r) {
+        const int top = origin.y() + tile_edge(r, k), bottom = origin.y() + tile_edge(r + 1, k);
         for (int c = c0; c <= c1; ++c) {
-          const std::size_t i = std::size_t(r * cols + c);
-          if (i >= route_tiles_.size() || !route_tiles_[i]) continue;
-          const QRectF part = all & QRectF(c * tile, r * tile, tile, tile);
-          if (!part.isEmpty())
-            p->drawPixmap(part.translated(origin), routes, QRectF(part.topLeft() * dpr, part.size() * dpr));
+          if (!route_tiles_[std::size_t(r * cols + c)]) continue;
+          const int left = origin.x() + tile_edge(c, k);
+          const QRect part = all & QRect(left, top, origin.x() + tile_edge(c + 1, k) - left, bottom - top);
+          if (!part.isEmpty()) blit(p, part, routes, origin, dpr);
         }
       }
     }
@@ -454,10 +498,13 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
       const QPointF at = device(f.from.x() + f.offset.x() * done, f.from.y() + f.offset.y() * done);
       if (!seen(at, box.width() / 2)) continue;
       const TextPicturePool::Picture& pic = float_pool_.picture(f.text, 0, f.element, k, paints_);
-      // Scaled about the picture's middle; only the part the text covers is drawn.
+      // Shrunk about the picture's middle, in steps; only the part the text covers is drawn.
+      const int step = std::clamp(int(std::ceil(s * TextPicturePool::kShrinkSteps)), 1, TextPicturePool::kShrinkSteps);
+      const QImage& shrunk = pic.shrunk(step);
       const QPointF mid = QPointF(pic.pixmap.width(), pic.pixmap.height()) / 2;
-      const QRectF ink(at + (QPointF(pic.ink.topLeft()) - mid) * s, QSizeF(pic.ink.size()) * s);
-      p->drawPixmap(QRectF(ink.topLeft() / dpr, ink.size() / dpr), pic.pixmap, QRectF(pic.ink));
+      const QPointF from = at + (QPointF(pic.ink.topLeft()) - mid) * (double(step) / TextPicturePool::kShrinkSteps);
+      const QPointF whole(std::round(from.x()), std::round(from.y()));
+      p->drawImage(QRectF(whole / dpr, QSizeF(shrunk.size()) / dpr), shrunk, QRectF(shrunk.rect()));
     }
   }
   p->restore();

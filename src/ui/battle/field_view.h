@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,10 +31,16 @@ class TextPicturePool {
   };
   explicit TextPicturePool(Style style) : style_(style) {}
 
+  // A floating text shrinks away in this many steps of its size.
+  static constexpr int kShrinkSteps = 32;
   // A slot's picture and the part of it the text covers (what is worth drawing).
   struct Picture {
     QPixmap pixmap;
     QRect ink;
+    // The ink part at `step` / kShrinkSteps of its size, made when first asked for: a shrinking
+    // text is a plain blit, not a scaled drawing, each frame.
+    const QImage& shrunk(int step) const;
+    mutable std::array<QImage, kShrinkSteps> shrunk_;
   };
 
   // `number` is shown when `text` is empty. `tag` is the element's index (its colour), or
@@ -93,6 +100,10 @@ class FieldItem : public QGraphicsItem {
   // Something beside the bodies changed (a point, a toggle, the HP): all of it is drawn again.
   void changed();
   static constexpr int kTile = 100;
+  // Where tile `i` (a column or a row) starts in the field's pictures at `k` device pixels per
+  // game pixel, in whole pixels; and the tile of `count` holding pixel `px`.
+  static int tile_edge(int i, double k);
+  static int tile_at(int px, double k, int count);
   // Whether the standing field's picture is kept (between a paint and the next change).
   bool layer_kept() const { return !layer_.isNull(); }
   // Tiles asked for by the last update_bodies.
