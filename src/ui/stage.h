@@ -107,8 +107,8 @@ class Stage : public QWidget {
   // The time since the last wake-up (real, or the planned wait when frames are handed in),
   // handed to the clock; in microseconds.
   int64_t hand_time();
-  // One wake-up's `n` frames of `seconds` each, unless the frames stopped; then how long the
-  // clock may sleep.
+  // One wake-up's `n` frames of `seconds` each (none while the frames stopped), and from their
+  // handlers' wishes how many frames the next wake-up brings.
   void deliver_frames(int n, double seconds);
   void schedule();
   void wake_within(int64_t us);
