@@ -3,6 +3,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/focus_ring.h"
 #include "core/clock/game_clock.h"
@@ -103,11 +104,11 @@ void Stage::start_frames() {
   if (frames_on_) return;
   frames_on_ = true;
   frames_per_wake_ = 1;
-  if (!frame_timer_.isActive()) {
+  if (!armed()) {
     frame_clock_.start();
     last_wake_ns_ = 0;
   }
-  frame_timer_.start(kFrameMs);
+  arm(kFrameMs);
 }
 
 void Stage::stop_frames() {
@@ -116,14 +117,14 @@ void Stage::stop_frames() {
   if (clock_)
     schedule();
   else
-    frame_timer_.stop();
+    disarm();
 }
 
 void Stage::drive(GameClock& clock) {
   clock_ = &clock;
   // A timer started between wake-ups may fall due before the planned one.
   clock.set_on_start([this](GameClock::Duration due) { wake_within(due.count()); });
-  if (!frame_timer_.isActive()) {
+  if (!armed()) {
     frame_clock_.start();
     last_wake_ns_ = 0;
     schedule();
@@ -137,6 +138,12 @@ void Stage::frames_not_needed(int frames) {
 }
 
 int64_t Stage::hand_time() {
+  if (handed_) {
+    // The wake-up came exactly when it was planned.
+    const int64_t planned_us = int64_t(frame_timer_.interval()) * 1000;
+    if (clock_) clock_->advance(std::chrono::microseconds(planned_us));
+    return planned_us;
+  }
   if (!frame_clock_.isValid()) frame_clock_.start();
   const int64_t passed_ns = frame_clock_.nsecsElapsed() - last_wake_ns_;
   // Whole microseconds handed on; the rest waits for the next wake-up, so nothing is lost.
@@ -150,38 +157,47 @@ void Stage::wake_frames() {
   if (!frames_idle_) return;
   frames_idle_ = false;
   frames_per_wake_ = 1;
-  if (frames_on_) frame_timer_.start(kFrameMs);
+  if (frames_on_) arm(kFrameMs);
 }
 
 void Stage::on_frame_timer() {
   const int64_t passed_us = hand_time();
+  // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
+  const int n = frames_per_wake_;
+  deliver_frames(n, std::min(passed_us / 1e6 / n, 0.1));
+  schedule();
+}
+
+void Stage::advance_frames(int frames, double seconds) {
+  while (frames > 0) {
+    // Idle, the clock would sleep through them all at once.
+    const int n = frames_idle_ ? frames : std::min(frames, frames_per_wake_);
+    if (clock_) clock_->advance(std::chrono::microseconds(std::llround(n * seconds * 1e6)));
+    deliver_frames(n, seconds);
+    schedule();
+    frames -= n;
+  }
+}
+
+void Stage::deliver_frames(int n, double seconds) {
   // A handler that came or went since the frames stopped has not said it needs none.
   if (frames_idle_ && receivers(SIGNAL(frame(double))) != idle_handlers_) wake_frames();
-  if (frames_idle_) {
-    schedule();
-    return;
+  if (frames_idle_) return;
+  for (int i = 0; i < n; ++i) {
+    wishes_ = 0;  // only the last frame of a wake-up decides how long the next sleep is
+    emit frame(seconds);
   }
-  {
-    // Frame time, bounded per frame so a stall (a dragged window, a debugger) does not jump the sky.
-    const int n = frames_per_wake_;
-    const double dt = std::min(passed_us / 1e6 / n, 0.1);
-    for (int i = 0; i < n; ++i) {
-      wishes_ = 0;  // only the last frame of a wake-up decides how long the next sleep is
-      emit frame(dt);
-    }
-    const int handlers = receivers(SIGNAL(frame(double)));
-    if (handlers == 0) {
-      frames_per_wake_ = kMaxSleepFrames;
-    } else if (wishes_ >= handlers && wished_sleep_ == kUntilWoken) {
-      frames_idle_ = true;
-      idle_handlers_ = handlers;
-      frames_per_wake_ = 1;
-    } else {
-      frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
-    }
-    wishes_ = 0;
+  const int handlers = receivers(SIGNAL(frame(double)));
+  if (handlers == 0) {
+    frames_per_wake_ = kMaxSleepFrames;
+  } else if (wishes_ >= handlers && wished_sleep_ == kUntilWoken) {
+    frames_idle_ = true;
+    idle_handlers_ = handlers;
+    frames_per_wake_ = 1;
+  } else {
+    frames_per_wake_ = wishes_ >= handlers ? wished_sleep_ : 1;
   }
-  schedule();
+  wishes_ = 0;
 }
 
 void Stage::schedule() {
@@ -200,16 +216,30 @@ void Stage::schedule() {
   }
   if (!frames_on_ && !clock_) return;
   const int ms = std::max<int>(1, int((wait_us + 999) / 1000));
-  if (!frame_timer_.isActive() || frame_timer_.interval() != ms) frame_timer_.start(ms);
+  if (!armed() || frame_timer_.interval() != ms) arm(ms);
 }
 
 void Stage::wake_within(int64_t us) {
-  if (!frame_timer_.isActive()) return;
+  if (!armed()) return;
   const int ms = std::max<int>(1, int((us + 999) / 1000));
-  if (frame_timer_.remainingTime() > ms) {
+  if (remaining_ms() > ms) {
     if (frames_on_ && !frames_idle_) frames_per_wake_ = std::max<int>(1, (ms + kFrameMs - 1) / kFrameMs);
+    arm(ms);
+  }
+}
+
+void Stage::arm(int ms) {
+  if (handed_) {
+    frame_timer_.setInterval(ms);
+    handed_armed_ = true;
+  } else {
     frame_timer_.start(ms);
   }
+}
+
+void Stage::disarm() {
+  frame_timer_.stop();
+  handed_armed_ = false;
 }
 
 }  // namespace lingfu

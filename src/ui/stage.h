@@ -59,6 +59,18 @@ class Stage : public QWidget {
   void stop_frames();
   // One frame by hand (the paint benchmarks count what each frame pushes).
   void step_frame(double seconds) { emit frame(seconds); }
+
+  // Frames handed in, for the tests: the frame timer never runs, a wake-up comes only by
+  // on_frame_timer() or advance_frames(), and each hands in the time it was planned for (its
+  // frames' or the game clock's), never the time that really passed. So what a window shows
+  // depends on the frames it was given, not on how long it stood in the event loop. Stages made
+  // after the call take it; the program never calls it and runs on the real clock.
+  static void hand_frames_in(bool on) { frames_handed_in_ = on; }
+  bool frames_handed_in() const { return handed_; }
+  // `frames` frames of `seconds` each, in the wake-ups the frame clock would make for them (it
+  // may sleep through several; they come all the same, unless every handler stopped them), and
+  // their time to the game clock when it is driven.
+  void advance_frames(int frames, double seconds = kFrameMs / 1000.0);
   // Hands the game clock the real time that passes, at every wake-up, whether frames run or
   // not (a hidden window keeps cultivating); the clock's next due period is a wake-up too.
   // The running program does this; tests hand the clock its time themselves.
@@ -92,10 +104,23 @@ class Stage : public QWidget {
  private:
   FocusRing* focus_ring_;
   Look look_;
-  // The real time since the last wake-up, handed to the clock; in microseconds.
+  // The time since the last wake-up (real, or the planned wait when frames are handed in),
+  // handed to the clock; in microseconds.
   int64_t hand_time();
+  // One wake-up's `n` frames of `seconds` each (none while the frames stopped), and from their
+  // handlers' wishes how many frames the next wake-up brings.
+  void deliver_frames(int n, double seconds);
   void schedule();
   void wake_within(int64_t us);
+  // The frame timer, or (frames handed in) only its plan: the wait that the next wake-up hands in.
+  void arm(int ms);
+  void disarm();
+  bool armed() const { return handed_ ? handed_armed_ : frame_timer_.isActive(); }
+  int remaining_ms() const { return handed_ ? frame_timer_.interval() : frame_timer_.remainingTime(); }
+
+  static inline bool frames_handed_in_ = false;
+  const bool handed_ = frames_handed_in_;
+  bool handed_armed_ = false;
 
   QTimer frame_timer_;
   QElapsedTimer frame_clock_;

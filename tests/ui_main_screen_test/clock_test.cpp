@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <memory>
+#include <set>
 
 #include "support/cultivation.h"
 #include "ui/game_window.h"
@@ -82,6 +83,36 @@ TEST(MainScreenClockTest, TheStageWakesWhenTheClockNeedsIt) {
   stage.stop_frames();
   EXPECT_GT(stage.wake_interval_ms(), Stage::kMaxSleepFrames * Stage::kFrameMs);
   EXPECT_EQ(seconds, 0);
+}
+
+// Frames handed in all come, each with its time, through the wake-ups the clock would make
+// (a handler that lets it sleep three frames gets them three at a wake-up); the game clock gets
+// exactly their time, the real time that passed meanwhile counts for nothing.
+TEST(MainScreenClockTest, HandedFramesComeWholeAndTheirTimeReachesTheClock) {
+  GameClock clock;
+  Stage stage;
+  ASSERT_TRUE(stage.frames_handed_in());
+  int seconds = 0;
+  ClockTimer second(clock, std::chrono::seconds(1), [&] { ++seconds; });
+  second.start();
+  stage.drive(clock);
+  stage.start_frames();
+  std::vector<double> frames;
+  std::set<int64_t> wakes;  // the clock's time at each frame: one a wake-up
+  QObject::connect(&stage, &Stage::frame, [&](double dt) {
+    frames.push_back(dt);
+    wakes.insert(clock.now().count());
+    stage.frames_not_needed(3);
+  });
+  stage.advance_frames(59);
+  EXPECT_EQ(frames, std::vector<double>(59, Stage::kFrameMs / 1000.0));
+  EXPECT_EQ(wakes.size(), 1u + 19 + 1);  // the first alone, then three at a time, one left
+  EXPECT_EQ(clock.now(), std::chrono::milliseconds(59 * Stage::kFrameMs));
+  EXPECT_EQ(seconds, 0);
+  stage.advance_frames(4, 0.25);
+  EXPECT_EQ(seconds, 1);
+  EXPECT_EQ(frames.size(), 63u);
+  EXPECT_EQ(frames.back(), 0.25);
 }
 
 }  // namespace

@@ -294,6 +294,33 @@ TEST_F(SkyTest, TheSkyCoversTheCanvasWhateverElseTheSceneHolds) {
 namespace lingfu::testing {
 namespace {
 
+// What a window shows depends on the frames handed to it, not on how long it stood in the event
+// loop: one window waits a while before its frames, the other none, and after the same frames
+// both show the same sky, drifted alike.
+TEST(HandedFramesTest, TwoWindowsGivenTheSameFramesShowTheSamePicture) {
+  style::load_game_font();
+  TestGame ta, tb;
+  GameWindow a(*ta.game), b(*tb.game);
+  MainScreen* main_a = a.shell().show_main_screen();
+  MainScreen* main_b = b.shell().show_main_screen();
+  a.show();
+  QTest::qWait(200);  // a frame clock reading real time drifts this sky some 10 game pixels
+  b.show();
+  QCoreApplication::processEvents();
+  const double start = main_a->sky().offset;
+  for (int i = 0; i < 30; ++i) {
+    a.stage()->on_frame_timer();
+    b.stage()->on_frame_timer();
+  }
+  EXPECT_NE(main_a->sky().offset, start) << "the sky did not drift";
+  EXPECT_EQ(main_a->sky().offset, main_b->sky().offset);
+  EXPECT_EQ(main_a->sky().frame_counter, main_b->sky().frame_counter);
+  const PictureDiff d = compare_pictures(fresh_picture(a), fresh_picture(b), 0);
+  if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("handed_frames_diff"));
+  EXPECT_EQ(d.pixels, 0) << "in (" << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
+                         << d.where.height() << ")";
+}
+
 // The window is drawn before the sound device opens: the player sees the game first.
 TEST(FirstFrameTest, MusicOpensItsDeviceOnlyAfterTheFirstFrameIsShown) {
   style::load_game_font();

@@ -474,6 +474,10 @@ struct Player::Impl {
           });
       clock.set(start + static_cast<double>(hub.now_ms()) / 1000.0);
       game->game_clock.advance(std::chrono::milliseconds(slice));
+      // The window's frames follow the same time (the stage takes them only by hand here).
+      frame_ms += slice;
+      stage()->advance_frames(int(frame_ms / Stage::kFrameMs));
+      frame_ms %= Stage::kFrameMs;
       testing::deliver();
       answer_time();
     }
@@ -771,6 +775,7 @@ struct Player::Impl {
   SealedStore checker;
   std::unique_ptr<GameWindow> window;
   double start_unix = 0;
+  int64_t frame_ms = 0;  // time not yet handed to the stage as whole frames
   int answered = 0;
   Ledger before;
   bool timed = false;

@@ -186,10 +186,9 @@ TEST_F(StartScreenTest, ItsSkyLetsTheFrameClockSleepAsTheMainScreensDoes) {
   ScreenSky& sky = start->sky();
   ASSERT_NE(sky.item(), nullptr);
   // Asleep until the drift moves a whole device pixel (up to four frames at the default
-  // window), whatever the drift's phase.
+  // window), whatever the drift's phase: each wake-up's frames move it on.
   int slept = 0;
   for (int round = 0; round < 12; ++round) {
-    sky.advance_frame(1.0 / 60);
     stage->on_frame_timer();
     EXPECT_EQ(stage->frames_per_wake(),
               std::min(sky.item()->frames_until_moved(Stage::kFrameMs / 1000.0), Stage::kMaxSleepFrames));
