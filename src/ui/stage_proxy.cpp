@@ -161,13 +161,15 @@ void StageProxy::note_ink(QPaintDevice* device, const QTransform& t, const QRegi
   };
   std::vector<std::pair<int, int>> cols(std::size_t(bounds.width()));
   for (int x = bounds.left(); x <= bounds.right(); ++x) cols[std::size_t(x - bounds.left())] = span(x, false, kInkCols);
-  const QImage img = pixmap->toImage();
+  // Only what was drawn is read back: the painter is still on the cache, so reading the whole
+  // of it would copy the window-sized picture at every repaint of a label.
+  const QImage img = pixmap->copy(bounds).toImage();
   for (const QRect& area : drawn) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y - bounds.top()));
       const auto [r0, r1] = span(y, true, kInkRows);
       for (int x = area.left(); x <= area.right(); ++x) {
-        if (!qAlpha(line[x])) continue;
+        if (!qAlpha(line[x - bounds.left()])) continue;
         const auto [c0, c1] = cols[std::size_t(x - bounds.left())];
         for (int r = r0; r <= r1; ++r)
           for (int c = c0; c <= c1; ++c) ink->cells[std::size_t(r * kInkCols + c)] = 1;
