@@ -9,7 +9,8 @@
 // and the X server (its pid in LINGFU_X_PID) used, and the resident memory before and after
 // that while (run it for minutes to see the pictures come and go). LINGFU_FIELD_ITEMS=n puts n
 // small scene items between the sky and the stage first, as a battlefield would (what they cost
-// each paint). scripts/paint-bench runs it in Xvfb.
+// each paint). Steps the window pushes itself (GameWindow::push_sky) count as pushed like paints;
+// LINGFU_PAINT_ONLY=1 turns that off, for the paint it saves. scripts/paint-bench runs it in Xvfb.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -103,6 +104,7 @@ struct Idle {
       item->setZValue(-50);
       window->stage()->scene()->addItem(item);  // the scene owns it
     }
+    window->set_pushes_sky(!qEnvironmentVariableIsSet("LINGFU_PAINT_ONLY"));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window was never shown");
     settle(1500);
@@ -145,6 +147,7 @@ void BM_Idle(benchmark::State& state) {
     const int frames = 240;
     QImage before = idle.picture();
     qint64 changed = 0, pushed = 0, rects = 0;
+    const GameWindow::Pushed by_window = idle.window->pushed();
     for (int i = 0; i < frames; ++i) {
       stage->step_frame(1.0 / 60);
       idle.area.pixels = idle.area.rects = 0;
@@ -155,6 +158,10 @@ void BM_Idle(benchmark::State& state) {
       changed += differing(before, after);
       before = std::move(after);
     }
+    const GameWindow::Pushed now = idle.window->pushed();
+    pushed += now.pixels - by_window.pixels;
+    rects += now.rects - by_window.rects;
+    const double pushed_steps = double(now.steps - by_window.steps);
     // The real clock, left alone.
     idle.main->second_timer().start();
     stage->start_frames();
@@ -163,6 +170,7 @@ void BM_Idle(benchmark::State& state) {
                             : 10.0;
     const QByteArray xpid = qgetenv("LINGFU_X_PID");
     idle.area.pixels = idle.area.rects = 0;
+    const qint64 live_by_window = idle.window->pushed().pixels;
     const double rss0 = rss_mb();
     const double c0 = cpu_seconds(), x0 = cpu_seconds_of(xpid);
     QElapsedTimer wall;
@@ -176,7 +184,9 @@ void BM_Idle(benchmark::State& state) {
     // Memory before and after the idle while: flat however many pictures came and went.
     state.counters["rss_start_mb"] = rss0;
     state.counters["rss_end_mb"] = rss_mb();
-    state.counters["live_pushed/s"] = double(idle.area.pixels) / elapsed;
+    state.counters["live_pushed/s"] = double(idle.area.pixels + idle.window->pushed().pixels - live_by_window) / elapsed;
+    state.counters["window_steps"] = pushed_steps;
+    state.counters["drawn/step"] = pushed_steps > 0 ? double(now.drawn - by_window.drawn) / pushed_steps : 0;
     // 60 frames a second of frame time.
     state.counters["pushed/s"] = double(pushed) * 60 / frames;
     state.counters["changed/s"] = double(changed) * 60 / frames;

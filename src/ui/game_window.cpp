@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "ui/look.h"
 #include "ui/music.h"
 #include "ui/shell.h"
+#include "ui/sky.h"
 #include "ui/stage.h"
 #include "ui/stage_proxy.h"
 #include "ui/style.h"
+#include "ui/x_push.h"
 
 namespace lingfu {
 
@@ -283,6 +286,78 @@ bool GameWindow::canvas_covered() const {
   });
 }
 
+bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vector<PixelRun>& runs,
+                          const QRegion& flush) {
+  QWindow* handle = windowHandle();
+  if (!push_sky_ || window() != this || !handle || !handle->isExposed() || devicePixelRatio() != 1 || flush.isEmpty()) return false;
+  // Anything else shown (another sky, a battlefield, a popup of the stage's) is the scene's to draw.
+  if (!proxy_->isVisible() || !proxy_->childItems().isEmpty() || proxy_->effectiveOpacity() != 1 ||
+      sky.effectiveOpacity() != 1)
+    return false;
+  for (const QGraphicsItem* item : scene_->items())
+    if (item != &sky && item != proxy_ && item->isVisible()) return false;
+  const std::optional<StageProxy::DeviceCache> stage = proxy_->device_cache(viewport());
+  if (!stage) return false;
+  const QPoint offset = viewport()->mapTo(this, QPoint(0, 0));
+  // In window pixels, and within the sky's picture: nothing else is drawn.
+  layers.stage = stage->image;
+  layers.stage_at = stage->at + offset;
+  layers.back_at += offset;
+  layers.drift_x += offset.x();
+  const QRect sky_area = QRect(layers.back_at, layers.back.size()) & QRect(offset, viewport()->size());
+  std::vector<PixelRun> moved;
+  moved.reserve(runs.size());
+  for (const PixelRun& r : runs) {
+    const PixelRun m{r.y + offset.y(), std::max(r.x0 + offset.x(), sky_area.left()),
+                     std::min(r.x1 + offset.x(), sky_area.right() + 1)};
+    if (m.x0 < m.x1 && m.y >= sky_area.top() && m.y <= sky_area.bottom()) {
+      // Runs a few pixels apart go as one: each run costs the X server as much as a few dozen pixels.
+      if (!moved.empty() && moved.back().y == m.y && m.x0 - moved.back().x1 <= kJoinGap) moved.back().x1 = m.x1;
+      else moved.push_back(m);
+    }
+  }
+  if (!x_push_tried_) {
+    x_push_tried_ = true;
+    x_push_ = XPush::open(handle);
+  }
+  if (QImage* picture = x_push_ ? x_push_->picture(size()) : nullptr) {
+    pushed_.drawn += compose_runs(*picture, moved, layers);
+    x_push_->push(moved);
+    store_behind_ = true;
+    ++pushed_.steps;
+    pushed_.rects += qint64(moved.size());
+    for (const PixelRun& r : moved) pushed_.pixels += r.x1 - r.x0;
+    pushed_.last = flush;
+    return true;
+  }
+  QBackingStore* store = backingStore();
+  if (!store) return false;
+  const QRegion region = flush.translated(offset);
+  store->beginPaint(region);
+  QPaintDevice* device = store->paintDevice();
+  const bool plain = device && device->devType() == QInternal::Image && static_cast<QImage*>(device)->depth() == 32 &&
+                     static_cast<QImage*>(device)->rect().contains(region.boundingRect());
+  if (plain) pushed_.drawn += compose_runs(*static_cast<QImage*>(device), moved, layers);
+  store->endPaint();
+  if (!plain) return false;
+  store->flush(region, handle);
+  ++pushed_.steps;
+  pushed_.rects += region.rectCount();
+  for (const QRect& r : region) pushed_.pixels += qint64(r.width()) * r.height();
+  pushed_.last = flush;
+  return true;
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* e) {
+  // The X server holds sky pushed past the backing store; an expose flushes from the store, so
+  // it is painted whole first (the window paints what is dirty before it flushes).
+  if (e->type() == QEvent::Expose && watched == windowHandle() && store_behind_) {
+    store_behind_ = false;
+    viewport()->update();
+  }
+  return QGraphicsView::eventFilter(watched, e);
+}
+
 void GameWindow::drawBackground(QPainter* p, const QRectF& rect) {
   // A backdrop that covers the canvas (the sky) leaves only the bands beside it to the ink.
   const bool covered = covered_ >= 0 ? covered_ == 1 : canvas_covered();
@@ -313,6 +388,7 @@ void GameWindow::resizeEvent(QResizeEvent* e) {
 
 void GameWindow::showEvent(QShowEvent* e) {
   QGraphicsView::showEvent(e);
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
   fit();
   stage_->start_frames();
 }

@@ -3,6 +3,9 @@
 #include <QIcon>
 #include <vector>
 #include <functional>
+#include <memory>
+
+#include "ui/window_push.h"
 
 class QGraphicsProxyWidget;
 class QTimer;
@@ -12,7 +15,10 @@ namespace lingfu {
 class Game;
 class SettingsFile;
 class Shell;
+class SkyItem;
 class Stage;
+class StageProxy;
+class XPush;
 
 // The game's window: a view of one scene, 1500 x 3200 game pixels, fitted to the window with
 // its aspect kept. The stage (all widgets) sits in the scene through a proxy that caches its
@@ -78,10 +84,33 @@ class GameWindow : public QGraphicsView {
   // Whether a shown backdrop's opaque area covers the whole canvas.
   bool canvas_covered() const;
 
+  // A step of `sky`'s drift drawn by the window itself: `layers` (the sky's, at whole device
+  // pixels) and the stage's cache composed at every run straight into the window's picture,
+  // and `flush` (viewport pixels, holding the runs) sent to the screen. Only while nothing but
+  // the sky and the stage shows, the stage's cache is at whole pixels and the window's picture
+  // is a plain 32-bit image; false when the window has to paint the step itself.
+  bool push_sky(const SkyItem& sky, PushLayers layers, const std::vector<PixelRun>& runs, const QRegion& flush);
+  static constexpr int kJoinGap = 8;  // runs of a row at most this far apart are pushed as one
+  // What push_sky drew and sent since the window was made.
+  struct Pushed {
+    qint64 steps = 0;
+    qint64 drawn = 0;   // pixels composed
+    qint64 pixels = 0;  // pixels sent to the screen
+    qint64 rects = 0;   // rectangles sent
+    QRegion last;       // what the last step sent, in viewport pixels
+  };
+  const Pushed& pushed() const { return pushed_; }
+  // Whether the steps go to the X server straight from a picture of the window's own
+  // (ui/x_push.h) rather than through the window's backing store.
+  bool pushes_to_x() const { return x_push_ != nullptr; }
+  // Whether push_sky may push (tests compare it with the paint it saves).
+  void set_pushes_sky(bool on) { push_sky_ = on; }
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void drawBackground(QPainter* p, const QRectF& rect) override;
@@ -103,7 +132,14 @@ class GameWindow : public QGraphicsView {
   int covered_ = -1;  // canvas_covered() for the pieces of one paint; -1 outside it
   QGraphicsScene* scene_;
   Stage* stage_;
-  QGraphicsProxyWidget* proxy_;
+  StageProxy* proxy_;
+  Pushed pushed_;
+  bool push_sky_ = true;
+  std::unique_ptr<XPush> x_push_;
+  bool x_push_tried_ = false;
+  // Pixels pushed to the X server that the backing store does not hold: what an expose would
+  // show from it must be painted first.
+  bool store_behind_ = false;
   Shell* make_shell(Game& game);
   Shell* shell_;
   Restarter restarter_;

@@ -227,6 +227,7 @@ DriftEdges::DriftEdges(const QImage& drift) : width(drift.width()) {
         const int first = u;
         while (u < w && row[u] != row[(u + 1) % w]) ++u;
         band.push_back({first, u});
+        runs.push_back({y, first, u});
         pixels += u - first;
       }
     }
@@ -285,6 +286,56 @@ QRegion drift_change(const DriftEdges& edges, int step, int x, int left, int top
   return region;
 }
 
+std::vector<PixelRun> drift_runs(const DriftEdges& edges, int step, int x, int left, int top, const QRect& within,
+                                 const std::vector<QRect>& covered) {
+  std::vector<PixelRun> out;
+  const int w = edges.width;
+  if (w <= 0 || step <= 0) return out;
+  out.reserve(edges.runs.size() * 2);
+  std::vector<const QRect*> covers;
+  std::vector<PixelRun> row;
+  for (size_t i = 0; i < edges.runs.size();) {
+    const int ty = edges.runs[i].y;
+    size_t end = i;
+    while (end < edges.runs.size() && edges.runs[end].y == ty) ++end;
+    const int y = top + ty;
+    if (y < within.top() || y > within.bottom()) {
+      i = end;
+      continue;
+    }
+    row.clear();
+    for (; i < end; ++i) {
+      const PixelRun& r = edges.runs[i];
+      for (int k = 0; k < 3; ++k) {
+        const int from = std::max({left, within.left(), r.x0 - (step - 1) + x + k * w});
+        const int to = std::min({left + w, within.right() + 1, r.x1 + x + k * w});
+        if (from < to) row.push_back({y, from, to});
+      }
+    }
+    std::sort(row.begin(), row.end(), [](const PixelRun& a, const PixelRun& b) { return a.x0 < b.x0; });
+    merge_runs(row);
+    covers.clear();
+    for (const QRect& c : covered)
+      if (y >= c.top() && y <= c.bottom()) covers.push_back(&c);
+    for (PixelRun r : row) {
+      // What an opaque widget hides is cut out; a run may come out in two.
+      bool kept = true;
+      for (const QRect* c : covers) {
+        const int c0 = c->left(), c1 = c->right() + 1;
+        if (c1 <= r.x0 || c0 >= r.x1) continue;
+        if (c0 > r.x0) out.push_back({y, r.x0, c0});
+        if (c1 >= r.x1) {
+          kept = false;
+          break;
+        }
+        r.x0 = c1;
+      }
+      if (kept && r.x0 < r.x1) out.push_back(r);
+    }
+  }
+  return out;
+}
+
 SkyItem::SkyItem(const SkyDrift& drift, SkyPainter painter) : drift_(drift), painter_(painter) {
   setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
 }
@@ -307,7 +358,7 @@ const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
     cache_.reset();
     const SkyPictures drawn = painter_(picture, scale);
     cache_ = std::make_unique<Cached>(
-        Cached{picture, scale, QPixmap::fromImage(drawn.back), QPixmap::fromImage(drawn.drift), DriftEdges(drawn.drift)});
+        Cached{picture, scale, drawn.back, drawn.drift, DriftEdges(drawn.drift)});
   }
   return *cache_;
 }
@@ -411,21 +462,38 @@ void SkyItem::update_moved(const Stage* stage) {
   }
   // Where the sky stands at part of a pixel, a changed row may land on either of two.
   const int top = int(std::floor(origin.y()));
-  QRegion changed = drift_change(cache_->edges, step, int(was.x0), int(std::lround(origin.x())), top);
+  const int left = int(std::lround(origin.x()));
+  QRegion changed = drift_change(cache_->edges, step, int(was.x0), left, top);
   if (origin.y() != top) changed += changed.translated(0, 1);
+  std::vector<QRect> covered;
   if (stage) {
     // What an opaque widget covers does not show; a pixel of its edge may.
     for (const QRect& r : stage->opaque_cover()) {
       const QRectF d(origin + QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale);
       const QRect inside(QPoint(int(std::ceil(d.left())) + 1, int(std::ceil(d.top())) + 1),
                          QPoint(int(std::floor(d.right())) - 2, int(std::floor(d.bottom())) - 2));
-      if (inside.isValid()) changed -= inside;
+      if (inside.isValid()) {
+        changed -= inside;
+        covered.push_back(inside);
+      }
     }
   }
-  changed &= view->viewport()->rect();
+  const QRect within = view->viewport()->rect();
+  changed &= within;
   last_drift_area_ = 0;
   for (const QRect& r : changed) last_drift_area_ += qint64(r.width()) * r.height();
-  if (!changed.isEmpty()) view->viewport()->update(changed);
+  if (changed.isEmpty()) return;
+  // At whole pixels the window draws the changed pixels itself when it can.
+  auto* window = qobject_cast<GameWindow*>(view);
+  if (window && origin == QPointF(origin.toPoint())) {
+    const std::vector<PixelRun> runs = drift_runs(cache_->edges, step, int(was.x0), left, top, within, covered);
+    if (window->push_sky(*this, PushLayers{cache_->back, origin.toPoint(), cache_->drift, int(x0), {}, {}}, runs,
+                         changed)) {
+      shown_ = now;
+      return;
+    }
+  }
+  view->viewport()->update(changed);
 }
 
 void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widget) {
@@ -440,11 +508,11 @@ void SkyItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* widge
   p->setRenderHint(QPainter::Antialiasing, false);
   const QRectF dev(origin, QSizeF(c.back.size()));
   p->setClipRect(dev);
-  p->drawPixmap(origin, c.back);
+  p->drawImage(origin, c.back);
   const double w = c.drift.width();
   const double x0 = drift_x(origin.x(), scale, w);
-  p->drawPixmap(QPointF(x0, origin.y()), c.drift);
-  p->drawPixmap(QPointF(x0 + w, origin.y()), c.drift);
+  p->drawImage(QPointF(x0, origin.y()), c.drift);
+  p->drawImage(QPointF(x0 + w, origin.y()), c.drift);
   p->restore();
   // Only a paint into a window counts as shown; pictures rendered elsewhere (snapshots) do not.
   if (!widget) return;

@@ -1,11 +1,13 @@
 #pragma once
 #include <QGraphicsItem>
 #include <QObject>
-#include <QPixmap>
+#include <QImage>
 #include <QRegion>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "ui/window_push.h"
 
 class QGraphicsView;
 class QWidget;
@@ -67,12 +69,16 @@ struct DriftEdges {
   int width = 0;
   qint64 pixels = 0;         // pixels that change when the layer moves by one
   std::vector<QRect> rects;  // in the layer's device pixels, bands top to bottom
+  std::vector<PixelRun> runs;  // the same pixels as they are, row by row
 };
 
 // The window's pixels to draw again when a drift layer placed at x (device columns, the tile
 // drawn at x and x + width; rows from `top`) moves left by `step` device pixels, within the
 // columns [left, left + width).
 QRegion drift_change(const DriftEdges& edges, int step, int x, int left, int top);
+// The same change as runs of pixels, within `within` and less what `covered` hides.
+std::vector<PixelRun> drift_runs(const DriftEdges& edges, int step, int x, int left, int top, const QRect& within,
+                                 const std::vector<QRect>& covered);
 
 // The sky as a scene item behind the stage. It draws its pictures at device resolution and
 // blits them, so a frame costs a few copies, not a repaint. It keeps the pictures of the one
@@ -91,7 +97,7 @@ class SkyItem : public QGraphicsItem {
   // Whether painting now would show the window anything new: another picture, another scale,
   // or a drift of at least one whole step since the window last drew the sky. At the default
   // window the drift moves a device pixel every fourth frame; the frames between draw nothing,
-  // so an idle screen sleeps between them.
+  // so an idle screen sleeps between them. (A step the window pushed itself counts as drawn.)
   bool moved_since_paint() const;
   // How many frames of `frame_seconds` each pass before the drift moves the sky by a whole
   // step in the window (at least 1; a large number when no window shows it).
@@ -102,7 +108,8 @@ class SkyItem : public QGraphicsItem {
   // Asks the window to draw again what looks different since it was last asked: all of it
   // after another picture, scale or placement (or a jump of more than kMaxStep pixels); after
   // a drift only the pixels that change (`drift_change`), less what `stage` covers with
-  // opaque widgets (`Stage::opaque_cover`).
+  // opaque widgets (`Stage::opaque_cover`). A drift at whole pixels the window draws and pushes
+  // itself where it can (`GameWindow::push_sky`), with no paint at all.
   void update_moved(const Stage* stage = nullptr);
   static constexpr int kMaxStep = 8;
   // The sky steps about this many times a second whatever the window's size: where the drift
@@ -135,8 +142,8 @@ class SkyItem : public QGraphicsItem {
   struct Cached {
     int picture = 0;
     double scale = 0;
-    QPixmap back;
-    QPixmap drift;
+    QImage back;
+    QImage drift;
     DriftEdges edges;
   };
   const Cached& cached(int picture, double scale);

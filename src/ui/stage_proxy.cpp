@@ -1,6 +1,9 @@
 #include "ui/stage_proxy.h"
 
 #include <QGraphicsEffect>
+#include <QGraphicsView>
+#include <QPixmapCache>
+#include <QtWidgets/private/qgraphicsitem_p.h>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -176,6 +179,36 @@ void StageProxy::note_ink(QPaintDevice* device, const QTransform& t, const QRegi
       }
     }
   }
+}
+
+std::optional<StageProxy::DeviceCache> StageProxy::device_cache(QWidget* viewport) const {
+  auto* view = viewport ? qobject_cast<QGraphicsView*>(viewport->parentWidget()) : nullptr;
+  if (!view || cacheMode() != DeviceCoordinateCache) return std::nullopt;
+  // Qt keeps the cache per viewport with the transform it was drawn at; its blit goes to the
+  // item's rectangle at that transform, which must fall on whole pixels to be copied as it is.
+  const QGraphicsItemCache* cache = QGraphicsItemPrivate::get(this)->maybeExtraItemCache();
+  if (!cache) return std::nullopt;
+  const auto data = cache->deviceData.constFind(viewport);
+  if (data == cache->deviceData.constEnd() || data->cacheIndent != QPoint()) return std::nullopt;
+  const QTransform t = deviceTransform(view->viewportTransform());
+  const QTransform& was = data->lastTransform;
+  const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+  if (!scale_only(t) || !same(t.m11(), was.m11()) || !same(t.m22(), was.m22()) || !same(t.dx(), was.dx()) ||
+      !same(t.dy(), was.dy()) || was.type() > QTransform::TxScale)
+    return std::nullopt;
+  const QRectF r = t.mapRect(boundingRect());
+  const QRect whole = r.toRect();
+  if (!same(r.left(), whole.left()) || !same(r.top(), whole.top()) || !same(r.width(), whole.width()) ||
+      !same(r.height(), whole.height()))
+    return std::nullopt;
+  // (Qt draws the cache a device pixel larger all round.)
+  const QRect drawn = whole.adjusted(-1, -1, 1, 1);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(data->key, &pixmap) || pixmap.size() != drawn.size() || pixmap.devicePixelRatio() != 1)
+    return std::nullopt;
+  QImage image = pixmap.toImage();
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
+  return DeviceCache{image, drawn.topLeft()};
 }
 
 QRectF StageProxy::drawn_area(const QRectF& exposed, const QTransform& item_to_device) {

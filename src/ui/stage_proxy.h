@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsProxyWidget>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QRegion>
@@ -49,6 +50,14 @@ class StageProxy : public QGraphicsProxyWidget {
   // The device pixels worth blitting at `item_to_device` (disjoint rectangles), or nothing
   // known when the widgets were never drawn whole at that scale.
   std::optional<QList<QRect>> ink_at(const QTransform& item_to_device);
+  // The cache of the stage's picture kept for `viewport`, where it is blitted there, when it is
+  // at whole device pixels at the viewport's present transform (nothing otherwise: not drawn
+  // yet, drawn at another transform, or in part).
+  struct DeviceCache {
+    QImage image;
+    QPoint at;
+  };
+  std::optional<DeviceCache> device_cache(QWidget* viewport) const;
   // Cells with ink at the scale of `item_to_device` (tests).
   int ink_cells(const QTransform& item_to_device) const;
 

@@ -38,14 +38,16 @@ struct SkyTest : MainFixture {
     QCoreApplication::processEvents();
     window->viewport()->installEventFilter(&counter);
   }
-  // One second of frames at 60 a second, each followed by what the event loop does with it.
+  // One second of frames at 60 a second, each followed by what the event loop does with it:
+  // the window's paints and the steps it pushed itself.
   int paints_in_one_second() {
     counter.paints = 0;
+    const qint64 pushed = window->pushed().steps;
     for (int i = 0; i < 60; ++i) {
       main->advance_frame(1.0 / 60);
       QCoreApplication::processEvents();
     }
-    return counter.paints;
+    return counter.paints + int(window->pushed().steps - pushed);
   }
   PaintCounter counter;
 };
@@ -73,6 +75,7 @@ TEST_F(SkyTest, WindowIsDrawnAgainOnlyWhenTheDriftMovesAWholeStep) {
 TEST_F(SkyTest, KnowsHowManyFramesPassBeforeItMoves) {
   SkyItem* sky = main->sky_item();
   ASSERT_TRUE(sky);
+  window->set_pushes_sky(false);  // each step waits for a paint
   window->viewport()->repaint();
   EXPECT_FALSE(sky->moved_since_paint());
   for (int round = 0; round < 20; ++round) {
@@ -96,11 +99,19 @@ TEST_F(SkyTest, KnowsHowManyFramesPassBeforeItMoves) {
 }
 
 TEST_F(SkyTest, ADriftDrawsOnlyWhatChangesAndLeavesNothingStale) {
-  // The second time with the shop open: its sheet is opaque, and nothing behind it is drawn.
-  for (const QSize size : {GameWindow::kDefaultSize, GameWindow::kDefaultSize * 2}) {
-    SCOPED_TRACE(size.width());
+  // Painted by the scene, and pushed by the window itself; the second size with the shop open:
+  // its sheet is opaque, and nothing behind it is drawn.
+  struct Case {
+    bool push;
+    QSize size;
+  };
+  for (const Case& c : {Case{false, GameWindow::kDefaultSize}, Case{true, GameWindow::kDefaultSize},
+                        Case{false, GameWindow::kDefaultSize * 2}, Case{true, GameWindow::kDefaultSize * 2}}) {
+    const QSize size = c.size;
+    SCOPED_TRACE(::testing::Message() << size.width() << (c.push ? " pushed" : " painted"));
     const bool shop = size != GameWindow::kDefaultSize;
-    if (shop) main->open_shop();
+    if (shop && !main->work_panel()->isVisible()) main->open_shop();
+    window->set_pushes_sky(c.push);
     window->resize(size);
     QCoreApplication::processEvents();
     window->viewport()->repaint();
@@ -115,29 +126,50 @@ TEST_F(SkyTest, ADriftDrawsOnlyWhatChangesAndLeavesNothingStale) {
     // (A fresh picture has the whole window drawn again at the next paint: that one is not counted.)
     QImage before = fresh_picture(*window);
     QCoreApplication::processEvents();
-    qint64 painted = 0, changed = 0;
+    qint64 sent = 0, changed = 0;
     for (int step = 0; step < 20; ++step) {
       counter.painted = QRegion();
       counter.paints = 0;
-      while (!sky->moved_since_paint()) main->advance_frame(1.0 / 60);
+      const GameWindow::Pushed was = window->pushed();
+      while (!sky->moved_since_paint() && window->pushed().steps == was.steps) main->advance_frame(1.0 / 60);
       main->advance_frame(0);
       QCoreApplication::processEvents();
-      ASSERT_FALSE(counter.painted.isEmpty()) << step;
-      EXPECT_EQ(counter.paints, 1) << step;
-      EXPECT_LE(counter.painted.rectCount(), GameWindow::kMaxPieces) << step;
-      if (shop) EXPECT_FALSE(counter.painted.intersects(panel)) << step;
-      for (const QRect& r : counter.painted) painted += qint64(r.width()) * r.height();
+      const GameWindow::Pushed& now = window->pushed();
+      if (c.push) {
+        // No paint at all: the window drew the changed runs and sent their bands.
+        ASSERT_EQ(now.steps, was.steps + 1) << step;
+        EXPECT_EQ(counter.paints, 0) << step;
+        EXPECT_GT(now.drawn, was.drawn) << step;
+        EXPECT_LE(now.drawn - was.drawn, now.pixels - was.pixels) << step;
+        if (shop) EXPECT_FALSE(now.last.intersects(panel)) << step;
+        sent += now.pixels - was.pixels;
+      } else {
+        ASSERT_FALSE(counter.painted.isEmpty()) << step;
+        EXPECT_EQ(counter.paints, 1) << step;
+        EXPECT_EQ(now.steps, was.steps) << step;
+        EXPECT_LE(counter.painted.rectCount(), GameWindow::kMaxPieces) << step;
+        if (shop) EXPECT_FALSE(counter.painted.intersects(panel)) << step;
+        for (const QRect& r : counter.painted) sent += qint64(r.width()) * r.height();
+      }
       const QImage after = fresh_picture(*window);
       changed += compare_pictures(before, after, 0).pixels;
+      if (c.push) {
+        // What the window shows after each step, against a drawing of the whole window anew.
+        const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), after);
+        if (d.pixels > 0) save_snapshot(d.marks, snapshot_dir(), QStringLiteral("sky_push_%1_diff").arg(size.width()));
+        ASSERT_EQ(d.pixels, 0) << "step " << step << ": stale pixels in (" << d.where.x() << "," << d.where.y() << " "
+                               << d.where.width() << "x" << d.where.height() << ")";
+      }
       before = after;
       QCoreApplication::processEvents();
     }
     // The edges of clouds and peaks, in a few dozen rectangles: under a third of the window
     // (whole bands of rows took two thirds).
     EXPECT_GT(changed, 0);
-    EXPECT_GE(painted, changed);
+    EXPECT_GE(sent, changed);
     const qint64 window_area = qint64(size.width()) * size.height();
-    EXPECT_LT(painted, 20 * window_area / 3) << painted / 20 << " a step";
+    EXPECT_LT(sent, 20 * window_area / 3) << sent / 20 << " a step";
     // What the window holds after the drift, against a drawing of the whole window anew.
     const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
     const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh_picture(*window));

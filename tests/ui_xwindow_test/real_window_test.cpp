@@ -204,6 +204,51 @@ TEST_F(RealWindowTest, AShortPlayLeavesNoStalePixel) {
   EXPECT_EQ(settings.size(GameWindow::kSizeKey), window->size());
 }
 
+// The sky's steps go to the X server straight from the window's own shared picture, under a
+// clip of the runs that changed. After seconds of drift, with the shop's sheet open over it,
+// and after the window was hidden and shown again (the backing store lags behind what was
+// pushed), the server holds what a fresh drawing shows.
+TEST_F(RealWindowTest, TheSkyPushedStraightToTheServerLeavesNoStalePixel) {
+  main->second_timer().stop();  // nothing but the sky changes
+  window->resize(300, 640);  // the canvas at whole pixels, all of the window on the screen
+  pause(400);
+  // (A widget repainted after a hover may leave a pixel of its edge unlike a fresh drawing,
+  // pushes or not: expect_as_fresh allows that much. A stale cloud edge is thousands.)
+  const auto expect_clean_now = [&](const QString& name) {
+    window->stage()->stop_frames();
+    pause(250);
+    expect_as_fresh(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(), *window, name);
+    window->stage()->start_frames();
+  };
+  const qint64 steps = window->pushed().steps;
+  pause(1500);
+  ASSERT_TRUE(window->pushes_to_x()) << "the X server takes no pushes";
+  EXPECT_GE(window->pushed().steps - steps, 10);
+  expect_clean_now(QStringLiteral("xwindow_sky_pushed"));
+
+  xclick(main->shop_button());
+  pause(1500);
+  expect_clean_now(QStringLiteral("xwindow_sky_pushed_shop"));
+
+  // Another window over part of it, gone again: the server asks for what it covered.
+  xclick(main->work_panel()->close_button());
+  pause(1500);
+  {
+    QWidget over(nullptr, Qt::ToolTip);
+    over.setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), QSize(window->width(), window->height() / 2)));
+    over.show();
+    pause(400);
+  }
+  pause(400);
+  expect_clean_now(QStringLiteral("xwindow_sky_pushed_uncovered"));
+  // Away and back: the window manager maps it again.
+  xdotool({"windowunmap", "--sync", QString::number(window->winId())});
+  pause(300);
+  xdotool({"windowmap", "--sync", QString::number(window->winId())});
+  pause(600);
+  expect_clean_now(QStringLiteral("xwindow_sky_pushed_mapped_again"));
+}
+
 // Strokes drawn by a real pointer over the drifting clouds: while the button is held the
 // window repaints only the paper and, once a frame, the labels; nothing stale may remain.
 TEST_F(RealWindowTest, StrokesDrawnByHandLeaveNoStalePixel) {
