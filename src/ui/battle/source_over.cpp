@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LINGFU_OVER_AVX2 1
+#endif
 
 namespace lingfu {
 
@@ -24,10 +28,50 @@ inline void over(uint32_t& d, uint32_t s) {
     d = s + byte_mul(d, 255 - (s >> 24));
 }
 
+#if defined(LINGFU_OVER_AVX2)
+// Eight pixels at a time where the processor has AVX2; the same sums as four at a time. Returns
+// how many pixels it laid.
+__attribute__((target("avx2"))) int over_avx2(uint32_t* dst, const uint32_t* src, int n) {
+  const __m256i alpha_mask = _mm256_set1_epi32(int(0xff000000u));
+  const __m256i color_mask = _mm256_set1_epi32(0x00ff00ff);
+  const __m256i half = _mm256_set1_epi16(0x80);
+  const __m256i one = _mm256_set1_epi16(0xff);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i sa = _mm256_and_si256(s, alpha_mask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;  // all clear
+    auto* out = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha_mask)) == -1) {
+      _mm256_storeu_si256(out, s);
+      continue;
+    }
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_sub_epi16(one, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, color_mask), a);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_andnot_si256(color_mask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+    _mm256_storeu_si256(out, _mm256_add_epi8(s, _mm256_or_si256(ag, rb)));
+  }
+  return i;
+}
+
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();  // this may run before the runtime's own start-up asked the processor
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 }  // namespace
 
 void source_over(uint32_t* dst, const uint32_t* src, int n) {
   int i = 0;
+#if defined(LINGFU_OVER_AVX2)
+  if (kHasAvx2 && n >= 8) i = over_avx2(dst, src, n);
+#endif
 #if defined(__SSE2__)
   const __m128i alpha_mask = _mm_set1_epi32(int(0xff000000u));
   const __m128i color_mask = _mm_set1_epi32(0x00ff00ff);
