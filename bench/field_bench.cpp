@@ -155,6 +155,7 @@ void BM_FieldFrame(benchmark::State& state) {
   battle.window->viewport()->installEventFilter(&painted);
   int64_t tiles = 0;
   double step_s = 0;
+  const int64_t made = battle.view->item()->body_pictures_made();
   for (auto _ : state) {
     QElapsedTimer e;
     e.start();
@@ -170,6 +171,7 @@ void BM_FieldFrame(benchmark::State& state) {
   battle.window->viewport()->removeEventFilter(&painted);
   const double n = double(state.iterations());
   state.counters["tiles"] = double(tiles) / n;
+  state.counters["pictures_made"] = double(battle.view->item()->body_pictures_made() - made) / n;
   state.counters["rects"] = double(painted.rects) / n;
   state.counters["painted_share"] =
       double(painted.pixels) / n / (double(battle.window->viewport()->width()) * battle.window->viewport()->height());

@@ -9,6 +9,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/battle/battle_world.h"
 #include "core/state/fight_info.h"
@@ -169,10 +170,24 @@ void FieldItem::drawn_at(double scale) {
   player_ = QPixmap();
 }
 
+void FieldItem::trim_pictures() {
+  ++picture_clock_;
+  for (auto* pictures : {&balls_, &enemies_}) {
+    if (pictures->size() <= kMaxPictures) continue;
+    // Sizes not drawn for a while go first (a shrinking body passes through dozens); if the
+    // field still holds more, all but this frame's.
+    std::erase_if(*pictures, [&](const auto& kv) { return kv.second.used < picture_clock_ - kKeepFrames; });
+    if (pictures->size() > kMaxPictures)
+      std::erase_if(*pictures, [&](const auto& kv) { return kv.second.used < picture_clock_ - 1; });
+  }
+}
+
 const QImage& FieldItem::ball_picture(int element, int diameter) {
-  if (balls_.size() > kMaxPictures) balls_.clear();
-  QImage& pm = balls_[picture_key(element, diameter)];
+  Kept& kept = balls_[picture_key(element, diameter)];
+  kept.used = picture_clock_;
+  QImage& pm = kept.image;
   if (!pm.isNull()) return pm;
+  ++body_pictures_made_;
   pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -192,9 +207,11 @@ const QImage& FieldItem::ball_picture(int element, int diameter) {
 }
 
 const QImage& FieldItem::enemy_picture(int element, int diameter) {
-  if (enemies_.size() > kMaxPictures) enemies_.clear();  // sizes seen long ago
-  QImage& pm = enemies_[picture_key(element, diameter)];
+  Kept& kept = enemies_[picture_key(element, diameter)];
+  kept.used = picture_clock_;
+  QImage& pm = kept.image;
   if (!pm.isNull()) return pm;
+  ++body_pictures_made_;
   pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -524,6 +541,7 @@ void FieldItem::place_bodies(const QTransform& t, double dpr, std::vector<Sprite
   auto text_at = [&](QPointF at, const TextPicturePool::Picture& pic) {
     blit_at(pic.image, pic.ink, corner(at, pic.pixmap.width(), pic.pixmap.height()) + pic.ink.topLeft(), false);
   };
+  trim_pictures();
   const int max_side = int(std::ceil(Stage::kGameSize.height() * k));
   // The player figure, its HP bar and label.
   const QPointF player = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y());
@@ -679,9 +697,14 @@ void FieldItem::paint_direct(QPainter* p, const Direct& d, const QTransform& t, 
   const uint32_t* first = band_sprites_.data() + band_start_[std::size_t(b0)];
   const uint32_t* last = band_sprites_.data() + band_start_[std::size_t(b0) + 1];
   if (b1 > b0) {
-    picked_.assign(first, static_cast<const uint32_t*>(band_sprites_.data() + band_start_[std::size_t(b1) + 1]));
-    std::sort(picked_.begin(), picked_.end());
-    picked_.erase(std::unique(picked_.begin(), picked_.end()), picked_.end());
+    // Each band's list is in drawing order: their union is too.
+    picked_.assign(first, last);
+    for (int b = b0 + 1; b <= b1; ++b) {
+      merged_.clear();
+      std::set_union(picked_.begin(), picked_.end(), band_sprites_.begin() + band_start_[std::size_t(b)],
+                     band_sprites_.begin() + band_start_[std::size_t(b) + 1], std::back_inserter(merged_));
+      picked_.swap(merged_);
+    }
     first = picked_.data();
     last = first + picked_.size();
   }

@@ -133,11 +133,15 @@ class FieldItem : public QGraphicsItem {
   static constexpr double kPlayerFigure = 110;  // the figure's height
   // Bodies up to this many device pixels across are blits of a picture of their own size.
   static constexpr int kExactSide = 96;
-  // Pictures kept per kind of body before the cache starts afresh.
-  static constexpr std::size_t kMaxPictures = 512;
+  // Pictures kept per kind of body before those not drawn for kKeepFrames frames are let go.
+  static constexpr std::size_t kMaxPictures = 1024;
+  static constexpr int64_t kKeepFrames = 120;
+  // Body pictures drawn, over the item's life.
+  int64_t body_pictures_made() const { return body_pictures_made_; }
 
  private:
   void drawn_at(double scale);
+  void trim_pictures();
   const QImage& ball_picture(int element, int diameter);
   const QImage& enemy_picture(int element, int diameter);
   void paint_routes(QPainter* p);
@@ -183,7 +187,7 @@ class FieldItem : public QGraphicsItem {
   int band_top_ = 0;
   std::vector<uint32_t> band_start_;  // per band and one past the last: where its list starts
   std::vector<uint32_t> band_sprites_;
-  std::vector<uint32_t> picked_;
+  std::vector<uint32_t> picked_, merged_;
   int64_t revision_ = 0;  // moves with every update_bodies and changed
   // The routes' picture as runs of inked pixels along each row: what a piece blends.
   struct Run {
@@ -201,8 +205,14 @@ class FieldItem : public QGraphicsItem {
   const BattleWorld& world_;
   const FightInfo& fight_;
   double scale_ = 0;
-  std::unordered_map<uint32_t, QImage> balls_;
-  std::unordered_map<uint32_t, QImage> enemies_;
+  struct Kept {
+    QImage image;
+    int64_t used = 0;  // the frame it was last drawn in
+  };
+  std::unordered_map<uint32_t, Kept> balls_;
+  std::unordered_map<uint32_t, Kept> enemies_;
+  int64_t picture_clock_ = 0;
+  int64_t body_pictures_made_ = 0;
   QPixmap player_;
   QImage player_image_;
   QPixmap routes_;
