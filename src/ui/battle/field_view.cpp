@@ -646,8 +646,8 @@ void FieldItem::place_frame(const QTransform& t) {
   ++frames_placed_;
   sprites_.clear();
   place_bodies(t, 1.0, sprites_);
-  // Each sprite listed under every band of rows it covers, in drawing order.
   std::erase_if(sprites_, [](const Sprite& s) { return s.bounds.isEmpty(); });
+  // Each sprite listed under every band of rows it covers, in drawing order.
   int top = INT32_MAX, bottom = INT32_MIN;
   for (const Sprite& s : sprites_) {
     top = std::min(top, s.bounds.top());
@@ -660,7 +660,7 @@ void FieldItem::place_frame(const QTransform& t) {
     for (int b = (s.bounds.top() - top) / kBand; b <= (s.bounds.bottom() - top) / kBand; ++b) ++band_start_[std::size_t(b) + 1];
   for (int b = 0; b < bands; ++b) band_start_[std::size_t(b) + 1] += band_start_[std::size_t(b)];
   band_sprites_.resize(band_start_.back());
-  std::vector<uint32_t>& next = picked_;
+  std::vector<uint32_t>& next = picked_;  // lends its room: where each band's list goes on
   next.assign(band_start_.begin(), band_start_.end() - 1);
   for (uint32_t i = 0; i < sprites_.size(); ++i) {
     const QRect& r = sprites_[i].bounds;
