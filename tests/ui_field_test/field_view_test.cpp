@@ -352,7 +352,7 @@ TEST_F(FieldViewTest, LaidIntoTheImageAsThePainterDrawsIt) {
 
 // The pixels laid over an image are the painter's own blend of the same picture, to the bit:
 // clear, opaque and partly covered pixels, over opaque and over translucent ones, in runs of
-// every length the blend takes in groups and one by one.
+// every length the blend takes in groups and one by one, by eight and by four.
 TEST(SourceOverTest, BlendsAsThePainterBlends) {
   std::mt19937 rng(21);
   auto premultiplied = [&](int alpha) {
@@ -377,11 +377,14 @@ TEST(SourceOverTest, BlendsAsThePainterBlends) {
           QPainter p(&by_painter);
           p.drawImage(QPoint(0, 0), src);
         }
-        QImage laid = dst.copy();
-        source_over(reinterpret_cast<uint32_t*>(laid.bits()), reinterpret_cast<const uint32_t*>(src.constBits()), n);
-        const auto* got = reinterpret_cast<const uint32_t*>(laid.constScanLine(0));
-        const auto* want = reinterpret_cast<const uint32_t*>(by_painter.constScanLine(0));
-        for (int x = 0; x < n; ++x) ASSERT_EQ(got[x], want[x]) << "pixel " << x;
+        for (auto* blend : {&source_over, &source_over_by_four}) {
+          QImage laid = dst.copy();
+          blend(reinterpret_cast<uint32_t*>(laid.bits()), reinterpret_cast<const uint32_t*>(src.constBits()), n);
+          const auto* got = reinterpret_cast<const uint32_t*>(laid.constScanLine(0));
+          const auto* want = reinterpret_cast<const uint32_t*>(by_painter.constScanLine(0));
+          for (int x = 0; x < n; ++x)
+            ASSERT_EQ(got[x], want[x]) << "pixel " << x << (blend == &source_over ? "" : ", four at a time");
+        }
       }
     }
   }

@@ -29,13 +29,22 @@ inline void over(uint32_t& d, uint32_t s) {
 }
 
 #if defined(LINGFU_OVER_AVX2)
-// Eight pixels at a time where the processor has AVX2; the same sums as four at a time. Returns
-// how many pixels it laid.
-__attribute__((target("avx2"))) int over_avx2(uint32_t* dst, const uint32_t* src, int n) {
-  const __m256i alpha_mask = _mm256_set1_epi32(int(0xff000000u));
+// Eight pixels at a time where the processor has AVX2, the same sums as four at a time; the
+// last few under a mask, so a short row takes one pass.
+__attribute__((target("avx2"))) inline __m256i over8(__m256i s, __m256i d) {
   const __m256i color_mask = _mm256_set1_epi32(0x00ff00ff);
   const __m256i half = _mm256_set1_epi16(0x80);
-  const __m256i one = _mm256_set1_epi16(0xff);
+  __m256i a = _mm256_srli_epi32(s, 24);
+  a = _mm256_sub_epi16(_mm256_set1_epi16(0xff), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+  __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
+  __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, color_mask), a);
+  rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+  ag = _mm256_andnot_si256(color_mask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+  return _mm256_add_epi8(s, _mm256_or_si256(ag, rb));
+}
+
+__attribute__((target("avx2"))) void over_avx2(uint32_t* dst, const uint32_t* src, int n) {
+  const __m256i alpha_mask = _mm256_set1_epi32(int(0xff000000u));
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -43,20 +52,19 @@ __attribute__((target("avx2"))) int over_avx2(uint32_t* dst, const uint32_t* src
     const __m256i sa = _mm256_and_si256(s, alpha_mask);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;  // all clear
     auto* out = reinterpret_cast<__m256i*>(dst + i);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha_mask)) == -1) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha_mask)) == -1)
       _mm256_storeu_si256(out, s);
-      continue;
-    }
-    __m256i a = _mm256_srli_epi32(s, 24);
-    a = _mm256_sub_epi16(one, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
-    const __m256i d = _mm256_loadu_si256(out);
-    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
-    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, color_mask), a);
-    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
-    ag = _mm256_andnot_si256(color_mask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
-    _mm256_storeu_si256(out, _mm256_add_epi8(s, _mm256_or_si256(ag, rb)));
+    else
+      _mm256_storeu_si256(out, over8(s, _mm256_loadu_si256(out)));
   }
-  return i;
+  if (i < n) {
+    // Lanes past the end read as clear and are not written.
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha_mask), zero)) == -1) return;
+    auto* out = reinterpret_cast<int*>(dst + i);
+    _mm256_maskstore_epi32(out, lanes, over8(s, _mm256_maskload_epi32(out, lanes)));
+  }
 }
 
 const bool kHasAvx2 = [] {
@@ -68,10 +76,17 @@ const bool kHasAvx2 = [] {
 }  // namespace
 
 void source_over(uint32_t* dst, const uint32_t* src, int n) {
-  int i = 0;
 #if defined(LINGFU_OVER_AVX2)
-  if (kHasAvx2 && n >= 8) i = over_avx2(dst, src, n);
+  if (kHasAvx2) {
+    over_avx2(dst, src, n);
+    return;
+  }
 #endif
+  source_over_by_four(dst, src, n);
+}
+
+void source_over_by_four(uint32_t* dst, const uint32_t* src, int n) {
+  int i = 0;
 #if defined(__SSE2__)
   const __m128i alpha_mask = _mm_set1_epi32(int(0xff000000u));
   const __m128i color_mask = _mm_set1_epi32(0x00ff00ff);
