@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -155,6 +156,8 @@ void BM_FieldFrame(benchmark::State& state) {
   battle.window->viewport()->installEventFilter(&painted);
   int64_t tiles = 0;
   double step_s = 0;
+  const int64_t made = battle.view->item()->body_pictures_made();
+  const int64_t paints = battle.view->item()->paints(), laid = battle.view->item()->direct_paints();
   for (auto _ : state) {
     QElapsedTimer e;
     e.start();
@@ -170,6 +173,10 @@ void BM_FieldFrame(benchmark::State& state) {
   battle.window->viewport()->removeEventFilter(&painted);
   const double n = double(state.iterations());
   state.counters["tiles"] = double(tiles) / n;
+  // The share of the field's paints that laid its bodies straight into the window's image.
+  state.counters["laid_share"] = double(battle.view->item()->direct_paints() - laid) /
+                                 double(std::max<int64_t>(1, battle.view->item()->paints() - paints));
+  state.counters["pictures_made"] = double(battle.view->item()->body_pictures_made() - made) / n;
   state.counters["rects"] = double(painted.rects) / n;
   state.counters["painted_share"] =
       double(painted.pixels) / n / (double(battle.window->viewport()->width()) * battle.window->viewport()->height());

@@ -3,12 +3,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <type_traits>
 
 #include "core/battle/battle_world.h"
 #include "core/battle/fight_fuzhuan.h"
@@ -19,6 +23,7 @@
 #include "support/snapshot.h"
 #include "ui/battle/battle_sound.h"
 #include "ui/battle/field_view.h"
+#include "ui/battle/source_over.h"
 #include "ui/game_window.h"
 #include "ui/music.h"
 #include "ui/shell.h"
@@ -208,21 +213,32 @@ TEST_F(FieldViewTest, BodyPicturesFollowTheWindowsScale) {
 
 // The field scene drawn into a picture `size` large at `k` device pixels per game pixel with
 // its corner at `origin`, in pieces of `piece` (as the window repaints what changed), each
-// drawn under its own clip.
+// drawn under its own clip. Into a QImage the moving field is laid straight into its pixels;
+// into a QPixmap as well (a raster picture holds an image).
+template <class Picture = QImage>
 QImage drawn_in_pieces(QGraphicsScene* scene, QSize size, double k, QPointF origin, QSize piece) {
-  QImage img(size, QImage::Format_RGB32);
+  Picture img = [&] {
+    if constexpr (std::is_same_v<Picture, QImage>)
+      return QImage(size, QImage::Format_RGB32);
+    else
+      return QPixmap(size);
+  }();
   img.fill(style::kInk);
   QPainter p(&img);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   for (int y = 0; y < size.height(); y += piece.height()) {
     for (int x = 0; x < size.width(); x += piece.width()) {
-      const QRect r = QRect(QPoint(x, y), piece) & img.rect();
+      const QRect r = QRect(QPoint(x, y), piece) & QRect(QPoint(0, 0), size);
       p.setClipRect(r);
       scene->render(&p, QRectF(r), QRectF((QPointF(r.topLeft()) - origin) / k, QSizeF(r.size()) / k),
                     Qt::IgnoreAspectRatio);
     }
   }
-  return img;
+  p.end();
+  if constexpr (std::is_same_v<Picture, QImage>)
+    return img;
+  else
+    return img.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Columns and rows of the picture across which the gold route from `a` to `b` (game pixels)
@@ -278,6 +294,133 @@ TEST_F(FieldViewTest, DrawnInPiecesAsDrawnWhole) {
       EXPECT_EQ(route_gaps(pieces, points[0], points[1], c.k, c.origin), 0);
     }
   }
+}
+
+// A moving field laid straight into an image's pixels is the painter's picture to the bit:
+// overlapping balls, enemies small and grown (the grown ones scaled by the painter), a dying
+// one, labels, the HP bar, numbers at every stage of their shrink and the routes, at scale 1
+// and at a scale and corner between pixels, whole and in pieces.
+TEST_F(FieldViewTest, LaidIntoTheImageAsThePainterDrawsIt) {
+  for (QPointF p : {QPointF(750, 1150), QPointF(1150, 1600), QPointF(750, 2050)}) fight().add_player_point(p);
+  fight().replay_level = 1;
+  view->set_show_enemy_line(true);
+  fight().has_selected_fuzhuan.base = {QStringLiteral("金气符")};
+  fight().start_fight();
+  ASSERT_TRUE(world->needs_time());
+  const char* names[] = {"金", "木", "水", "火", "土", "风", "雷"};
+  for (int i = 0; i < 60; ++i) {
+    BattleBall& b = ball_at(300 + 17 * i, 1000 + 23 * (i % 9), QString::fromUtf8(names[i % 7]));
+    b.scale = 0.03 + 0.01 * (i % 5);
+  }
+  for (int i = 0; i < 12; ++i) {
+    BattleEnemy& e = enemy_at(250 + 90 * i, 1100 + 40 * (i % 4), QString::fromUtf8(names[i % 7]), 30 + i);
+    e.work = false;
+    if (i == 3) e.size = 1.7;  // wider than kExactSide at scale 1: a scaled picture
+  }
+  world->enemies()[5].shrink_left = BattleWorld::kShrinkSeconds / 2;  // dying
+  for (int i = 0; i < 24; ++i) {
+    BattleEnemy& e = world->enemies()[std::size_t(i % 12)];
+    if (!e.dying()) world->get_hurt(e, 1 + i % 3, 1 + i % 2, QStringLiteral("金"));
+    world->step();  // numbers of every age
+  }
+  fight().player_hp = 7;
+  ASSERT_GE(world->float_texts().size(), 10u);
+  QGraphicsScene* scene = window->stage()->scene();
+  window->stage()->graphicsProxyWidget()->hide();  // the field alone: the stage is not ours here
+  struct Case {
+    double k;
+    QPointF origin;
+    QSize piece;
+  };
+  for (const Case& c : {Case{1.0, {0, 0}, {1500, 3200}}, Case{1.0, {0, 0}, {83, 61}}, Case{0.4137, {0.37, 0.61}, {37, 29}},
+                        Case{0.6, {3, 0}, {900, 1920}}}) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.k << ", pieces " << c.piece.width() << "x" << c.piece.height());
+    view->item()->changed();
+    const QSize size(int(std::ceil(1500 * c.k + c.origin.x())), int(std::ceil(3200 * c.k + c.origin.y())));
+    const int64_t direct = view->item()->direct_paints();
+    const QImage laid = drawn_in_pieces<QPixmap>(scene, size, c.k, c.origin, c.piece);
+    EXPECT_GE(view->item()->direct_paints() - direct, (size.width() / c.piece.width()) * (size.height() / c.piece.height()))
+        << "a piece was drawn through the painter";
+    view->item()->lay_into_images = false;
+    const QImage painted = drawn_in_pieces<QImage>(scene, size, c.k, c.origin, c.piece);
+    view->item()->lay_into_images = true;
+    const PictureDiff d = compare_pictures(laid, painted, 0);
+    EXPECT_EQ(d.pixels, 0) << "differing within " << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
+                           << d.where.height();
+  }
+}
+
+// The pixels laid over an image are the painter's own blend of the same picture, to the bit:
+// clear, opaque and partly covered pixels, over opaque and over translucent ones, in runs of
+// every length the blend takes in groups and one by one, by eight and by four.
+TEST(SourceOverTest, BlendsAsThePainterBlends) {
+  std::mt19937 rng(21);
+  auto premultiplied = [&](int alpha) {
+    const int a = alpha >= 0 ? alpha : int(rng() % 256);
+    auto c = [&] { return a ? int(rng() % uint32_t(a + 1)) : 0; };
+    return qRgba(c(), c(), c(), a);
+  };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (int n : {1, 3, 4, 5, 8, 13, 64}) {
+      SCOPED_TRACE(::testing::Message() << "format " << int(format) << ", " << n << " pixels");
+      for (int round = 0; round < 20; ++round) {
+        QImage src(n, 1, QImage::Format_ARGB32_Premultiplied), dst(n, 1, format);
+        for (int x = 0; x < n; ++x) {
+          // Runs of clear, opaque and mixed pixels, so whole groups of each are met.
+          const int kind = (x / 4 + round) % 4;
+          src.setPixel(x, 0, premultiplied(kind == 0 ? 0 : kind == 1 ? 255 : -1));
+          dst.setPixel(x, 0, format == QImage::Format_RGB32 ? qRgb(int(rng() % 256), int(rng() % 256), int(rng() % 256))
+                                                             : premultiplied(-1));
+        }
+        QImage by_painter = dst.copy();
+        {
+          QPainter p(&by_painter);
+          p.drawImage(QPoint(0, 0), src);
+        }
+        for (auto* blend : {&source_over, &source_over_by_four}) {
+          QImage laid = dst.copy();
+          blend(reinterpret_cast<uint32_t*>(laid.bits()), reinterpret_cast<const uint32_t*>(src.constBits()), n);
+          const auto* got = reinterpret_cast<const uint32_t*>(laid.constScanLine(0));
+          const auto* want = reinterpret_cast<const uint32_t*>(by_painter.constScanLine(0));
+          for (int x = 0; x < n; ++x)
+            ASSERT_EQ(got[x], want[x]) << "pixel " << x << (blend == &source_over ? "" : ", four at a time");
+        }
+      }
+    }
+  }
+}
+
+// A shown window's frames lay the moving bodies straight into its backing store, placed once
+// for all the pieces of a paint; what it holds then is the painter's drawing of the field.
+TEST_F(FieldViewTest, TheWindowsFramesLayTheBodiesIntoItsPicture) {
+  window->resize(900, 1920);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  Stage* stage = window->stage();
+  stage->stop_frames();
+  for (QPointF p : {QPointF(750, 1150), QPointF(1150, 1600), QPointF(750, 2050)}) fight().add_player_point(p);
+  fight().has_selected_fuzhuan.base = {QStringLiteral("金气符")};
+  fight().start_fight();
+  for (int i = 0; i < 30; ++i) fight().all_bullet.push_back({QStringLiteral("金"), 4, 5, 6});
+  for (int i = 0; i < 8; ++i) enemy_at(300 + 120 * i, 1000 + 90 * i, QStringLiteral("木"), 50).speed = 0;
+  QCoreApplication::processEvents();
+  const int64_t direct = view->item()->direct_paints(), placed = view->item()->frames_placed();
+  for (int i = 0; i < 90; ++i) {
+    advance(std::chrono::milliseconds(16));
+    stage->on_frame_timer();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_GT(world->balls().size(), 3u);
+  ASSERT_GT(world->float_texts().size(), 0u);
+  const int64_t paints = view->item()->direct_paints() - direct;
+  const int64_t frames = view->item()->frames_placed() - placed;
+  EXPECT_GT(frames, 30);
+  EXPECT_GT(paints, frames) << "each frame's pieces share its placing";
+  const QImage seen = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+  view->item()->lay_into_images = false;
+  const PictureDiff d = compare_pictures(seen.copy(window->viewport()->geometry()), fresh_picture(*window), 0);
+  EXPECT_EQ(d.pixels, 0) << "stale or differing pixels in (" << d.where.x() << "," << d.where.y() << " "
+                         << d.where.width() << "x" << d.where.height() << ")";
 }
 
 // A slot of the text pool is drawn once per text and taken again once its text left the field;

@@ -1,5 +1,7 @@
 #include "ui/battle/field_view.h"
 
+#include <QPaintEngine>
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -7,10 +9,12 @@
 #include <QStyleOptionGraphicsItem>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/battle/battle_world.h"
 #include "core/state/fight_info.h"
 #include "core/tools/elements.h"
+#include "ui/battle/source_over.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 
@@ -117,6 +121,7 @@ const QImage& TextPicturePool::Picture::shrunk(int step) const {
 
 void TextPicturePool::draw(Slot& slot) {
   for (QImage& img : slot.picture.shrunk_) img = QImage();
+  slot.picture.image = QImage();  // let go of the pixels before they are drawn over
   const QSize size(int(std::ceil(style_.box.width() * scale_)), int(std::ceil(style_.box.height() * scale_)));
   QPixmap& pm = slot.picture.pixmap;
   if (pm.size() != size.expandedTo(QSize(1, 1))) {
@@ -141,6 +146,8 @@ void TextPicturePool::draw(Slot& slot) {
     p.drawText(r.translated(d), Qt::AlignCenter, text);
   p.setPen(tag_color(slot.key.tag));
   p.drawText(r, Qt::AlignCenter, text);
+  p.end();
+  slot.picture.image = pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // --- FieldItem
@@ -163,10 +170,24 @@ void FieldItem::drawn_at(double scale) {
   player_ = QPixmap();
 }
 
+void FieldItem::trim_pictures() {
+  ++picture_clock_;
+  for (auto* pictures : {&balls_, &enemies_}) {
+    if (pictures->size() <= kMaxPictures) continue;
+    // Sizes not drawn for a while go first (a shrinking body passes through dozens); if the
+    // field still holds more, all but this frame's.
+    std::erase_if(*pictures, [&](const auto& kv) { return kv.second.used < picture_clock_ - kKeepFrames; });
+    if (pictures->size() > kMaxPictures)
+      std::erase_if(*pictures, [&](const auto& kv) { return kv.second.used < picture_clock_ - 1; });
+  }
+}
+
 const QImage& FieldItem::ball_picture(int element, int diameter) {
-  if (balls_.size() > kMaxPictures) balls_.clear();
-  QImage& pm = balls_[picture_key(element, diameter)];
+  Kept& kept = balls_[picture_key(element, diameter)];
+  kept.used = picture_clock_;
+  QImage& pm = kept.image;
   if (!pm.isNull()) return pm;
+  ++body_pictures_made_;
   pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -186,9 +207,11 @@ const QImage& FieldItem::ball_picture(int element, int diameter) {
 }
 
 const QImage& FieldItem::enemy_picture(int element, int diameter) {
-  if (enemies_.size() > kMaxPictures) enemies_.clear();  // sizes seen long ago
-  QImage& pm = enemies_[picture_key(element, diameter)];
+  Kept& kept = enemies_[picture_key(element, diameter)];
+  kept.used = picture_clock_;
+  QImage& pm = kept.image;
   if (!pm.isNull()) return pm;
+  ++body_pictures_made_;
   pm = QImage(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -247,7 +270,7 @@ const QPixmap& FieldItem::routes_picture(const QTransform& t, double dpr) {
   paint_routes(&r);
   r.end();
   // Which tiles hold any of it, by the tiles' edges in whole pixels the blits use.
-  const QImage img = routes_.toImage();
+  const QImage img = routes_.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int cols = (Stage::kGameSize.width() + kTile - 1) / kTile;
   const int rows = (Stage::kGameSize.height() + kTile - 1) / kTile;
   route_tiles_.assign(std::size_t(cols * rows), 0);
@@ -260,15 +283,36 @@ const QPixmap& FieldItem::routes_picture(const QTransform& t, double dpr) {
     for (int x = 0; x < img.width(); ++x)
       if (qAlpha(line[x])) route_tiles_[std::size_t(row * cols + col_of[std::size_t(x)])] = 1;
   }
+  // And its inked runs, row by row: a piece laid straight into an image blends only those.
+  route_runs_.clear();
+  route_pixels_.clear();
+  route_row_start_.assign(std::size_t(img.height()) + 1, 0);
+  for (int y = 0; y < img.height(); ++y) {
+    route_row_start_[std::size_t(y)] = uint32_t(route_runs_.size());
+    const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < img.width();) {
+      if (!line[x]) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < img.width() && line[x]) ++x;
+      route_runs_.push_back({from, x - from, uint32_t(route_pixels_.size())});
+      route_pixels_.insert(route_pixels_.end(), line + from, line + x);
+    }
+  }
+  route_row_start_.back() = uint32_t(route_runs_.size());
   return routes_;
 }
 
 void FieldItem::changed() {
+  ++revision_;
   layer_ = QPixmap();
   update();
 }
 
 void FieldItem::update_bodies() {
+  ++revision_;
   layer_ = QPixmap();
   QGraphicsScene* s = scene();
   if (!s) return;
@@ -339,6 +383,18 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
   const QRectF exposed = t.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2);
   if (world_.needs_time()) {
     layer_ = QPixmap();
+    // A window's paint of a moving field: the bodies are laid straight into its image, placed
+    // once for all the pieces it paints; a thousand balls are a thousand short loops, not a
+    // thousand calls through the painter.
+    Direct d;
+    if (lay_into_images && direct_target(p, dpr, d)) {
+      const QRect clip = d.clip & device_pixels(exposed, dpr);
+      if (clip.isEmpty()) return;
+      ++direct_paints_;
+      place_frame(t);
+      paint_direct(p, d, t, clip);
+      return;
+    }
     paint_field(p, t, dpr, exposed);
     return;
   }
@@ -363,13 +419,52 @@ void FieldItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidg
   p->restore();
 }
 
-void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed_logical) {
+bool FieldItem::direct_target(QPainter* p, double dpr, Direct& out) {
+  if (dpr != 1 || p->opacity() != 1 || p->compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  QPaintEngine* engine = p->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* img = static_cast<QImage*>(device);
+  // A shared image would be copied by the painter's next write: not ours to touch.
+  if ((img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) ||
+      img->devicePixelRatio() != 1 || !img->isDetached())
+    return false;
+  const QTransform w = p->worldTransform(), d = p->deviceTransform();
+  if (d.type() > QTransform::TxScale || d.m11() != w.m11() || d.m22() != w.m22()) return false;
+  auto whole = [](double v, int& to) {
+    to = int(std::lround(v));
+    return std::abs(v - to) < 1e-6;
+  };
+  int ox = 0, oy = 0;
+  if (!whole(d.dx() - w.dx(), ox) || !whole(d.dy() - w.dy(), oy)) return false;
+  QRect clip = img->rect();
+  const QRegion system = engine->systemClip();
+  if (!system.isEmpty()) {
+    if (system.rectCount() != 1) return false;
+    clip &= system.boundingRect();
+  }
+  if (p->hasClipping()) {
+    // The scene's items never clip: the clips met here are rectangles (a render's target, a
+    // piece's), on whole device pixels; any other is left to the painter.
+    const QRectF c = d.mapRect(p->clipBoundingRect());
+    int l = 0, tp = 0, r = 0, b = 0;
+    if (!whole(c.left(), l) || !whole(c.top(), tp) || !whole(c.right(), r) || !whole(c.bottom(), b)) return false;
+    clip &= QRect(QPoint(l, tp), QPoint(r - 1, b - 1));
+  }
+  out.bits = const_cast<uchar*>(img->constBits());
+  out.bytes_per_line = img->bytesPerLine();
+  out.offset = QPoint(ox, oy);
+  out.clip = clip.translated(-out.offset);
+  return true;
+}
+
+void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed) {
   const double k = t.m11() * dpr;
   p->save();
   // Bodies are blits at whole device pixels, of pictures made at this scale.
   p->setWorldTransform(QTransform());
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRectF exposed = exposed_logical;
   {
     // The routes: the exposed part of their picture, only the tiles a route crosses (thin
     // lines leave most of the field bare).
@@ -394,22 +489,60 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
       }
     }
   }
-  auto device = [&](double x, double y) { return QPointF((t.m11() * x + t.dx()) * dpr, (t.m22() * y + t.dy()) * dpr); };
-  // Top left of a picture `d` device pixels wide centred at (x, y), in the painter's units.
-  auto corner = [&](QPointF at, double w, double h) {
-    return QPointF(std::round(at.x() - w / 2) / dpr, std::round(at.y() - h / 2) / dpr);
-  };
-  auto seen = [&](QPointF at, double half) {
-    return at.x() + half >= exposed.left() * dpr && at.x() - half <= exposed.right() * dpr &&
-           at.y() + half >= exposed.top() * dpr && at.y() - half <= exposed.bottom() * dpr;
-  };
+  // The painter's own placing may take text slots the window's kept frame still shows.
+  frame_key_ = FrameKey();
+  std::vector<Sprite> sprites;
+  place_bodies(t, dpr, sprites);
+  const QRect seen = device_pixels(exposed, dpr);
+  for (const Sprite& s : sprites) {
+    if (!s.bounds.intersects(seen)) continue;
+    if (s.fill.isValid())
+      p->fillRect(s.target, s.fill);
+    else if (!s.target.isEmpty())
+      p->drawImage(s.target, s.image, QRectF(s.source));
+    else if (s.at_point)
+      p->drawImage(s.at, s.image);
+    else
+      p->drawImage(QRectF(QPointF(s.at) / dpr, QSizeF(s.source.size()) / dpr), s.image, QRectF(s.source));
+  }
+  p->restore();
+}
 
-  const int max_side = int(std::ceil(Stage::kGameSize.height() * k));
-  // A text picture centred at `at` (device pixels), the part its text covers.
-  auto draw_ink = [&](QPointF at, const TextPicturePool::Picture& pic) {
-    const QPointF top_left = corner(at, pic.pixmap.width(), pic.pixmap.height()) * dpr + QPointF(pic.ink.topLeft());
-    p->drawPixmap(QRectF(top_left / dpr, QSizeF(pic.ink.size()) / dpr), pic.pixmap, QRectF(pic.ink));
+void FieldItem::place_bodies(const QTransform& t, double dpr, std::vector<Sprite>& out) {
+  const double k = t.m11() * dpr;
+  auto device = [&](double x, double y) { return QPointF((t.m11() * x + t.dx()) * dpr, (t.m22() * y + t.dy()) * dpr); };
+  // Top left of a picture w x h device pixels centred at `at`, in whole device pixels.
+  auto corner = [&](QPointF at, double w, double h) {
+    return QPoint(int(std::round(at.x() - w / 2)), int(std::round(at.y() - h / 2)));
   };
+  auto blit_at = [&](const QImage& image, QRect source, QPoint at, bool at_point) {
+    Sprite& s = out.emplace_back();
+    s.image = image;
+    s.source = source;
+    s.at = at;
+    s.at_point = at_point;
+    s.bounds = QRect(at, source.size());
+  };
+  auto scaled = [&](const QImage& image, QRect source, QPoint at, QSize size) {
+    Sprite& s = out.emplace_back();
+    s.image = image;
+    s.source = source;
+    s.at = at;
+    s.target = QRectF(QPointF(at) / dpr, QSizeF(size) / dpr);
+    s.bounds = device_pixels(s.target, dpr);
+  };
+  auto fill = [&](const QRectF& target, QColor c) {
+    Sprite& s = out.emplace_back();
+    s.target = target;
+    s.fill = c;
+    s.bounds = device_pixels(target.normalized(), dpr).adjusted(-1, -1, 1, 1);
+  };
+  // A text picture centred at `at` (device pixels), the part its text covers.
+  auto text_at = [&](QPointF at, const TextPicturePool::Picture& pic) {
+    blit_at(pic.image, pic.ink, corner(at, pic.pixmap.width(), pic.pixmap.height()) + pic.ink.topLeft(), false);
+  };
+  trim_pictures();
+  const int max_side = int(std::ceil(Stage::kGameSize.height() * k));
   // The player figure, its HP bar and label.
   const QPointF player = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y());
   if (player_.isNull()) {
@@ -429,37 +562,38 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
     f.drawPolygon(robe);
     f.setBrush(style::kParchment);
     f.drawEllipse(QRectF(s * 0.37, s * 0.1, s * 0.26, s * 0.26));  // the head
+    f.end();
+    player_image_ = player_.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
-  p->drawPixmap(QRectF(corner(player, player_.width(), player_.height()), QSizeF(player_.size()) / dpr), player_,
-                QRectF(player_.rect()));
+  blit_at(player_image_, player_image_.rect(), corner(player, player_.width(), player_.height()), false);
 
   for (const BattleEnemy& e : world_.enemies()) {
     if (e.removed) continue;
     const double r = e.radius() * k;
     if (r < 0.5) continue;
     const QPointF at = device(e.x, e.y);
-    if (!seen(at, r + kLabelGap * k + label_pool_.style().box.height() * k)) continue;
     // An enemy grows with every hit it survives, to any size: past kExactSide its picture is
     // made at a few sizes only (steps of a sixteenth of an octave) and drawn scaled, and never
     // larger than the window.
     const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
     const int made = picture_side(d);
+    const QImage& pic = enemy_picture(e.element, made);
     if (made == d && dpr == 1)
-      p->drawImage(corner(at, d, d).toPoint(), enemy_picture(e.element, made));
+      blit_at(pic, pic.rect(), corner(at, d, d), true);
     else
-      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), enemy_picture(e.element, made), QRectF(0, 0, made, made));
+      scaled(pic, pic.rect(), corner(at, d, d), QSize(d, d));
   }
   for (const BattleBall& b : world_.balls()) {
     if (b.removed) continue;
     const double r = b.radius() * k;
     if (r < 0.5) continue;
     const QPointF at = device(b.x, b.y);
-    if (!seen(at, r)) continue;
     const int d = std::clamp(int(std::lround(2 * r)), 1, max_side);
+    const QImage& pic = ball_picture(b.element, d);
     if (dpr == 1)
-      p->drawImage(corner(at, d, d).toPoint(), ball_picture(b.element, d));
+      blit_at(pic, pic.rect(), corner(at, d, d), true);
     else
-      p->drawImage(QRectF(corner(at, d, d), QSizeF(d, d) / dpr), ball_picture(b.element, d), QRectF(0, 0, d, d));
+      scaled(pic, pic.rect(), corner(at, d, d), QSize(d, d));
   }
 
   // HP labels below the living enemies.
@@ -467,9 +601,7 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
   for (const BattleEnemy& e : world_.enemies()) {
     if (e.removed || e.dying()) continue;
     const QPointF at = device(e.x, e.y) + QPointF(0, e.radius() * k + kLabelGap * k + label.height() / 2);
-    if (!seen(at, label.width() / 2)) continue;
-    const TextPicturePool::Picture& pm = label_pool_.picture(QString(), e.HP, TextPicturePool::kLight, k, paints_);
-    draw_ink(at, pm);
+    text_at(at, label_pool_.picture(QString(), e.HP, TextPicturePool::kLight, k, paints_));
   }
 
   // The player's HP: the bar's maximum is the HP the field opened with.
@@ -478,37 +610,133 @@ void FieldItem::paint_field(QPainter* p, const QTransform& t, double dpr, const 
   const QPointF bar_at = device(FightInfo::kPlayerPos.x(), FightInfo::kPlayerPos.y() + kPlayerFigure / 2 + 30);
   const QRectF bar(QPointF(std::round(bar_at.x() - kHpBar.width() * k / 2) / dpr, std::round(bar_at.y()) / dpr),
                    kHpBar * k / dpr);
-  p->fillRect(bar, QColor(10, 12, 24, 200));
+  fill(bar, QColor(10, 12, 24, 200));
   const double share = std::clamp(double(hp) / double(max_hp), 0.0, 1.0);
-  p->fillRect(QRectF(bar.topLeft(), QSizeF(bar.width() * share, bar.height())).adjusted(1, 1, -1, -1), style::kCinnabar);
+  fill(QRectF(bar.topLeft(), QSizeF(bar.width() * share, bar.height())).adjusted(1, 1, -1, -1), style::kCinnabar);
   if (hp != shown_hp_ || hp_text_.isEmpty()) {
     shown_hp_ = hp;
     hp_text_ = QString::number(hp) + QLatin1Char('/') + QString::number(world_.player_max_hp());
   }
   const QPointF hp_label = bar_at + QPointF(0, kHpBar.height() * k + label.height() / 2);
-  draw_ink(hp_label, label_pool_.picture(hp_text_, 0, TextPicturePool::kLight, k, paints_));
+  text_at(hp_label, label_pool_.picture(hp_text_, 0, TextPicturePool::kLight, k, paints_));
 
   // Floating numbers: each moves to its offset while it shrinks away.
   if (show_float_texts) {
-    const QSizeF box = float_pool_.style().box * k;
     for (const FloatText& f : world_.float_texts()) {
       const double done = std::clamp(f.age / BattleWorld::kShrinkSeconds, 0.0, 1.0);
       const double s = 1 - done;
       if (s <= 0.02) continue;
       const QPointF at = device(f.from.x() + f.offset.x() * done, f.from.y() + f.offset.y() * done);
-      if (!seen(at, box.width() / 2)) continue;
       const TextPicturePool::Picture& pic = float_pool_.picture(f.text, 0, f.element, k, paints_);
       // Shrunk about the picture's middle, in steps; only the part the text covers is drawn.
       const int step = std::clamp(int(std::ceil(s * TextPicturePool::kShrinkSteps)), 1, TextPicturePool::kShrinkSteps);
       const QImage& shrunk = pic.shrunk(step);
       const QPointF mid = QPointF(pic.pixmap.width(), pic.pixmap.height()) / 2;
       const QPointF from = at + (QPointF(pic.ink.topLeft()) - mid) * (double(step) / TextPicturePool::kShrinkSteps);
-      const QPointF whole(std::round(from.x()), std::round(from.y()));
-      p->drawImage(QRectF(whole / dpr, QSizeF(shrunk.size()) / dpr), shrunk, QRectF(shrunk.rect()));
+      blit_at(shrunk, shrunk.rect(), QPoint(int(std::round(from.x())), int(std::round(from.y()))), false);
     }
   }
-  p->restore();
 }
+
+void FieldItem::place_frame(const QTransform& t) {
+  const FrameKey key{world_.steps(), revision_, t, world_.balls().size(), world_.enemies().size(),
+                     world_.float_texts().size()};
+  if (key == frame_key_) return;
+  frame_key_ = key;
+  ++frames_placed_;
+  sprites_.clear();
+  place_bodies(t, 1.0, sprites_);
+  std::erase_if(sprites_, [](const Sprite& s) { return s.bounds.isEmpty(); });
+  // Each sprite listed under every band of rows it covers, in drawing order.
+  int top = INT32_MAX, bottom = INT32_MIN;
+  for (const Sprite& s : sprites_) {
+    top = std::min(top, s.bounds.top());
+    bottom = std::max(bottom, s.bounds.bottom());
+  }
+  band_top_ = top;
+  const int bands = top <= bottom ? (bottom - top) / kBand + 1 : 0;
+  band_start_.assign(std::size_t(bands) + 1, 0);
+  for (const Sprite& s : sprites_)
+    for (int b = (s.bounds.top() - top) / kBand; b <= (s.bounds.bottom() - top) / kBand; ++b) ++band_start_[std::size_t(b) + 1];
+  for (int b = 0; b < bands; ++b) band_start_[std::size_t(b) + 1] += band_start_[std::size_t(b)];
+  band_sprites_.resize(band_start_.back());
+  std::vector<uint32_t>& next = picked_;  // lends its room: where each band's list goes on
+  next.assign(band_start_.begin(), band_start_.end() - 1);
+  for (uint32_t i = 0; i < sprites_.size(); ++i) {
+    const QRect& r = sprites_[i].bounds;
+    for (int b = (r.top() - top) / kBand; b <= (r.bottom() - top) / kBand; ++b) band_sprites_[next[std::size_t(b)]++] = i;
+  }
+  picked_.clear();
+}
+
+void FieldItem::paint_direct(QPainter* p, const Direct& d, const QTransform& t, const QRect& clip) {
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(d.bits + qsizetype(y + d.offset.y()) * d.bytes_per_line) + d.offset.x(); };
+  {
+    // The routes: their inked runs within the clip.
+    const QPixmap& routes = routes_picture(t, 1.0);
+    const QPoint origin = device_origin(t, 1.0);
+    const QRect part = clip & QRect(origin, routes.size());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const std::size_t r = std::size_t(y - origin.y());
+      uint32_t* line = nullptr;
+      for (uint32_t i = route_row_start_[r]; i < route_row_start_[r + 1]; ++i) {
+        const Run& run = route_runs_[i];
+        const int x0 = std::max(origin.x() + run.x, part.left()), x1 = std::min(origin.x() + run.x + run.n, part.right() + 1);
+        if (x0 >= x1) continue;
+        if (!line) line = row(y);
+        source_over(line + x0, route_pixels_.data() + run.pixels + (x0 - origin.x() - run.x), x1 - x0);
+      }
+    }
+  }
+  if (band_start_.size() < 2) return;
+  // The sprites over the clip's rows, once each and in drawing order.
+  const int bands = int(band_start_.size()) - 1;
+  const int b0 = std::clamp((clip.top() - band_top_) / kBand, 0, bands - 1);
+  const int b1 = std::clamp((clip.bottom() - band_top_) / kBand, 0, bands - 1);
+  if (clip.bottom() < band_top_ || clip.top() > band_top_ + bands * kBand) return;
+  const uint32_t* first = band_sprites_.data() + band_start_[std::size_t(b0)];
+  const uint32_t* last = band_sprites_.data() + band_start_[std::size_t(b0) + 1];
+  if (b1 > b0) {
+    // Each band's list is in drawing order: their union is too.
+    picked_.assign(first, last);
+    for (int b = b0 + 1; b <= b1; ++b) {
+      merged_.clear();
+      std::set_union(picked_.begin(), picked_.end(), band_sprites_.begin() + band_start_[std::size_t(b)],
+                     band_sprites_.begin() + band_start_[std::size_t(b) + 1], std::back_inserter(merged_));
+      picked_.swap(merged_);
+    }
+    first = picked_.data();
+    last = first + picked_.size();
+  }
+  bool painter_set = false;
+  for (; first != last; ++first) {
+    const Sprite& s = sprites_[*first];
+    const QRect r = s.bounds & clip;
+    if (r.isEmpty()) continue;
+    if (s.fill.isValid() || !s.target.isEmpty()) {
+      // The painter's own: fills and scaled pictures.
+      if (!painter_set) {
+        p->save();
+        p->setWorldTransform(QTransform());
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_set = true;
+      }
+      if (s.fill.isValid())
+        p->fillRect(s.target, s.fill);
+      else
+        p->drawImage(s.target, s.image, QRectF(s.source));
+      continue;
+    }
+    const uchar* src = s.image.constBits();
+    const qsizetype src_bpl = s.image.bytesPerLine();
+    const int sx = s.source.x() + r.x() - s.at.x(), sy = s.source.y() + r.y() - s.at.y();
+    for (int y = 0; y < r.height(); ++y)
+      source_over(row(r.y() + y) + r.x(), reinterpret_cast<const uint32_t*>(src + qsizetype(sy + y) * src_bpl) + sx,
+                  r.width());
+  }
+  if (painter_set) p->restore();
+}
+
 
 // --- FieldView
 

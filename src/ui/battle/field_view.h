@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QGraphicsItem>
 #include <QObject>
 #include <QImage>
@@ -36,6 +37,7 @@ class TextPicturePool {
   // A slot's picture and the part of it the text covers (what is worth drawing).
   struct Picture {
     QPixmap pixmap;
+    QImage image;  // the pixmap's own pixels, shared, for blits outside a painter
     QRect ink;
     // The ink part at `step` / kShrinkSteps of its size, made when first asked for: a shrinking
     // text is a plain blit, not a scaled drawing, each frame.
@@ -92,6 +94,10 @@ class FieldItem : public QGraphicsItem {
   bool show_player_line = true;
   bool show_enemy_line = true;
   bool show_float_texts = true;
+  // A moving field is laid straight into the painter's image where it can be (a window's
+  // backing store, a raster picture at whole pixels); off, every paint goes through the
+  // painter, as the two are compared.
+  bool lay_into_images = true;
 
   // Asks the scene to draw again where a body, label or number stands now or stood at the
   // last call: the tiles of kTile game pixels they touch, joined along each row. The routes
@@ -108,6 +114,9 @@ class FieldItem : public QGraphicsItem {
   bool layer_kept() const { return !layer_.isNull(); }
   // Tiles asked for by the last update_bodies.
   int last_tiles() const { return last_tiles_; }
+  // Paints that laid the bodies straight into the painter's image, and frames placed for them.
+  int64_t direct_paints() const { return direct_paints_; }
+  int64_t frames_placed() const { return frames_placed_; }
 
   const TextPicturePool& float_pool() const { return float_pool_; }
   const TextPicturePool& label_pool() const { return label_pool_; }
@@ -124,26 +133,88 @@ class FieldItem : public QGraphicsItem {
   static constexpr double kPlayerFigure = 110;  // the figure's height
   // Bodies up to this many device pixels across are blits of a picture of their own size.
   static constexpr int kExactSide = 96;
-  // Pictures kept per kind of body before the cache starts afresh.
-  static constexpr std::size_t kMaxPictures = 512;
+  // Pictures kept per kind of body before those not drawn for kKeepFrames frames are let go.
+  static constexpr std::size_t kMaxPictures = 1024;
+  static constexpr int64_t kKeepFrames = 120;
+  // Body pictures drawn, over the item's life.
+  int64_t body_pictures_made() const { return body_pictures_made_; }
 
  private:
   void drawn_at(double scale);
+  void trim_pictures();
   const QImage& ball_picture(int element, int diameter);
   const QImage& enemy_picture(int element, int diameter);
   void paint_routes(QPainter* p);
   // Everything, straight from the world: `t` maps game pixels to the painter's, `exposed` in
   // the painter's pixels.
   void paint_field(QPainter* p, const QTransform& t, double dpr, const QRectF& exposed);
+
+  // A picture placed for one frame, in device pixels of the painter at the identity: a part of
+  // an image blitted 1:1 with its corner at `at`, or drawn scaled into `target` (painter
+  // units), or `target` filled with `fill` (the HP bar).
+  struct Sprite {
+    QImage image;
+    QRect source;
+    QPoint at;
+    QRectF target;
+    QColor fill;
+    bool at_point = false;  // drawn by the painter as a whole image at a point
+    QRect bounds;           // the device pixels it may touch
+  };
+  // Where the painter's pixels lie when it draws plainly into an image at whole pixels.
+  struct Direct {
+    uchar* bits = nullptr;
+    qsizetype bytes_per_line = 0;
+    QPoint offset;  // of the painter's device pixels in the image
+    QRect clip;     // the one rectangle it draws within, in the painter's device pixels
+  };
+  static bool direct_target(QPainter* p, double dpr, Direct& out);
+  // Every body, label and number where this frame puts it, in the order they are drawn.
+  void place_bodies(const QTransform& t, double dpr, std::vector<Sprite>& out);
+  // The frame's placed bodies, kept for every piece of one window paint: the same world, the
+  // same steps and the same transform. Bands of kBand device rows list the sprites over them.
+  void place_frame(const QTransform& t);
+  void paint_direct(QPainter* p, const Direct& d, const QTransform& t, const QRect& clip);
+  static constexpr int kBand = 32;
+  struct FrameKey {
+    int64_t steps = -1, revision = -1;
+    QTransform at;
+    std::size_t balls = 0, enemies = 0, floats = 0;
+    bool operator==(const FrameKey&) const = default;
+  };
+  FrameKey frame_key_;
+  std::vector<Sprite> sprites_;
+  int band_top_ = 0;
+  std::vector<uint32_t> band_start_;  // per band and one past the last: where its list starts
+  std::vector<uint32_t> band_sprites_;
+  std::vector<uint32_t> picked_, merged_;
+  int64_t revision_ = 0;  // moves with every update_bodies and changed
+  // The routes' picture as runs of inked pixels along each row: what a piece blends.
+  struct Run {
+    int x, n;
+    uint32_t pixels;  // into route_pixels_
+  };
+  std::vector<Run> route_runs_;
+  std::vector<uint32_t> route_row_start_;  // per row of the picture, and one past the last
+  std::vector<uint32_t> route_pixels_;
+  int64_t direct_paints_ = 0;
+  int64_t frames_placed_ = 0;
   // The routes at the device scale, drawn again when a point, a toggle or the loops change.
   const QPixmap& routes_picture(const QTransform& t, double dpr);
 
   const BattleWorld& world_;
   const FightInfo& fight_;
   double scale_ = 0;
-  std::unordered_map<uint32_t, QImage> balls_;
-  std::unordered_map<uint32_t, QImage> enemies_;
+  struct Kept {
+    QImage image;
+    int64_t used = 0;  // the frame it was last drawn in
+  };
+  std::unordered_map<uint32_t, Kept> balls_;
+  std::unordered_map<uint32_t, Kept> enemies_;
+  int64_t picture_clock_ = 0;
+  int64_t body_pictures_made_ = 0;
   QPixmap player_;
+  QImage player_image_;
   QPixmap routes_;
   QPixmap layer_;  // the standing field; null while it moves
   QTransform layer_at_;
