@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/source_over.h"
+
 namespace lingfu {
 
 // Pixels a drifting sky changes in a step, drawn by the window itself straight into its picture
@@ -28,20 +30,6 @@ struct PushLayers {
   QImage stage;
   QPoint stage_at;
 };
-
-// `src` over `dst`, both premultiplied, rounded as the raster painter rounds it.
-inline uint32_t blend_over(uint32_t dst, uint32_t src) {
-  const uint32_t a = 255 - (src >> 24);
-  if (a == 0) return src;
-  if (src == 0) return dst;
-  uint32_t t = (dst & 0xff00ff) * a;
-  t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-  t &= 0xff00ff;
-  uint32_t x = ((dst >> 8) & 0xff00ff) * a;
-  x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-  x &= 0xff00ff00;
-  return src + (x | t);
-}
 
 // Writes the layers' pixels at every run into `window` (32 bits a pixel), the runs clipped to
 // the back's area. Returns the pixels written.

@@ -23,7 +23,7 @@
 #include "support/snapshot.h"
 #include "ui/battle/battle_sound.h"
 #include "ui/battle/field_view.h"
-#include "ui/battle/source_over.h"
+#include "ui/source_over.h"
 #include "ui/game_window.h"
 #include "ui/music.h"
 #include "ui/shell.h"

@@ -14,7 +14,7 @@
 #include "core/battle/battle_world.h"
 #include "core/state/fight_info.h"
 #include "core/tools/elements.h"
-#include "ui/battle/source_over.h"
+#include "ui/source_over.h"
 #include "ui/stage.h"
 #include "ui/style.h"
 

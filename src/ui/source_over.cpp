@@ -1,4 +1,4 @@
-#include "ui/battle/source_over.h"
+#include "ui/source_over.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,21 +12,7 @@ namespace lingfu {
 
 namespace {
 
-// x * a / 255 per byte, as the painter works it out: (t + t / 256 + 128) / 256.
-inline uint32_t byte_mul(uint32_t x, uint32_t a) {
-  uint32_t t = (x & 0xff00ff) * a;
-  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-  x = ((x >> 8) & 0xff00ff) * a;
-  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-  return x | t;
-}
-
-inline void over(uint32_t& d, uint32_t s) {
-  if (s >= 0xff000000u)
-    d = s;
-  else if (s != 0)
-    d = s + byte_mul(d, 255 - (s >> 24));
-}
+inline void over(uint32_t& d, uint32_t s) { d = blend_over(d, s); }
 
 #if defined(LINGFU_OVER_AVX2)
 // Eight pixels at a time where the processor has AVX2, the same sums as four at a time; the
