@@ -90,7 +90,7 @@ class GameWindow : public QGraphicsView {
   // the sky and the stage shows, the stage's cache is at whole pixels and the window's picture
   // is a plain 32-bit image; false when the window has to paint the step itself.
   bool push_sky(const SkyItem& sky, PushLayers layers, const std::vector<PixelRun>& runs, const QRegion& flush);
-  static constexpr int kJoinGap = 8;  // runs of a row at most this far apart are pushed as one
+  static constexpr int kJoinGap = 4;  // runs of a row at most this far apart are pushed as one
   // What push_sky drew and sent since the window was made.
   struct Pushed {
     qint64 steps = 0;
