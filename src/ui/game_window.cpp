@@ -320,7 +320,10 @@ bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vect
     x_push_tried_ = true;
     x_push_ = XPush::open(handle);
   }
-  if (QImage* picture = x_push_ ? x_push_->picture(size()) : nullptr) {
+  QImage* picture = x_push_ ? x_push_->picture(size()) : nullptr;
+  // Shared memory refused (a server far away, a limit reached): the backing store from now on.
+  if (x_push_ && !picture) x_push_.reset();
+  if (picture) {
     pushed_.drawn += compose_runs(*picture, moved, layers);
     x_push_->push(moved);
     store_behind_ = true;
