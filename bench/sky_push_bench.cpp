@@ -1,7 +1,8 @@
 // What a step of the sky's drift costs when the window composes it itself (GameWindow::push_sky):
-// the changed runs of the main sky at 900 wide, drawn into a window-sized picture from the back,
-// the drift and a stage's cache. Warm: the same pictures again at once; cold: other work ran
-// in between, as 66 ms of an idle game leave the caches.
+// the changed runs of the main sky at 900 wide, drawn into a window-sized picture from the back
+// and the drift (packed by rows) and a stage's cache inked over half the window. Warm: the same
+// pictures again at once; cold: other work ran in between, as 66 ms of an idle game leave the
+// caches. ink: the stage's ink is known (it is read only there) or not (read everywhere).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
