@@ -1,7 +1,8 @@
 // What a step of the sky's drift costs when the window composes it itself (GameWindow::push_sky):
-// the changed runs of the main sky at 900 wide, drawn into a window-sized picture from the back,
-// the drift and a stage's cache. Warm: the same pictures again at once; cold: other work ran
-// in between, as 66 ms of an idle game leave the caches.
+// the changed runs of the main sky at 900 wide, drawn into a window-sized picture from the back
+// and the drift (packed by rows) and a stage's cache inked over half the window. Warm: the same
+// pictures again at once; cold: other work ran in between, as 66 ms of an idle game leave the
+// caches. ink: the stage's ink is known (it is read only there) or not (read everywhere).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -21,22 +22,28 @@ struct Scene {
     back = sky.back;
     drift = sky.drift;
     edges = DriftEdges(drift);
+    back_rows = PackedRows(back);
+    drift_rows = PackedRows(drift);
     window = QImage(back.size(), QImage::Format_RGB32);
     window.fill(Qt::black);
     stage = QImage(back.size() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
     stage.fill(Qt::transparent);
+    ink = QRect(20, 100, back.width() - 40, back.height() / 2);
     QPainter p(&stage);
-    p.fillRect(QRect(20, 100, back.width() - 40, back.height() / 2), QColor(10, 10, 30, 160));
+    p.fillRect(ink, QColor(10, 10, 30, 160));
   }
   std::vector<PixelRun> runs(int x) const {
     return drift_runs(edges, SkyItem::step_pixels(0.6), x, 0, 0, window.rect(), {});
   }
   QImage back, drift, stage, window;
+  QRect ink;
   DriftEdges edges;
+  PackedRows back_rows, drift_rows;
 };
 
 void BM_ComposeStep(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
+  const bool inked = state.range(1) != 0;
   Scene s(0.6);
   std::vector<char> other(64 << 20, 1);
   int x = 0;
@@ -48,15 +55,16 @@ void BM_ComposeStep(benchmark::State& state) {
     if (cold)
       for (size_t i = 0; i < other.size(); i += 64) other[i]++;
     state.ResumeTiming();
-    PushLayers l{s.back, QPoint(0, 0), s.drift, x - s.drift.width() + 2, s.stage, QPoint(-1, -1)};
+    PushLayers l{&s.back_rows, QPoint(0, 0), &s.drift_rows, x - s.drift.width() + 2, s.stage, QPoint(-1, -1), inked ? std::optional(QList<QRect>{s.ink.translated(-1, -1)}) : std::nullopt};
     pixels += compose_runs(s.window, r, l);
     runs += int64_t(r.size());
   }
   state.counters["px/step"] = double(pixels) / double(state.iterations());
   state.counters["runs/step"] = double(runs) / double(state.iterations());
+  state.counters["packed_kB"] = double(s.back_rows.bytes() + s.drift_rows.bytes()) / 1024;
   benchmark::DoNotOptimize(other.data());
 }
-BENCHMARK(BM_ComposeStep)->Arg(0)->Arg(1)->ArgName("cold")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeStep)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cold", "ink"})->Unit(benchmark::kMicrosecond);
 
 void BM_RunsOfStep(benchmark::State& state) {
   Scene s(0.6);

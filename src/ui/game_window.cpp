@@ -289,7 +289,7 @@ bool GameWindow::canvas_covered() const {
 bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vector<PixelRun>& runs,
                           const QRegion& flush) {
   QWindow* handle = windowHandle();
-  if (!push_sky_ || window() != this || !handle || !handle->isExposed() || devicePixelRatio() != 1 || flush.isEmpty()) return false;
+  if (!push_sky_ || !layers.back || !layers.drift || window() != this || !handle || !handle->isExposed() || devicePixelRatio() != 1 || flush.isEmpty()) return false;
   // Anything else shown (another sky, a battlefield, a popup of the stage's) is the scene's to draw.
   if (!proxy_->isVisible() || !proxy_->childItems().isEmpty() || proxy_->effectiveOpacity() != 1 ||
       sky.effectiveOpacity() != 1)
@@ -302,9 +302,14 @@ bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vect
   // In window pixels, and within the sky's picture: nothing else is drawn.
   layers.stage = stage->image;
   layers.stage_at = stage->at + offset;
+  // The stage's cache is read only where its widgets drew anything.
+  if (std::optional<QList<QRect>> ink = proxy_->ink_at(proxy_->deviceTransform(viewportTransform()))) {
+    for (QRect& r : *ink) r.translate(offset);
+    layers.stage_ink = std::move(ink);
+  }
   layers.back_at += offset;
   layers.drift_x += offset.x();
-  const QRect sky_area = QRect(layers.back_at, layers.back.size()) & QRect(offset, viewport()->size());
+  const QRect sky_area = QRect(layers.back_at, QSize(layers.back->width(), layers.back->height())) & QRect(offset, viewport()->size());
   std::vector<PixelRun> moved;
   moved.reserve(runs.size());
   for (const PixelRun& r : runs) {

@@ -357,8 +357,8 @@ const SkyItem::Cached& SkyItem::cached(int picture, double scale) {
     // Only what is shown is kept: the pictures of another picture or size go first.
     cache_.reset();
     const SkyPictures drawn = painter_(picture, scale);
-    cache_ = std::make_unique<Cached>(
-        Cached{picture, scale, drawn.back, drawn.drift, DriftEdges(drawn.drift)});
+    cache_ = std::make_unique<Cached>(Cached{picture, scale, drawn.back, drawn.drift, DriftEdges(drawn.drift),
+                                             PackedRows(drawn.back), PackedRows(drawn.drift)});
   }
   return *cache_;
 }
@@ -487,7 +487,7 @@ void SkyItem::update_moved(const Stage* stage) {
   auto* window = qobject_cast<GameWindow*>(view);
   if (window && origin == QPointF(origin.toPoint())) {
     const std::vector<PixelRun> runs = drift_runs(cache_->edges, step, int(was.x0), left, top, within, covered);
-    if (window->push_sky(*this, PushLayers{cache_->back, origin.toPoint(), cache_->drift, int(x0), {}, {}}, runs,
+    if (window->push_sky(*this, PushLayers{&cache_->back_rows, origin.toPoint(), &cache_->drift_rows, int(x0), {}, {}}, runs,
                          changed)) {
       shown_ = now;
       return;

@@ -82,8 +82,8 @@ std::vector<PixelRun> drift_runs(const DriftEdges& edges, int step, int x, int l
 
 // The sky as a scene item behind the stage. It draws its pictures at device resolution and
 // blits them, so a frame costs a few copies, not a repaint. It keeps the pictures of the one
-// picture and scale it shows (two images the size of the window and their edges): another
-// picture or size drops them.
+// picture and scale it shows (two images the size of the window, their edges and the two packed
+// by rows for the window's own steps): another picture or size drops them.
 class SkyItem : public QGraphicsItem {
  public:
   explicit SkyItem(const SkyDrift& drift, SkyPainter painter = &paint_main_sky);
@@ -145,6 +145,9 @@ class SkyItem : public QGraphicsItem {
     QImage back;
     QImage drift;
     DriftEdges edges;
+    // The same two pictures packed for the window's own steps (GameWindow::push_sky).
+    PackedRows back_rows;
+    PackedRows drift_rows;
   };
   const Cached& cached(int picture, double scale);
   const SkyDrift& drift_;
