@@ -328,14 +328,19 @@ bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vect
   QImage* picture = x_push_ ? x_push_->picture(size()) : nullptr;
   // Shared memory refused (a server far away, a limit reached): the backing store from now on.
   if (x_push_ && !picture) x_push_.reset();
+  const auto sent = [&](qint64 rects, qint64 pixels) {
+    ++pushed_.steps;
+    pushed_.rects += rects;
+    pushed_.pixels += pixels;
+    pushed_.last = flush;
+  };
   if (picture) {
     pushed_.drawn += compose_runs(*picture, moved, layers);
     x_push_->push(moved);
     store_behind_ = true;
-    ++pushed_.steps;
-    pushed_.rects += qint64(moved.size());
-    for (const PixelRun& r : moved) pushed_.pixels += r.x1 - r.x0;
-    pushed_.last = flush;
+    qint64 pixels = 0;
+    for (const PixelRun& r : moved) pixels += r.x1 - r.x0;
+    sent(qint64(moved.size()), pixels);
     return true;
   }
   QBackingStore* store = backingStore();
@@ -349,10 +354,9 @@ bool GameWindow::push_sky(const SkyItem& sky, PushLayers layers, const std::vect
   store->endPaint();
   if (!plain) return false;
   store->flush(region, handle);
-  ++pushed_.steps;
-  pushed_.rects += region.rectCount();
-  for (const QRect& r : region) pushed_.pixels += qint64(r.width()) * r.height();
-  pushed_.last = flush;
+  qint64 pixels = 0;
+  for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
+  sent(region.rectCount(), pixels);
   return true;
 }
 

@@ -317,6 +317,8 @@ std::vector<PixelRun> drift_runs(const DriftEdges& edges, int step, int x, int l
     covers.clear();
     for (const QRect& c : covered)
       if (y >= c.top() && y <= c.bottom()) covers.push_back(&c);
+    // Left to right, so each run is cut from its left as it goes.
+    std::sort(covers.begin(), covers.end(), [](const QRect* a, const QRect* b) { return a->left() < b->left(); });
     for (PixelRun r : row) {
       // What an opaque widget hides is cut out; a run may come out in two.
       bool kept = true;

@@ -72,18 +72,18 @@ QImage* XPush::picture(QSize size) {
   drop_picture();
   if (size.isEmpty()) return nullptr;
   const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
-  shm_id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (shm_id_ < 0) return nullptr;
-  void* memory = shmat(shm_id_, nullptr, 0);
+  const int shm_id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (shm_id < 0) return nullptr;
+  void* memory = shmat(shm_id, nullptr, 0);
   if (memory == reinterpret_cast<void*>(-1)) {
-    shmctl(shm_id_, IPC_RMID, nullptr);
+    shmctl(shm_id, IPC_RMID, nullptr);
     return nullptr;
   }
   xcb_connection_t* c = conn(connection_);
   const uint32_t segment = xcb_generate_id(c);
-  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(shm_id_), 1));
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(shm_id), 1));
   // Gone once both sides let go of it.
-  shmctl(shm_id_, IPC_RMID, nullptr);
+  shmctl(shm_id, IPC_RMID, nullptr);
   if (error) {
     std::free(error);
     shmdt(memory);

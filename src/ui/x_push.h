@@ -38,7 +38,6 @@ class XPush {
   void* connection_ = nullptr;  // the xcb connection Qt's window is on
   uint32_t window_ = 0, gc_ = 0, segment_ = 0;
   uint8_t depth_ = 0;
-  int shm_id_ = -1;
   void* memory_ = nullptr;
   QImage picture_;
   bool pending_ = false;
